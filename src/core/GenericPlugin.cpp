@@ -1,0 +1,191 @@
+#include "core/GenericPlugin.h"
+
+#include "core/GenericPluginInstanceList.h"
+#include "params/AbstractPluginParameter.h"
+#include "support/AsyncEventQueue.h"
+
+#include <algorithm>
+
+namespace {
+
+// Messages carried by the core's async event queue to the main thread.
+constexpr int kMessageProgramChange = 1;
+constexpr int kMessageParameterChanged = 2;
+
+} // namespace
+
+GenericPlugin::GenericPlugin()
+    : mainThread_(std::this_thread::get_id())
+    , undoHistory_(*this)
+    , compareStates_(*this)
+{
+    asyncEvents_ = AsyncEventQueue::create([this](int message, int argument) { onAsyncEvent(message, argument); });
+    GenericPluginInstanceList::shared().add(this);
+}
+
+GenericPlugin::~GenericPlugin() { GenericPluginInstanceList::shared().remove(this); }
+
+bool GenericPlugin::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+void GenericPlugin::addListener(Listener* listener)
+{
+    if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void GenericPlugin::removeListener(Listener* listener)
+{
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it == listeners_.end())
+        return;
+    // While a delivery walks the list, only null the entry; the walk compacts nothing.
+    if (listenerUsage_ > 0)
+        *it = nullptr;
+    else
+        listeners_.erase(it);
+}
+
+void GenericPlugin::notifyListeners(int32_t code, int32_t argument)
+{
+    ++listenerUsage_;
+    for (size_t i = 0; i < listeners_.size(); ++i)
+        if (Listener* listener = listeners_[i])
+            listener->pluginNotification(code, argument);
+    if (--listenerUsage_ == 0)
+        std::erase(listeners_, nullptr);
+}
+
+void GenericPlugin::beginUpdate() { updateDepth_.fetch_add(1, std::memory_order_acq_rel); }
+
+void GenericPlugin::endUpdate()
+{
+    if (updateDepth_.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    const int32_t pending = pendingChange_.exchange(0, std::memory_order_acq_rel);
+    if (pending == 0)
+        return;
+    const int32_t mode = pendingMode_.exchange(-1, std::memory_order_acq_rel);
+    if (pending != 2 && adapter_ != nullptr)
+        adapter_->parametersChanged(mode);
+    notifyListeners(ParametersChanged, -1);
+}
+
+void GenericPlugin::onParameterChanged(int index, float value, int flags)
+{
+    if (AbstractPluginParameter* changed = parameter(index))
+        changed->notifyListeners(value);
+    setPresetModified(true);
+    changeCounter_.fetch_add(1, std::memory_order_relaxed);
+
+    const bool hostKnows = (flags & 1) != 0;
+    if (updateDepth_.load(std::memory_order_acquire) > 0) {
+        if (!hostKnows)
+            pendingChange_.store(1, std::memory_order_release);
+        else {
+            int32_t none = 0;
+            pendingChange_.compare_exchange_strong(none, 2, std::memory_order_acq_rel);
+        }
+        return;
+    }
+    if (!hostKnows && adapter_ != nullptr) {
+        if (!isMainThread() && asyncEvents_ != nullptr)
+            asyncEvents_->post(kMessageParameterChanged, index);
+        else
+            adapter_->parametersChanged(index);
+    }
+    notifyListeners(ParametersChanged, index);
+}
+
+void GenericPlugin::markAllChanged()
+{
+    int32_t all = -1;
+    pendingMode_.compare_exchange_strong(all, -2, std::memory_order_acq_rel);
+}
+
+void GenericPlugin::markSpecialChanged() { pendingMode_.store(-3, std::memory_order_release); }
+
+void GenericPlugin::beginParameterGesture(int index)
+{
+    if (adapter_ != nullptr)
+        adapter_->beginParameterGesture(index);
+}
+
+void GenericPlugin::endParameterGesture(int index)
+{
+    if (adapter_ != nullptr)
+        adapter_->endParameterGesture(index);
+}
+
+void GenericPlugin::setPresetState(const PresetState& state)
+{
+    const bool changed = !(state == presetState_);
+    presetState_ = state;
+    if (changed)
+        notifyListeners(PresetChanged, 0);
+}
+
+void GenericPlugin::setPresetModified(bool modified)
+{
+    if (presetState_.modified == modified)
+        return;
+    presetState_.modified = modified;
+    // The audio thread may get here through host automation: only the flag changes there, the
+    // editor reads it on its next refresh.
+    if (isMainThread())
+        notifyListeners(PresetChanged, 0);
+}
+
+void GenericPlugin::setCustomValues(const std::map<std::string, std::string>& values)
+{
+    customValues_ = values;
+    notifyListeners(CustomValuesChanged, 0);
+}
+
+void GenericPlugin::setExtraList(const std::vector<int32_t>& list)
+{
+    extraList_ = list;
+    notifyListeners(ExtraListRestored, 0);
+}
+
+void GenericPlugin::updateTrackContext(const TrackContext& context)
+{
+    if (!info_.hasFlag(GenericPluginInfo::AcceptsTrackInfo))
+        return;
+    if (context.colour == trackContext_.colour && context.name == trackContext_.name
+        && context.pathIndices == trackContext_.pathIndices
+        && context.projectIdentifier == trackContext_.projectIdentifier)
+        return;
+    trackContext_ = context;
+    notifyListeners(TrackContextChanged, 0);
+}
+
+void GenericPlugin::setSampleRate(float rate) { sampleRate_ = rate; }
+
+void GenericPlugin::receiveMidi(const uint8_t message[3])
+{
+    if (adapter_ != nullptr)
+        adapter_->sendMidiToProcessor(message);
+}
+
+std::string GenericPlugin::defaultPresetName() const
+{
+    return info_.type == PluginType::Instrument ? "Default Sound" : "Default Setting";
+}
+
+void GenericPlugin::deliverPosted()
+{
+    if (asyncEvents_ != nullptr)
+        asyncEvents_->deliver();
+}
+
+void GenericPlugin::onAsyncEvent(int message, int argument)
+{
+    if (message == kMessageParameterChanged && adapter_ != nullptr)
+        adapter_->parametersChanged(argument);
+    (void)kMessageProgramChange;
+}
+
+bool GenericPlugin::claimInstanceNumber(int32_t number)
+{
+    return GenericPluginInstanceList::shared().claimIndex(this, number);
+}

@@ -1,0 +1,188 @@
+#pragma once
+// The main-thread half of a plug-in instance: it owns the authoritative parameter values, the
+// current preset, the undo history and A/B states, and tells its listeners (the editor) and its
+// host adapter of every change.
+
+#include "core/GenericPluginAdapter.h"
+#include "core/GenericPluginBase.h"
+#include "core/PluginSnapshots.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class AsyncEventQueue;
+class BinaryDataReader;
+class BinaryDataWriter;
+
+// Receives three-byte MIDI messages.
+class MidiMessageReceiver
+{
+public:
+    virtual ~MidiMessageReceiver() = default;
+    virtual void receiveMidi(const uint8_t message[3]) = 0;
+};
+
+class GenericPlugin : public GenericPluginBase, public MidiMessageReceiver
+{
+public:
+    using Adapter = GenericPluginAdapter;
+
+    // Codes of the notifications sent to listeners.
+    enum Notification : int32_t
+    {
+        ParametersChanged = -1025,     // argument: parameter index, or -1 for several
+        PresetChanged = -1026,         // the current preset was loaded or renamed
+        ProcessorNotification = -1027, // posted by the processor (MIDI learn)
+        ExtraListRestored = -1028,
+        ControllerMapChanged = -1029,
+        SpeakerSetChanged = -1030,
+        ExtrasRead = -1031,
+        CustomValuesChanged = -1032,
+        TrackContextChanged = -1033,
+    };
+
+    // [main-thread] Observers of the core, usually the editor.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void pluginNotification(int32_t code, int32_t argument) = 0;
+    };
+
+    // What the host told us about where the instance sits.
+    struct TrackContext
+    {
+        int32_t source = 0; // 0 none, 1 project location, 2 track information
+        std::string name;
+        uint32_t colour = 0; // ARGB
+        std::vector<int32_t> pathIndices;
+        int32_t trackPosition = 0;
+        std::string projectIdentifier;
+        bool operator==(const TrackContext&) const = default;
+    };
+
+    GenericPlugin();
+    ~GenericPlugin() override;
+
+    GenericPlugin(const GenericPlugin&) = delete;
+    GenericPlugin& operator=(const GenericPlugin&) = delete;
+
+    // [main-thread] Host binding; not owned.
+    void setAdapter(Adapter* adapter) { adapter_ = adapter; }
+    Adapter* adapter() const { return adapter_; }
+
+    // [main-thread] Listeners are not owned; remove before destroying them.
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+    void notifyListeners(int32_t code, int32_t argument);
+
+    // Update brackets: changes inside are reported once, when the outermost bracket closes.
+    void beginUpdate();
+    void endUpdate();
+
+    // [any-thread] Called by every parameter of the core after its value changed.
+    // flags bit 0: the host already knows of the change.
+    void onParameterChanged(int index, float value, int flags) override;
+    // The two extra hooks: the processor resets its environment (-2) or applies a special change (-3).
+    void markAllChanged();
+    void markSpecialChanged();
+
+    void beginParameterGesture(int index);
+    void endParameterGesture(int index);
+
+    // [main-thread] State chunk: the parameter block and the extras block.
+    bool writeState(BinaryDataWriter& writer) const;
+    bool readState(BinaryDataReader& reader);
+    bool writeExtras(BinaryDataWriter& writer) const;
+    bool readExtras(BinaryDataReader& reader);
+
+    // [main-thread] Snapshots back the undo history and the A/B comparison.
+    void takeSnapshot(PluginSnapshot& snapshot, const std::string& label) const;
+    void restoreSnapshot(const PluginSnapshot& snapshot);
+    UndoHistory& undoHistory() { return undoHistory_; }
+    CompareStates& compareStates() { return compareStates_; }
+
+    // [main-thread] Current preset.
+    const PresetState& presetState() const { return presetState_; }
+    void setPresetState(const PresetState& state);
+    void setPresetModified(bool modified);
+
+    // [main-thread] Custom values saved with the state.
+    const std::map<std::string, std::string>& customValues() const { return customValues_; }
+    void setCustomValues(const std::map<std::string, std::string>& values);
+    const std::vector<int32_t>& extraList() const { return extraList_; }
+    void setExtraList(const std::vector<int32_t>& list);
+
+    int32_t instanceNumber() const { return instanceNumber_; }
+    int32_t perTrackIndex() const { return perTrackIndex_; }
+    const std::string& instanceLabel() const { return instanceLabel_; }
+    bool trackLinked() const { return trackLinked_; }
+
+    // [main-thread] Track context from the host (only adopted when the product accepts it).
+    void updateTrackContext(const TrackContext& context);
+    const TrackContext& trackContext() const { return trackContext_; }
+
+    float sampleRate() const { return sampleRate_; }
+    // [main-thread] The host activated at a new rate.
+    virtual void setSampleRate(float rate);
+    int32_t latency() const { return latency_; }
+
+    // MidiMessageReceiver: forwarded to the processor through the adapter.
+    void receiveMidi(const uint8_t message[3]) override;
+
+    std::string defaultPresetName() const;
+    static const char* presetFileExtension() { return ".qwp"; }
+    virtual bool hasEditor() const { return true; }
+    // Runs after the adapter connected a processor.
+    virtual void processorConnected() { }
+
+    // [main-thread] Delivers what other threads posted (posted parameter changes). Hosts without a
+    // window system call it from their main-thread callback.
+    void deliverPosted();
+
+    // Changes counted since creation (every parameter change).
+    uint32_t changeCounter() const { return changeCounter_.load(std::memory_order_relaxed); }
+
+protected:
+    // Parameters whose values survive preset loads.
+    std::vector<int> presetExcludedParameters_;
+
+    // The path of the library preset with this name, empty when there is none.
+    virtual std::string findPresetPath(const std::string& name) const { return {}; }
+
+private:
+    void onAsyncEvent(int message, int argument);
+    bool claimInstanceNumber(int32_t number);
+    bool isMainThread() const;
+
+    Adapter* adapter_ = nullptr;
+    std::vector<Listener*> listeners_;
+    int listenerUsage_ = 0;
+
+    std::atomic<int32_t> updateDepth_ {0};
+    std::atomic<int32_t> pendingChange_ {0}; // 0 none, 1 host must hear, 2 host knows already
+    std::atomic<int32_t> pendingMode_ {-1};
+    std::atomic<uint32_t> changeCounter_ {0};
+
+    PresetState presetState_;
+    std::map<std::string, std::string> customValues_;
+    std::vector<int32_t> extraList_;
+    TrackContext trackContext_;
+    int32_t instanceNumber_ = -1;
+    int32_t perTrackIndex_ = -1;
+    bool trackLinked_ = false;
+    std::string instanceLabel_;
+
+    float sampleRate_ = 44100.0f;
+    int32_t latency_ = 0;
+    std::thread::id mainThread_;
+    std::unique_ptr<AsyncEventQueue> asyncEvents_;
+
+    UndoHistory undoHistory_;
+    CompareStates compareStates_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+// What both halves of an instance share: the product record, the parameter set built from the
+// product's table, the speaker set and the meter assignment. The core (`GenericPlugin`) and the
+// processor (`GenericPluginProcessor`) each own one.
+
+#include "core/GenericPluginInfo.h"
+#include "params/GenericParameterResponder.h"
+#include "support/EventForwarder.h"
+
+#include <cstdint>
+
+class GenericPluginBase : public GenericParameterResponder
+{
+public:
+    // Speaker-set indexes of the main bus.
+    static constexpr int32_t kMono = 0;
+    static constexpr int32_t kStereo = 1;
+
+    GenericPluginBase() = default;
+    ~GenericPluginBase() override = default;
+
+    const GenericPluginInfo& info() const { return info_; }
+    GenericPluginInfo& info() { return info_; }
+
+    int32_t speakerSet() const { return speakerSet_; }
+    void setSpeakerSet(int32_t set) { speakerSet_ = set; }
+    // Channels of the current speaker set.
+    int channelCount() const;
+
+    EventForwarderList& forwarders() { return forwarders_; }
+
+    // Meter indexes: the gain-reduction meter and two more, -1 when not designated.
+    int32_t gainReductionMeter = -1;
+    int32_t secondMeter = -1;
+    int32_t thirdMeter = -1;
+
+protected:
+    GenericPluginInfo info_;
+    EventForwarderList forwarders_;
+    int32_t speakerSet_ = kStereo;
+};

@@ -1,0 +1,239 @@
+#include "core/GenericPluginProcessor.h"
+
+#include "core/BypassProcessor.h"
+#include "core/SpeakerSets.h"
+#include "params/AbstractPluginParameter.h"
+#include "wave/Environment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kSilenceThreshold = 1e-7f;
+constexpr float kBeatWrap = 256.0f;
+// Special entries of the parameter change queue, queued by the core's two extra hooks.
+constexpr int32_t kResetBlocks = -1;
+constexpr int32_t kResetBlocksAndProducers = -2;
+
+std::mutex gProcessorCountLock;
+int gProcessorCount = 0;
+
+} // namespace
+
+GenericPluginProcessor::GenericPluginProcessor(int32_t speakerSet)
+{
+    speakerSet_ = speakerSet;
+    {
+        std::lock_guard<std::mutex> guard(gProcessorCountLock);
+        ++gProcessorCount;
+    }
+    environment_ = std::make_unique<wave::Environment>();
+    bypass_ = std::make_unique<BypassProcessor>(*this);
+    bypass_->buildDelayLines(latency_, chl::speakerSetChannels(speakerSet));
+}
+
+GenericPluginProcessor::~GenericPluginProcessor()
+{
+    environment_->markShuttingDown();
+    std::lock_guard<std::mutex> guard(gProcessorCountLock);
+    --gProcessorCount;
+}
+
+void GenericPluginProcessor::setSampleRate(float rate)
+{
+    if (std::fabs(rate - environment_->sampleRate()) > kEpsilon)
+        environment_->setSampleRate(rate);
+}
+
+float GenericPluginProcessor::sampleRate() const { return environment_->sampleRate(); }
+
+int32_t GenericPluginProcessor::tail() const { return info_.type == PluginType::Instrument ? -2 : -1; }
+
+int32_t GenericPluginProcessor::tailCountdown() const { return bypass_->tailCountdown(); }
+
+void GenericPluginProcessor::writeMeasurements(std::string& out) const { out.clear(); }
+
+void GenericPluginProcessor::onParameterChanged(int index, float value, int flags)
+{
+    if (AbstractPluginParameter* changed = parameter(index))
+        changed->notifyListeners(value);
+    changes_.push(ParameterChange {index, value});
+    if ((flags & 1) == 0 && adapter_ != nullptr)
+        adapter_->processorParameterChanged(index);
+}
+
+void GenericPluginProcessor::markAllChanged() { changes_.push(ParameterChange {kResetBlocks, 0.0f}); }
+
+void GenericPluginProcessor::markSpecialChanged()
+{
+    changes_.push(ParameterChange {kResetBlocksAndProducers, 0.0f});
+}
+
+void GenericPluginProcessor::requestBypass(bool on)
+{
+    bypassRequested_.store(on, std::memory_order_release);
+    if (bypassParameter != nullptr)
+        changes_.push(ParameterChange {bypassParameter->index(), bypassParameter->value()});
+}
+
+void GenericPluginProcessor::applyQueuedChanges()
+{
+    changes_.drain([this](const ParameterChange& change) { applyQueuedEntry(change); });
+}
+
+void GenericPluginProcessor::applyQueuedEntry(const ParameterChange& change)
+{
+    if (change.index < 0)
+        handleSpecial(change.index);
+    else if (change.index < parameterCount())
+        applyParameter(change.index);
+}
+
+void GenericPluginProcessor::handleSpecial(int code)
+{
+    if (code == kResetBlocks) {
+        environment_->reset(wave::Environment::ResetKind::Mark);
+        environmentReset(static_cast<int>(wave::Environment::ResetKind::Mark));
+    } else if (code == kResetBlocksAndProducers) {
+        environment_->reset(wave::Environment::ResetKind::All);
+        environmentReset(static_cast<int>(wave::Environment::ResetKind::All));
+    }
+}
+
+void GenericPluginProcessor::applyParameter(int index)
+{
+    if (midiStateParameter != nullptr && index == midiStateParameter->index())
+        midiState_ = static_cast<int32_t>(std::lround(midiStateParameter->value()));
+
+    if (bypassParameter != nullptr && index == bypassParameter->index()) {
+        bypassParameterOn_ = std::lround(bypassParameter->value()) != 0;
+        const bool nowBypassed = bypassed();
+        if (nowBypassed != wasBypassed_) {
+            bypass_->setTarget(nowBypassed);
+            if (wasBypassed_) {
+                // Coming back from bypass: the product restarts from silence.
+                environment_->reset(wave::Environment::ResetKind::Active);
+                environmentReset(static_cast<int>(wave::Environment::ResetKind::Active));
+            }
+            wasBypassed_ = nowBypassed;
+        }
+    }
+}
+
+void GenericPluginProcessor::setTransport(float tempo, float beatPosition, int64_t steadyTime, bool playing)
+{
+    (void)steadyTime;
+    const float newTempo = std::fabs(tempo) > kEpsilon ? tempo : 120.0f;
+    const bool started = playing && !playing_;
+    if (std::fabs(beatPosition - hostBeatPosition_) > kEpsilon || playing) {
+        beatPosition_ = beatPosition;
+        hostBeatPosition_ = beatPosition;
+    } else {
+        // Stopped with a frozen position: keep a free-running position at the host tempo.
+        const float sampleRate = environment_->sampleRate();
+        if (sampleRate > 0.0f) {
+            float position
+                = beatPosition_ + (static_cast<float>(samplesSinceTransport_) * newTempo / 60.0f) / sampleRate;
+            position = std::fmod(position, kBeatWrap);
+            if (position < 0.0f)
+                position += kBeatWrap;
+            beatPosition_ = position;
+        }
+    }
+    if (started)
+        tempoChanged(newTempo, beatPosition_);
+    tempo_ = newTempo;
+    playing_ = playing;
+    samplesSinceTransport_ = 0;
+    transportUpdated_ = true;
+}
+
+int GenericPluginProcessor::maximumSubBlockLength() const { return environment_->maxBlockSize(); }
+
+bool GenericPluginProcessor::isSilent(const float* const* channels, int count, int frames)
+{
+    for (int c = 0; c < count; ++c) {
+        const float* samples = channels[c];
+        if (samples == nullptr)
+            continue;
+        for (int i = 0; i < frames; ++i)
+            if (!(std::fabs(samples[i]) <= kSilenceThreshold))
+                return false;
+    }
+    return true;
+}
+
+uint32_t GenericPluginProcessor::processBlock(const float* const* inputs, int inputCount, float* const* outputs,
+                                              int outputCount, int frames, uint32_t flags)
+{
+    if (frames <= 0)
+        return flags & InputSilent ? (InputSilent | OutputSilent) : 0;
+
+    // Run counter, saturating; the graph is told while it is in its first second.
+    uint32_t run = runCounter_.load(std::memory_order_relaxed);
+    uint32_t next;
+    do {
+        next = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(run) + uint32_t(frames), kRunCounterLimit));
+    } while (!runCounter_.compare_exchange_weak(run, next, std::memory_order_relaxed));
+    environment_->setStartingUp(next < static_cast<uint32_t>(environment_->sampleRate()));
+
+    applyQueuedChanges();
+    if (transportUpdated_) {
+        tempoChanged(tempo_, beatPosition_);
+        transportUpdated_ = false;
+    }
+    samplesSinceTransport_ += static_cast<uint32_t>(frames);
+
+    const int channels = std::min({chl::speakerSetChannels(speakerSet_), outputCount, int(kMaxChannels)});
+    inputCount = std::min(inputCount, int(kMaxChannels));
+    uint32_t blockFlags = (flags & InputSilent) ? (InputSilent | OutputSilent) : 0;
+
+    const float* in[kMaxChannels];
+    float* out[kMaxChannels];
+    int maxLength = std::max(4, std::min(maximumSubBlockLength(), environment_->maxBlockSize()));
+    int position = 0;
+    while (position < frames) {
+        // MIDI due at or before this position goes to the decoder first.
+        while (midiEvents_.hasNext() && midiEvents_.next().offset <= position) {
+            receiveMidi(midiEvents_.next());
+            midiEvents_.advance();
+            applyQueuedChanges();
+            maxLength = std::max(4, std::min(maximumSubBlockLength(), environment_->maxBlockSize()));
+        }
+        int end = std::min(frames, position + maxLength);
+        if (midiEvents_.hasNext() && midiEvents_.next().offset < end)
+            end = midiEvents_.next().offset;
+        const int n = end - position;
+
+        for (int c = 0; c < inputCount; ++c)
+            in[c] = inputs[c] != nullptr ? inputs[c] + position : nullptr;
+        for (int c = 0; c < channels; ++c)
+            out[c] = outputs[c] + position;
+        setInputPointers(in, inputCount);
+        bypass_->process(in, inputCount, out, channels, n, blockFlags);
+        position = end;
+    }
+    while (midiEvents_.hasNext()) {
+        receiveMidi(midiEvents_.next());
+        midiEvents_.advance();
+    }
+    midiEvents_.clear();
+
+    if (blockNotification_ != 0 && adapter_ != nullptr) {
+        adapter_->postToCore(blockNotification_, 0, 0);
+        blockNotification_ = 0;
+    }
+    return blockFlags;
+}
+
+void GenericPluginProcessor::reset()
+{
+    environment_->reset(wave::Environment::ResetKind::All);
+    environmentReset(static_cast<int>(wave::Environment::ResetKind::All));
+    bypass_->markReset();
+    beatPosition_ = 0.0f;
+    applyQueuedChanges();
+}

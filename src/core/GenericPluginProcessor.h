@@ -1,0 +1,148 @@
+#pragma once
+// The audio-thread half of a plug-in instance. It owns its own copy of the parameters, the block
+// graph's environment, the product's channel objects and the bypass crossfade. The host adapter
+// calls `processBlock` once per segment of a host block; the frame cuts it into sub-blocks, applies
+// queued parameter changes and MIDI at their positions, and runs the product's graph.
+
+#include "core/GenericPluginAdapter.h"
+#include "core/GenericPluginBase.h"
+#include "core/MidiEventQueue.h"
+#include "core/ParameterChangeQueue.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wave {
+class Environment;
+}
+
+class GenericPluginProcessor : public GenericPluginBase
+{
+public:
+    using ProcessorAdapter = GenericProcessorAdapter;
+    class BypassProcessor;
+
+    // Flag bits of the word that `processBlock` takes and returns.
+    enum BlockFlags : uint32_t
+    {
+        InputSilent = 0x1,
+        OutputSilent = 0x2,
+    };
+
+    static constexpr int kMaxChannels = 32;
+    // Samples the run counter counts up to before it saturates.
+    static constexpr uint32_t kRunCounterLimit = 12288000;
+
+    explicit GenericPluginProcessor(int32_t speakerSet);
+    ~GenericPluginProcessor() override;
+
+    // [main-thread] Set by the adapter when it connects the processor; not owned.
+    void setAdapter(ProcessorAdapter* adapter) { adapter_ = adapter; }
+    ProcessorAdapter* adapter() const { return adapter_; }
+
+    wave::Environment& environment() { return *environment_; }
+    // [main-thread] The host activated at `rate`.
+    void setSampleRate(float rate);
+    float sampleRate() const;
+
+    // Update brackets of the adapter's parameter copies (counted only).
+    void beginUpdate() { updateDepth_.fetch_add(1, std::memory_order_relaxed); }
+    void endUpdate() { updateDepth_.fetch_sub(1, std::memory_order_relaxed); }
+
+    // [any-thread] Every processor parameter calls this after its value changed: the change is
+    // queued and applied by the audio thread at the start of its next block.
+    void onParameterChanged(int index, float value, int flags) override;
+    // The two extra hooks of the core: reset the graph (mode 2), or reset blocks and producers.
+    void markAllChanged();
+    void markSpecialChanged();
+
+    virtual int32_t latency() const { return latency_; }
+    // Tail in samples: -1 infinite for effects, -2 for instruments.
+    virtual int32_t tail() const;
+    // [main-thread, under the adapter lock] Current meter and analyzer data for the core.
+    virtual void writeMeasurements(std::string& out) const;
+
+    // [audio-thread] Host transport, before the block loop.
+    void setTransport(float tempo, float beatPosition, int64_t steadyTime, bool playing);
+    float tempo() const { return tempo_; }
+    float beatPosition() const { return beatPosition_; }
+    bool playing() const { return playing_; }
+
+    // [audio-thread] MIDI of the current host segment, stamped relative to its start.
+    MidiEventQueue& midiEvents() { return midiEvents_; }
+
+    // [audio-thread] Processes one segment. `flags` bit 0: the input is silent. Returns the flags
+    // word; bit 1 set means the output is silent. Channel lists may alias (in-place processing).
+    uint32_t processBlock(const float* const* inputs, int inputCount, float* const* outputs, int outputCount,
+                          int frames, uint32_t flags);
+    // [audio-thread] Clears the graph, restarts the bypass state and applies pending changes.
+    virtual void reset();
+    // [audio-thread] Drains the parameter change queue.
+    void applyQueuedChanges();
+
+    // The product's longest sub-block at the current rate.
+    virtual int maximumSubBlockLength() const;
+    static bool isSilent(const float* const* channels, int count, int frames);
+
+    // Processed samples since creation, saturating at `kRunCounterLimit`.
+    uint32_t runCounter() const { return runCounter_.load(std::memory_order_relaxed); }
+    // Tail countdown of the bypass processor: -1 undetermined, -2 infinite, 0 silent, > 0 samples left.
+    int32_t tailCountdown() const;
+    // [audio-thread] Tells the channels whether the host supplied every announced input channel.
+    void setInputsComplete(bool complete) { inputsComplete_ = complete; }
+
+protected:
+    // Product hooks.
+    // [audio-thread] Every channel is told that parameter `index` changed.
+    virtual void applyParameter(int index);
+    // [audio-thread] Gives every channel its input buffers.
+    virtual void setInputPointers(const float* const* inputs, int count) = 0;
+    // [audio-thread] Runs the graph for `frames` samples and returns each channel's output.
+    virtual void getOutputs(float** outputs, int count, int frames) = 0;
+    // [audio-thread] The tempo or position changed.
+    virtual void tempoChanged(float tempo, float beatPosition) { }
+    // [audio-thread] The environment's blocks were reset.
+    virtual void environmentReset(int kind) { }
+    // [audio-thread] Decoded MIDI of the block.
+    virtual void receiveMidi(const MidiEvent& event) { }
+    // Tail of the product's sound in samples, used by the silent-tail countdown.
+    virtual int32_t productTail() const { return -1; }
+    // [audio-thread] Posts `code` to the core at the end of the block when nonzero.
+    int32_t blockNotification_ = 0;
+
+    bool bypassed() const { return bypassParameterOn_ || bypassRequested_; }
+    // [any-thread] An internal bypass request besides the Bypass parameter.
+    void requestBypass(bool on);
+
+    int32_t latency_ = 0;
+    bool inputsComplete_ = true;
+
+private:
+    friend class BypassProcessor;
+    void applyQueuedEntry(const ParameterChange& change);
+    void handleSpecial(int code);
+
+    ProcessorAdapter* adapter_ = nullptr;
+    std::unique_ptr<wave::Environment> environment_;
+    std::unique_ptr<BypassProcessor> bypass_;
+    ParameterChangeQueue changes_;
+    MidiEventQueue midiEvents_;
+
+    std::atomic<int32_t> updateDepth_ {0};
+    std::atomic<uint32_t> runCounter_ {0};
+
+    float tempo_ = 120.0f;
+    float beatPosition_ = 0.0f;
+    float hostBeatPosition_ = 0.0f;
+    bool playing_ = false;
+    bool transportUpdated_ = false;
+    uint32_t samplesSinceTransport_ = 0;
+
+    int32_t midiState_ = 0;
+    bool bypassParameterOn_ = false;
+    std::atomic<bool> bypassRequested_ {false};
+    bool wasBypassed_ = false;
+};

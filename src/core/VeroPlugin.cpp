@@ -1,0 +1,10 @@
+#include "core/VeroPlugin.h"
+
+VeroPlugin::VeroPlugin()
+    : VeroParameters(*this, info_)
+{
+    finishParameterTable();
+    presetExcludedParameters_ = presetExcludedParameterIndexes();
+}
+
+VeroPlugin::~VeroPlugin() = default;

@@ -1,0 +1,15 @@
+#pragma once
+// The product's core: the generic core with Verro's parameter table.
+
+#include "core/GenericPlugin.h"
+#include "params/VeroParameters.h"
+
+class VeroPlugin : public GenericPlugin, public VeroParameters
+{
+public:
+    VeroPlugin();
+    ~VeroPlugin() override;
+
+private:
+    void onPostEQShapeChanged(void* sender);
+};
