@@ -1,0 +1,9 @@
+#pragma once
+// Base of objects that an owner keeps in a list of unrelated types and deletes through one pointer
+// type (adapters, listeners, handlers).
+
+class ManagedObject
+{
+public:
+    virtual ~ManagedObject() = default;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// A value sink owned by whoever made it and placed in another object's listener list (a parameter's,
+// for example). The owner deletes it through ManagedObject.
+
+#include "support/ManagedObject.h"
+#include "support/ValueAssignable.h"
+
+template <class T>
+class ValueAssignableAdapter : public ManagedObject, public ValueAssignable<T>
+{
+};
