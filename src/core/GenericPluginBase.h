@@ -5,7 +5,7 @@
 
 #include "core/GenericPluginInfo.h"
 #include "params/GenericParameterResponder.h"
-#include "support/EventForwarder.h"
+#include "support/EventForwarderList.h"
 
 #include <cstdint>
 
