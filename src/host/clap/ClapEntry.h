@@ -1,0 +1,23 @@
+#pragma once
+// The library-wide state behind the exported clap_entry: the init counter, the descriptor block and
+// the factory lookup. The exported record itself lives in ClapExport.cpp, part of the plug-in file.
+
+#include "host/clap/ClapAbi.h"
+
+struct ClapDescriptor;
+
+class ClapEntry
+{
+public:
+    // [main-thread] Counts one init. The first finds the library's module from `pluginPath` and
+    // builds the descriptor block; it fails (and the count stays 0) when the module is not loaded or
+    // the block cannot be built. Later calls only count.
+    static bool init(const char* pluginPath);
+    // [main-thread] Counts one deinit; the last destroys the descriptor block. Extra calls are ignored.
+    static void deinit();
+    // [thread-safe] The factory for an identifier, or null.
+    static const void* getFactory(const char* factoryId);
+
+    // [any-thread] The descriptor block between the first init and the last deinit, else null.
+    static const ClapDescriptor* descriptor();
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The library file this code was loaded from: found by clap_entry's init from the path the host
+// gives, then the source of the version resource. Implemented per platform (windows/, posix/).
+
+#include <string>
+
+class PluginModule
+{
+public:
+    // [main-thread] Looks up the loaded library at `pluginPath` (UTF-8) and records its handle.
+    // False when the system has no loaded module for that path; the recorded handle is then unchanged.
+    static bool attach(const char* pluginPath);
+    // [main-thread] Forgets the recorded module (last deinit).
+    static void detach();
+    // [any-thread] The recorded module: an HMODULE on Windows, the loader's handle on Linux; or null.
+    static void* handle();
+
+    // [main-thread] One string of the library's version resource ("ProductVersion", "FileVersion",
+    // ...), or empty when the module is unknown or the resource lacks it.
+    static std::string versionString(const char* key);
+
+    // Called on every thread-attach notification of the library (Windows) once installed; the
+    // accelerated editor window installs one. [any-thread]
+    using ThreadAttachHook = void (*)();
+    static void setThreadAttachHook(ThreadAttachHook hook);
+    static void threadAttached();
+};
