@@ -1,0 +1,44 @@
+#include "params/DecayEQParameterSet.h"
+
+#include "params/ParameterUnits.h"
+#include "params/VeroDisplayCurves.h"
+#include "params/VeroHelpTexts.h"
+
+#include <cmath>
+
+namespace {
+using Shape = AnalogFilterPrototype::Shape;
+} // namespace
+
+DecayEQParameterSet::DecayEQParameterSet(GenericParameterResponder& plugin, std::string name)
+    : PluginParameterSet(plugin, std::move(name))
+    , state(*this, this->name() + " State")
+    , frequency(*this, this->name() + " Frequency")
+    , rate(*this, this->name() + " Rate")
+    , q(*this, this->name() + " Q")
+    , shape(*this, this->name() + " Shape", {Shape::Bell, Shape::LowShelf, Shape::HighShelf, Shape::Notch}, 0,
+          "Bell,Low Shelf,High Shelf,Notch")
+{
+}
+
+void DecayEQParameterSet::initialise()
+{
+    state.setHelpText(VeroHelpTexts::bandEnable);
+
+    // Held as log2 of the frequency: 10 Hz ... 30 kHz, 1 kHz by default.
+    frequency.setRange(static_cast<float>(std::log2(10.0)), static_cast<float>(std::log2(30000.0)),
+        static_cast<float>(std::log2(1000.0)));
+    frequency.setUnit(&ExpFreqParameterUnit::instance());
+
+    rate.setRange(-3.0f, 1.0f, 0.0f);
+    rate.setUnit(&PercentParameterUnit::instance());
+    rate.setOuterFunction(VeroDisplayCurves::rate());
+    rate.setFormat("*3f");
+
+    q.setRange(0.0f, 1.0f, 0.5f);
+    q.setOuterFunction(VeroDisplayCurves::decayEQQ());
+    q.setFormat("*3f");
+    q.prefix = "Q:";
+
+    shape.setHelpText(VeroHelpTexts::bandShape);
+}

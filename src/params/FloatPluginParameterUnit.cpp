@@ -1,0 +1,74 @@
+#include "params/FloatPluginParameterUnit.h"
+
+#include "params/ParameterUnits.h"
+
+#include <utility>
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+FloatPluginParameterUnit::FloatPluginParameterUnit(std::string label) : label_(std::move(label))
+{
+    suffixes_.push_back(Suffix { label_, 1.0f, nullptr });
+}
+
+FloatPluginParameterUnit::~FloatPluginParameterUnit() = default;
+
+const FloatPluginParameterUnit::Suffix* FloatPluginParameterUnit::findSuffix(std::string_view text) const
+{
+    for (const Suffix& suffix : suffixes_)
+        if (suffix.text == text)
+            return &suffix;
+    for (const Suffix& suffix : suffixes_)
+        if (equalsIgnoringCase(suffix.text, text))
+            return &suffix;
+    return nullptr;
+}
+
+bool FloatPluginParameterUnit::formatValue(double, std::string&) const { return false; }
+
+bool FloatPluginParameterUnit::parseText(std::string_view, double&) const { return false; }
+
+void FloatPluginParameterUnit::attach(FloatPluginParameter&) const { }
+
+void FloatPluginParameterUnit::interpretBareNumber(double&, double, double, double) const { }
+
+void FloatPluginParameterUnit::addSuffix(std::string text, float factor, double (*convert)(double))
+{
+    suffixes_.push_back(Suffix { std::move(text), factor, convert });
+}
+
+const FloatPluginParameterUnit* FloatPluginParameterUnit::findByLabel(std::string_view label)
+{
+    // Built on first use, so the order of static initialisation never matters.
+    static const FloatPluginParameterUnit* const registered[] = {
+        &HzParameterUnit::instance(),
+        &MsParameterUnit::instance(),
+        &SecParameterUnit::instance(),
+        &DBParameterUnit::dB(),
+        &DBParameterUnit::dBTP(),
+        &OctavesParameterUnit::instance(),
+        &PercentParameterUnit::instance(),
+    };
+    for (const FloatPluginParameterUnit* unit : registered)
+        if (unit->label() == label)
+            return unit;
+    return nullptr;
+}

@@ -1,0 +1,11 @@
+#include "params/VeroInit.h"
+
+#include "core/GenericPluginInfo.h"
+
+VeroInit::VeroInit(GenericPluginInfo& info)
+{
+    info.type = PluginType::Reverb;
+    info.flags = kProductFlags;
+    info.code = "QWvo";
+    info.name = "Verro";
+}
