@@ -142,6 +142,11 @@ std::vector<AbstractPluginParameter*> VeroParameters::presetExcludedParameters()
     return {&lockMix, &analyzerMode};
 }
 
+std::vector<int> VeroParameters::presetExcludedParameterIndexes() const
+{
+    return {lockMix.index(), analyzerMode.index()};
+}
+
 void VeroParameters::selectPostEQQCurves()
 {
     for (const auto& band : postEQ)

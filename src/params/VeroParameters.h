@@ -86,6 +86,8 @@ public:
     // The parameters whose values survive preset loads: "Lock Mix" and "Analyzer Mode", in that order
     // (the order of the interface defaults file).
     std::vector<AbstractPluginParameter*> presetExcludedParameters();
+    // The same as parameter indexes (7 and 82).
+    std::vector<int> presetExcludedParameterIndexes() const;
 
     // [main-thread] Re-selects every post EQ band's Q display curve from its current shape (shelves
     // show Q up to 1 on a 20-based curve, the other shapes 0.05 ... 20). The core calls it after any
