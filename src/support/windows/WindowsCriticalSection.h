@@ -1,0 +1,18 @@
+#pragma once
+// A Win32 critical section (recursive by nature).
+
+#include "support/CriticalSection.h"
+
+#include <windows.h>
+
+class WindowsCriticalSection : public CriticalSection
+{
+public:
+    WindowsCriticalSection() { InitializeCriticalSection(&section_); }
+    ~WindowsCriticalSection() override { DeleteCriticalSection(&section_); }
+    void enter() override { EnterCriticalSection(&section_); }
+    void leave() override { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};

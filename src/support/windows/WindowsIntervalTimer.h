@@ -1,0 +1,15 @@
+#pragma once
+// The stopwatch on the multimedia millisecond clock (timeGetTime).
+
+#include "support/IntervalTimer.h"
+
+class WindowsIntervalTimer : public IntervalTimer
+{
+public:
+    WindowsIntervalTimer();
+    int32_t elapsedMs() override;
+    uint32_t restart() override;
+
+private:
+    uint32_t start_;
+};

@@ -1,0 +1,7 @@
+#pragma once
+// UTF-8 to and from the wide strings of Win32 calls.
+
+#include <string>
+
+std::wstring toWide(const std::string& text);
+std::string fromWide(const wchar_t* text);
