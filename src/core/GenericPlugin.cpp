@@ -19,7 +19,9 @@ GenericPlugin::GenericPlugin()
     , undoHistory_(*this)
     , compareStates_(*this)
 {
-    asyncEvents_ = AsyncEventQueue::create([this](int message, int argument) { onAsyncEvent(message, argument); });
+    asyncEvents_ = AsyncEventQueue::create();
+    if (asyncEvents_ != nullptr)
+        asyncEvents_->event.setHandler(NotifyEvent::handler(this, &GenericPlugin::onAsyncEvent));
     GenericPluginInstanceList::shared().add(this);
 }
 
@@ -172,16 +174,11 @@ std::string GenericPlugin::defaultPresetName() const
     return info_.type == PluginType::Instrument ? "Default Sound" : "Default Setting";
 }
 
-void GenericPlugin::deliverPosted()
+void GenericPlugin::onAsyncEvent(void* sender)
 {
-    if (asyncEvents_ != nullptr)
-        asyncEvents_->deliver();
-}
-
-void GenericPlugin::onAsyncEvent(int message, int argument)
-{
-    if (message == kMessageParameterChanged && adapter_ != nullptr)
-        adapter_->parametersChanged(argument);
+    auto* queue = static_cast<AsyncEventQueue*>(sender);
+    if (queue->message == kMessageParameterChanged && adapter_ != nullptr)
+        adapter_->parametersChanged(static_cast<int>(queue->argument));
     (void)kMessageProgramChange;
 }
 

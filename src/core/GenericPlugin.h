@@ -141,9 +141,9 @@ public:
     // Runs after the adapter connected a processor.
     virtual void processorConnected() { }
 
-    // [main-thread] Delivers what other threads posted (posted parameter changes). Hosts without a
-    // window system call it from their main-thread callback.
-    void deliverPosted();
+    // The queue that carries changes made on other threads to the main thread; null when the
+    // system offers none. Delivery: AsyncEventQueue::pumpAll() on the main thread.
+    AsyncEventQueue* asyncEvents() const { return asyncEvents_.get(); }
 
     // Changes counted since creation (every parameter change).
     uint32_t changeCounter() const { return changeCounter_.load(std::memory_order_relaxed); }
@@ -156,7 +156,7 @@ protected:
     virtual std::string findPresetPath(const std::string& name) const { return {}; }
 
 private:
-    void onAsyncEvent(int message, int argument);
+    void onAsyncEvent(void* sender);
     bool claimInstanceNumber(int32_t number);
     bool isMainThread() const;
 

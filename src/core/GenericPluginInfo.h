@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-class VersionInfo;
+#include "core/VersionInfo.h"
 
 enum class PluginType : int32_t
 {

@@ -44,6 +44,7 @@ public:
     ProcessorAdapter* adapter() const { return adapter_; }
 
     wave::Environment& environment() { return *environment_; }
+    const wave::Environment& environment() const { return *environment_; }
     // [main-thread] The host activated at `rate`.
     void setSampleRate(float rate);
     float sampleRate() const;
