@@ -1,0 +1,153 @@
+#pragma once
+// A 32-bit image in memory in the stored pixel format (PixelFormat.h): art loaded from PNG resources,
+// off-screen surfaces and buffers that controls draw into. Its ICanvas side draws into its own pixels
+// in software with the same operations as the OpenGL target; everything is clipped to the bitmap's
+// clip rectangle, which never reaches outside the pixels.
+
+#include "gui/DeviceBacking.h"
+#include "gui/IBitmap.h"
+#include "gui/ICanvas.h"
+#include "support/NotifyEvent.h"
+#include "support/Property.h"
+#include "support/PropertyOwner.h"
+#include "support/UpdatedObject.h"
+
+#include <istream>
+#include <memory>
+#include <vector>
+
+namespace gui {
+
+class Bitmap : public UpdatedObject,
+               public IBitmap,
+               public ICanvas,
+               public PropertyOwner,
+               public DeviceBacking::BackingScaleListener
+{
+public:
+    static constexpr int kMaxDirtyRects = 3;
+
+    // Follows `backing` (not owned; it must outlive the bitmap) or, without one, scale 1.
+    explicit Bitmap(DeviceBacking* backing = nullptr);
+    Bitmap(DeviceBacking* backing, int pixelWidth, int pixelHeight);
+    ~Bitmap() override;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    // Fired (deferred through UpdatedObject) when the size or the whole content changed.
+    NotifyEvent changed;
+    Property<bool> hasTransparency{this, true};
+
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    float logicalWidth() const { return logicalWidth_; }
+    float logicalHeight() const { return logicalHeight_; }
+    float scale() const;
+    DeviceBacking* backing() const { return backing_; }
+
+    // Reallocates (uninitialised) when the size changes; sizes <= 0 leave no pixels.
+    void resize(int pixelWidth, int pixelHeight);
+    // floor(scale x size + 0.7) on each axis.
+    void setLogicalSize(float width, float height);
+    // Every pixel transparent black.
+    void clear();
+    // Same pixel and logical size, pixels and transparency.
+    void copyFrom(const Bitmap& other);
+    void markDirty(const IntRect& rect);
+    void markAllDirty();
+    // Recomputes hasTransparency from the pixels.
+    void updateTransparency();
+
+    // Decodes an image stream with the registered filers (throws EBitmap) at the given art scale, then
+    // fits it to the backing scale.
+    void loadArt(std::istream& stream, int artScale);
+    // Uses decoded pixels (stored format) as the source art.
+    void setArt(std::vector<Pixel> pixels, int width, int height, int artScale, bool transparent);
+    bool hasArt() const { return !art_.empty(); }
+    int artScale() const { return artScale_; }
+
+    // The rectangle (device pixels) that drawing may touch; always inside the pixels.
+    void setDeviceClip(const IntRect& clip);
+    IntRect deviceClip() const { return clip_; }
+
+    // Direct access to one pixel (no bounds check).
+    Pixel& at(int x, int y) { return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)]; }
+    Pixel at(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)]; }
+
+    // IBitmap
+    IntRect pixelBounds() const override { return {0, 0, width_, height_}; }
+    Rect logicalBounds() const override { return {0, 0, logicalWidth_, logicalHeight_}; }
+    Pixel* pixels() override { return pixels_; }
+    const Pixel* pixels() const override { return pixels_; }
+    int rowStride() const override { return stride_; }
+    ITexture* texture() const override { return texture_.get(); }
+    const IntRect* dirtyRects(int& count) const override
+    {
+        count = dirtyCount_;
+        return dirty_;
+    }
+    UploadMode uploadMode() const override { return fullUpload_ ? UploadAll : UploadDirty; }
+    void clearDirty() override
+    {
+        dirtyCount_ = 0;
+        fullUpload_ = false;
+    }
+    void attachTexture(std::unique_ptr<ITexture> texture) override;
+    void enableChangeTracking() override { tracking_ = true; }
+    bool hasTransparentPixels() const override { return hasTransparency.value(); }
+
+    // ICanvas (software)
+    void drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha) override;
+    void drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
+                          const Point& maskOrigin, std::uint8_t alpha) override;
+    void drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
+                   std::uint8_t alpha, bool vertical) override;
+    void drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
+                  const Color& first, const Color& second, float minimumThickness) override;
+    void fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start, float end,
+                      std::uint8_t alpha) override;
+    void drawLine(const Rect& clip, const Point& from, const Point& to, const Color& color, float width) override;
+    void fillRect(const Rect& rect, const Color& color) override;
+    const IDeviceBacking& pixelGrid() const override;
+    Color getPixel(const Point& point) override;
+    void setPixel(const Point& point, const Color& color) override;
+
+    void backingScaleChanged(float scale) override;
+    void propertyChanged(AbstractProperty*) override {}
+
+protected:
+    // Pixel memory; a subclass may place it elsewhere (a GDI section). Stride in pixels.
+    virtual Pixel* allocatePixels(int width, int height, int& stride);
+    virtual void freePixels(Pixel* pixels);
+    // A subclass that overrides the two above calls this from its destructor.
+    void releasePixels();
+
+private:
+    void reportChange();
+    void fitArt();
+    // Source-over of a coverage-scaled premultiplied colour into one pixel inside the clip.
+    void blend(int x, int y, Pixel premultiplied, float coverage);
+    IntRect clipDevice(const IntRect& r) const { return r.intersect(clip_); }
+
+    DeviceBacking* backing_;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+    float logicalWidth_ = 0;
+    float logicalHeight_ = 0;
+    Pixel* pixels_ = nullptr;
+    IntRect clip_;
+
+    std::vector<Pixel> art_;
+    int artWidth_ = 0;
+    int artHeight_ = 0;
+    int artScale_ = 1;
+
+    IntRect dirty_[kMaxDirtyRects];
+    int dirtyCount_ = 0;
+    bool tracking_ = false;
+    bool fullUpload_ = true;
+    std::unique_ptr<ITexture> texture_;
+};
+
+} // namespace gui

@@ -1,0 +1,300 @@
+// The software drawing target of gui::Bitmap: every ICanvas operation rasterised into the bitmap's own
+// pixels, clipped to its clip rectangle, composited source-over in the stored format.
+
+#include "gui/Bitmap.h"
+#include "gui/Curve.h"
+#include "gui/Gradient.h"
+#include "gui/RasterGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gui {
+
+namespace {
+
+Pixel lerpPixel(Pixel a, Pixel b, float t)
+{
+    auto mix = [t](unsigned x, unsigned y) { return unsigned(std::lround(float(x) + (float(y) - float(x)) * t)); };
+    return makePixel(mix(pixelBlue(a), pixelBlue(b)), mix(pixelGreen(a), pixelGreen(b)), mix(pixelRed(a), pixelRed(b)),
+                     mix(pixelInverseAlpha(a), pixelInverseAlpha(b)));
+}
+
+std::uint8_t coverageByte(float coverage) { return std::uint8_t(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255.0f)); }
+
+} // namespace
+
+void Bitmap::blend(int x, int y, Pixel premultiplied, float coverage)
+{
+    if (coverage <= 0.0f)
+        return;
+    const Pixel src = coverage >= 1.0f ? premultiplied : scalePixel(premultiplied, coverageByte(coverage));
+    Pixel& d = at(x, y);
+    d = sourceOver(d, src);
+}
+
+void Bitmap::fillRect(const Rect& rect, const Color& color)
+{
+    if (color.alpha == 0 || pixels_ == nullptr)
+        return;
+    const IntRect r = clipDevice(pixelGrid().toDevice(rect));
+    if (r.isEmpty())
+        return;
+    const Pixel p = premultiply(color);
+    for (int y = r.top; y < r.bottom; ++y) {
+        Pixel* row = &at(0, y);
+        if (color.alpha == 255)
+            std::fill(row + r.left, row + r.right, p);
+        else
+            for (int x = r.left; x < r.right; ++x)
+                row[x] = sourceOver(row[x], p);
+    }
+    markDirty(r);
+}
+
+void Bitmap::setPixel(const Point& point, const Color& color)
+{
+    if (pixels_ == nullptr)
+        return;
+    const int x = pixelGrid().toDevice(point.x), y = pixelGrid().toDevice(point.y);
+    if (!clip_.contains({x, y}))
+        return;
+    at(x, y) = sourceOver(at(x, y), premultiply(color));
+    markDirty({x, y, x + 1, y + 1});
+}
+
+Color Bitmap::getPixel(const Point& point)
+{
+    const int x = pixelGrid().toDevice(point.x), y = pixelGrid().toDevice(point.y);
+    if (pixels_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_)
+        return {};
+    return unpremultiply(at(x, y));
+}
+
+void Bitmap::drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha)
+{
+    if (alpha == 0 || pixels_ == nullptr || bitmap.pixels() == nullptr || &bitmap == static_cast<IBitmap*>(this))
+        return;
+    const IDeviceBacking& grid = pixelGrid();
+    const IntRect full = grid.toDevice(destination);
+    const int sx = grid.toDevice(sourceOrigin.x), sy = grid.toDevice(sourceOrigin.y);
+    // The source bounds placed at the destination.
+    const IntRect src = bitmap.pixelBounds().offset(full.left - sx, full.top - sy);
+    const IntRect r = clipDevice(full.intersect(src));
+    if (r.isEmpty())
+        return;
+    const Pixel* sp = bitmap.pixels();
+    const int ss = bitmap.rowStride();
+    const bool copy = alpha == 255 && !bitmap.hasTransparentPixels();
+    for (int y = r.top; y < r.bottom; ++y) {
+        const Pixel* s = sp + std::size_t(y - src.top) * std::size_t(ss) + (r.left - src.left);
+        Pixel* d = &at(r.left, y);
+        if (copy)
+            std::copy(s, s + r.width(), d);
+        else if (alpha == 255)
+            for (int x = 0; x < r.width(); ++x)
+                d[x] = sourceOver(d[x], s[x]);
+        else
+            for (int x = 0; x < r.width(); ++x)
+                d[x] = sourceOver(d[x], scalePixel(s[x], alpha));
+    }
+    markDirty(r);
+}
+
+void Bitmap::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
+                              const Point& maskOrigin, std::uint8_t alpha)
+{
+    if (alpha == 0 || pixels_ == nullptr || bitmap.pixels() == nullptr || mask.pixels() == nullptr ||
+        &bitmap == static_cast<IBitmap*>(this))
+        return;
+    const IDeviceBacking& grid = pixelGrid();
+    const IntRect full = grid.toDevice(destination);
+    const IntRect src = bitmap.pixelBounds().offset(full.left - grid.toDevice(sourceOrigin.x),
+                                                    full.top - grid.toDevice(sourceOrigin.y));
+    const IntRect msk = mask.pixelBounds().offset(full.left - grid.toDevice(maskOrigin.x),
+                                                  full.top - grid.toDevice(maskOrigin.y));
+    const IntRect r = clipDevice(full.intersect(src).intersect(msk));
+    if (r.isEmpty())
+        return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const Pixel* s = bitmap.pixels() + std::size_t(y - src.top) * std::size_t(bitmap.rowStride()) + (r.left - src.left);
+        const Pixel* m = mask.pixels() + std::size_t(y - msk.top) * std::size_t(mask.rowStride()) + (r.left - msk.left);
+        Pixel* d = &at(r.left, y);
+        for (int x = 0; x < r.width(); ++x) {
+            const unsigned f = scaleAlpha(pixelAlpha(m[x]), alpha);
+            if (f != 0)
+                d[x] = sourceOver(d[x], scalePixel(s[x], f));
+        }
+    }
+    markDirty(r);
+}
+
+void Bitmap::fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start, float end,
+                          std::uint8_t alpha)
+{
+    if (alpha == 0 || pixels_ == nullptr || gradient.size() == 0)
+        return;
+    const IntRect full = pixelGrid().toDevice(rect);
+    const IntRect r = clipDevice(full);
+    if (r.isEmpty())
+        return;
+    const bool vertical = isVertical(direction);
+    const bool reversed = direction == Left || direction == Up;
+    const float a = reversed ? end : start, b = reversed ? start : end;
+    const int first = vertical ? full.top : full.left;
+    const float length = float(vertical ? full.height() : full.width());
+    auto colourAt = [&](int i) {
+        const float t = (float(i - first) + 0.5f) / length;
+        Color c = gradient.colorAt(a + (b - a) * t).toColor();
+        c.alpha = scaleAlpha(c.alpha, alpha);
+        return c;
+    };
+    if (vertical) {
+        for (int y = r.top; y < r.bottom; ++y) {
+            const Color c = colourAt(y);
+            if (c.alpha == 0)
+                continue;
+            const Pixel p = premultiply(c);
+            Pixel* row = &at(0, y);
+            for (int x = r.left; x < r.right; ++x)
+                row[x] = c.alpha == 255 ? p : sourceOver(row[x], p);
+        }
+    } else {
+        for (int x = r.left; x < r.right; ++x) {
+            const Color c = colourAt(x);
+            if (c.alpha == 0)
+                continue;
+            const Pixel p = premultiply(c);
+            for (int y = r.top; y < r.bottom; ++y)
+                at(x, y) = c.alpha == 255 ? p : sourceOver(at(x, y), p);
+        }
+    }
+    markDirty(r);
+}
+
+void Bitmap::drawLine(const Rect& clip, const Point& from, const Point& to, const Color& color, float width)
+{
+    if (color.alpha == 0 || pixels_ == nullptr)
+        return;
+    const IDeviceBacking& grid = pixelGrid();
+    const LineGeometry line(float(grid.toDevice(from.x)), float(grid.toDevice(from.y)), float(grid.toDevice(to.x)),
+                            float(grid.toDevice(to.y)), width, scale());
+    if (!line.valid)
+        return;
+    const IntRect limit = clipDevice(grid.toDevice(clip));
+    if (limit.isEmpty())
+        return;
+    const Pixel p = premultiply(color);
+    const float vEnd = line.centre(line.u1);
+    const int uFirst = int(std::floor(line.u0 - 0.5f)), uLast = int(std::ceil(line.u1 + 0.5f));
+    const int vFirst = int(std::floor(std::min(line.v0, vEnd) - line.R - 1.0f));
+    const int vLast = int(std::ceil(std::max(line.v0, vEnd) + line.R + 2.0f));
+    // The box in device pixels, in (x, y).
+    IntRect box = line.verticalMajor ? IntRect{vFirst, uFirst, vLast, uLast} : IntRect{uFirst, vFirst, uLast, vLast};
+    box = box.intersect(limit);
+    if (box.isEmpty())
+        return;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const float u = (line.verticalMajor ? float(y) : float(x)) + 0.5f;
+            const float v = (line.verticalMajor ? float(x) : float(y)) + 0.5f;
+            const float coverage = line.along(u) * line.across(v - line.centre(u));
+            blend(x, y, p, coverage);
+        }
+    markDirty(box);
+}
+
+void Bitmap::drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
+                      const Color& first, const Color& second, float minimumThickness)
+{
+    if (pixels_ == nullptr)
+        return;
+    const IDeviceBacking& grid = pixelGrid();
+    const IntRect bandD = grid.toDevice(band);
+    const IntRect r = clipDevice(grid.toDevice(destination).intersect(bandD));
+    if (r.isEmpty())
+        return;
+    const float k = scale();
+    const float centre = (float(bandD.top) + float(bandD.bottom)) / 2.0f;
+    const float half = float(bandD.height()) / 2.0f;
+    for (int c = r.left; c < r.right; ++c) {
+        float v = value.evaluate(float(c - bandD.left) / k + origin.x);
+        v = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+        if (mode == BandFill) {
+            const unsigned f = unsigned(v * 255.0f);
+            const Pixel top = premultiply(first.withAlpha(scaleAlpha(first.alpha, f)));
+            const Pixel bottom = premultiply(second.withAlpha(scaleAlpha(second.alpha, f)));
+            for (int y = r.top; y < r.bottom; ++y) {
+                const float t = (float(y - bandD.top) + 0.5f) / float(bandD.height());
+                at(c, y) = sourceOver(at(c, y), lerpPixel(top, bottom, t));
+            }
+        } else {
+            const Pixel centreColour = premultiply(first.withAlpha(std::uint8_t(std::lround(first.alpha * v))));
+            const float extent = half * ((1.0f - minimumThickness) * v + minimumThickness);
+            if (!(extent > 0.0f))
+                continue;
+            for (int y = r.top; y < r.bottom; ++y) {
+                const float d = std::abs(float(y) + 0.5f - centre) / extent;
+                if (d < 1.0f)
+                    at(c, y) = sourceOver(at(c, y), lerpPixel(centreColour, kTransparentPixel, d));
+            }
+        }
+    }
+    markDirty(r);
+}
+
+void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
+                       std::uint8_t alpha, bool vertical)
+{
+    if (pixels_ == nullptr || alpha == 0 || graph.layers == nullptr || graph.count <= 0)
+        return;
+    const IDeviceBacking& grid = pixelGrid();
+    GraphSampler sampler{grid.toDevice(frame), origin, scale()};
+    const IntRect r = clipDevice(grid.toDevice(destination).intersect(sampler.frame));
+    if (r.isEmpty())
+        return;
+    const float frameTop = float(sampler.frame.top), frameHeight = float(sampler.frame.height());
+    for (int c = r.left; c < r.right; ++c) {
+        for (int i = 0; i < graph.count; ++i) {
+            const GraphLayer& layer = graph.layers[i];
+            const float y = sampler.y(layer, c);
+            // Fill: pixel rows whose centre lies between the curve and its limit.
+            if (layer.fillColor.alpha != 0) {
+                const float limit = i + 1 < graph.count ? sampler.y(graph.layers[i + 1], c)
+                                                        : float(vertical ? sampler.frame.top : sampler.frame.bottom);
+                const Color fc = layer.fillColor.withAlpha(scaleAlpha(layer.fillColor.alpha, alpha));
+                const float lo = std::min(y, limit), hi = std::max(y, limit);
+                const int y0 = std::max(r.top, int(std::ceil(lo - 0.5f)));
+                const int y1 = std::min(r.bottom, int(std::ceil(hi - 0.5f)));
+                for (int py = y0; py < y1; ++py) {
+                    Color pc = fc;
+                    if (layer.fillGradient != nullptr) {
+                        const float pos = (float(py) + 0.5f - frameTop) / frameHeight;
+                        pc.alpha = scaleAlpha(pc.alpha, FloatColor(0, 0, 0, layer.fillGradient->colorAt(pos).alpha).toColor().alpha);
+                    }
+                    at(c, py) = sourceOver(at(c, py), premultiply(pc));
+                }
+            }
+        }
+        // Lines over all fills.
+        for (int i = 0; i < graph.count; ++i) {
+            const GraphLayer& layer = graph.layers[i];
+            if (layer.lineColor.alpha == 0 || layer.widthFactor <= 0.0f)
+                continue;
+            const float y = sampler.y(layer, c);
+            const float slope = (sampler.y(layer, c + 1) - sampler.y(layer, c - 1)) / 2.0f;
+            const float h = sampler.halfExtent(layer, slope);
+            const float lo = y - h, hi = y + h;
+            const Pixel p = premultiply(layer.lineColor.withAlpha(scaleAlpha(layer.lineColor.alpha, alpha)));
+            const int y0 = std::max(r.top, int(std::floor(lo - 1.0f)));
+            const int y1 = std::min(r.bottom, int(std::ceil(hi + 1.0f)));
+            for (int py = y0; py < y1; ++py) {
+                const float coverage = std::min(float(py + 1), hi) - std::max(float(py), lo);
+                blend(c, py, p, coverage);
+            }
+        }
+    }
+    markDirty(r);
+}
+
+} // namespace gui
