@@ -175,10 +175,15 @@ void Delay::readLinear(const float* delays, float* destination, int count)
 
 void Delay::readAllPass(const float* delays, float* destination, int count)
 {
+  readAllPass(delays, destination, count, allPassPrevious_);
+}
+
+void Delay::readAllPass(const float* delays, float* destination, int count, float& previousOutput)
+{
   const float lo = pending_ > 0 ? static_cast<float>(pending_) + kAllPassMinFraction : 0.0f;
   const float hi = std::max(lo, static_cast<float>(maxDelay_));
   const int base = count - pending_;
-  float y = allPassPrevious_;
+  float y = previousOutput;
   for (int i = 0; i < count; ++i)
   {
     float d = clampDelay(delays[i], lo, hi);
@@ -196,7 +201,7 @@ void Delay::readAllPass(const float* delays, float* destination, int count)
     y = eta * (sampleAtAge(age) - y) + sampleAtAge(age + 1);
     destination[i] = y;
   }
-  allPassPrevious_ = std::isfinite(y) ? y : 0.0f;
+  previousOutput = std::isfinite(y) ? y : 0.0f;
 }
 
 } // namespace wave

@@ -35,6 +35,8 @@ public:
   void readWhole(int delay, float* destination, int count) override;
   void readLinear(const float* delays, float* destination, int count) override;
   void readAllPass(const float* delays, float* destination, int count) override;
+  // All-pass read with a caller-kept interpolator state (a second read head on the same memory).
+  void readAllPass(const float* delays, float* destination, int count, float& previousOutput);
 
   // Reads for a feedback loop, before this cycle's count samples are written: the read reference is
   // the position the next write starts at, and delays below one block are raised to count.

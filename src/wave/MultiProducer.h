@@ -46,6 +46,11 @@ public:
   Output& output(int index) { return *outputs_[static_cast<std::size_t>(index)]; }
   Block* outputBlock(int index) const { return blocks_[static_cast<std::size_t>(index)].get(); }
 
+protected:
+  // For produceAll(): hands out another block (an input's, the zero block) as an output. Blocks
+  // re-pointed this way are only read by consumers.
+  static Block* forwardBlock(const Block& block) { return const_cast<Block*>(&block); }
+
 private:
   friend class Output;
   int outputCount_;
