@@ -1,0 +1,193 @@
+#include "reverb/EQStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wave/Environment.h"
+
+namespace rv
+{
+
+namespace
+{
+constexpr float kEpsilon = 1.1920929e-7f;
+// Below this gain (dB) a band is designed at +-0.01 dB at least and blended with the dry signal,
+// so that 0 dB is an exact pass-through.
+constexpr float kSmallGainDb = 0.05f;
+constexpr float kMinDesignGainDb = 0.01f;
+constexpr int kRecheckInterval = 32; // samples between redesign checks of moving controls
+constexpr double kMaxWarpOmega = 3.1315928;
+constexpr float kEnableFadeSeconds = 0.02f;
+} // namespace
+
+EQStage::EQStage(wave::Environment* env, Shape s, float slopeValue)
+    : wave::Filter(env), frequency(env, 10.0f, 0.0f, 15.0f), gain(env, 0.0f, -30.0f, 30.0f),
+      q(env, 1.0f, 0.025f, 40.0f), shape(this, static_cast<int>(s)), slope(this, slopeValue),
+      enabled(this, true), invert(this, false)
+{
+  makeStateful();
+}
+
+void EQStage::propertyChanged(AbstractProperty* property)
+{
+  if (property == &enabled)
+  {
+    const wave::Environment& env = *environment();
+    const float target = enabled.value() ? 1.0f : 0.0f;
+    if (env.markPosition() == env.totalPosition())
+    {
+      mix_ = target;
+      mixLeft_ = 0;
+    }
+    else
+    {
+      const int len = std::max(1, static_cast<int>(env.sampleRate() * kEnableFadeSeconds));
+      mixStep_ = (target - mix_) / static_cast<float>(len);
+      mixLeft_ = len;
+    }
+    return;
+  }
+  redesign_ = true;
+}
+
+void EQStage::reset()
+{
+  for (auto& s : state_)
+    s[0] = s[1] = 0.0;
+  lastFrequency_ = -1.0f;
+  redesign_ = true;
+  silent_ = true;
+}
+
+void EQStage::design(float freq, float gainDb, float qValue)
+{
+  lastFrequency_ = freq;
+  lastGain_ = gainDb;
+  lastQ_ = qValue;
+  redesign_ = false;
+  const Shape sh = static_cast<Shape>(shape.value());
+  const double sr = environment()->sampleRate();
+  const double omega = octavesToOmega(freq, sr);
+  if (sh == Shape::AllPass)
+  {
+    const double c = std::tan(std::min(omega, kMaxWarpOmega) / 2.0);
+    const double a = (1.0 - c) / (1.0 + c);
+    DigitalSection d;
+    d.b0 = invert.value() ? -a : a;
+    d.b1 = invert.value() ? 1.0 : -1.0;
+    d.b2 = 0.0;
+    d.a1 = -a;
+    d.a2 = 0.0;
+    coefficients_[0] = d;
+    sections_ = 1;
+    blend_ = 1.0f;
+    return;
+  }
+  BandSettings bs;
+  bs.shape = sh;
+  bs.slope = slope.value();
+  bs.q = qValue;
+  bs.omega = omega;
+  blend_ = 1.0f;
+  double g = std::clamp(gainDb, -30.0f, 30.0f);
+  if (AnalogFilterPrototype::hasGain(sh) && std::fabs(g) < kSmallGainDb)
+  {
+    blend_ = static_cast<float>(std::fabs(g) * 20.0);
+    if (std::fabs(g) < kMinDesignGainDb)
+      g = g < 0.0 ? -kMinDesignGainDb : kMinDesignGainDb;
+  }
+  bs.gainDb = g;
+  const int previous = sections_;
+  sections_ = std::max(1, designDigital(bs, coefficients_));
+  for (int i = previous; i < sections_; ++i)
+    state_[i][0] = state_[i][1] = 0.0;
+}
+
+void EQStage::runCascade(const float* in, float* out, int count)
+{
+  // Transposed direct form II per section, 64-bit state; each section runs over the whole segment.
+  for (int s = 0; s < sections_; ++s)
+  {
+    const DigitalSection c = coefficients_[s];
+    double z1 = state_[s][0], z2 = state_[s][1];
+    const float* src = s == 0 ? in : out;
+    for (int i = 0; i < count; ++i)
+    {
+      const double x = src[i];
+      const double y = c.b0 * x + z1;
+      z1 = c.b1 * x - c.a1 * y + z2;
+      z2 = c.b2 * x - c.a2 * y;
+      out[i] = static_cast<float>(y);
+    }
+    if (!std::isfinite(z1) || !std::isfinite(z2))
+      z1 = z2 = 0.0; // non-finite input never stays in the state
+    state_[s][0] = z1;
+    state_[s][1] = z2;
+  }
+  if (blend_ < 1.0f)
+    for (int i = 0; i < count; ++i)
+      out[i] = in[i] + (out[i] - in[i]) * blend_;
+}
+
+void EQStage::filter(const wave::Block& input, wave::Block& output, int count, int)
+{
+  wave::Environment& env = *environment();
+  if (lastEnd_ != env.totalPosition() || env.hardResetHere())
+    for (auto& s : state_)
+      s[0] = s[1] = 0.0;
+  lastEnd_ = env.totalPosition() + count;
+
+  if (mixLeft_ == 0 && mix_ <= 0.0f)
+  {
+    setCurrentOutput(&input);
+    silent_ = true;
+    return;
+  }
+
+  const wave::Block& f = frequency.fetch(count);
+  const wave::Block& q = this->q.fetch(count);
+  const bool withGain = AnalogFilterPrototype::hasGain(static_cast<Shape>(shape.value()));
+  const wave::Block& g = withGain ? gain.fetch(count) : env.zeroBlock();
+  const float* in = input.data();
+  float* out = output.data();
+
+  if (f.isConstant() && q.isConstant() && g.isConstant())
+  {
+    if (redesign_ || std::fabs(f[0] - lastFrequency_) > kEpsilon || std::fabs(g[0] - lastGain_) > kEpsilon ||
+        std::fabs(q[0] - lastQ_) > kEpsilon)
+      design(f[0], g[0], q[0]);
+    runCascade(in, out, count);
+  }
+  else
+  {
+    for (int start = 0; start < count; start += kRecheckInterval)
+    {
+      const int n = std::min(kRecheckInterval, count - start);
+      const float fv = f[f.isConstant() ? 0 : start];
+      const float gv = g[g.isConstant() ? 0 : start];
+      const float qv = q[q.isConstant() ? 0 : start];
+      if (redesign_ || std::fabs(fv - lastFrequency_) > kEpsilon || std::fabs(gv - lastGain_) > kEpsilon ||
+          std::fabs(qv - lastQ_) > kEpsilon)
+        design(fv, gv, qv);
+      runCascade(in + start, out + start, n);
+    }
+  }
+
+  if (mixLeft_ > 0 || mix_ < 1.0f)
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      if (mixLeft_ > 0)
+      {
+        mix_ += mixStep_;
+        if (--mixLeft_ == 0)
+          mix_ = enabled.value() ? 1.0f : 0.0f;
+      }
+      out[i] = in[i] + (out[i] - in[i]) * mix_;
+    }
+  }
+  output.setConstant(false);
+  silent_ = std::fabs(state_[0][0]) < 1e-9 && std::fabs(state_[0][1]) < 1e-9;
+}
+
+} // namespace rv

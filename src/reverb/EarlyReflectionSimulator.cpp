@@ -1,0 +1,134 @@
+#include "reverb/EarlyReflectionSimulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "wave/Environment.h"
+
+namespace
+{
+constexpr std::uint32_t kRegisterFeedback = 0x11D872B; // taps of the 24-bit Galois register
+constexpr std::uint32_t kHalfRange = 8388608;           // 2^23
+constexpr double kInv2p24 = 1.0 / 16777216.0;
+constexpr double kInv2p25 = 1.0 / 33554432.0;
+constexpr float kEpsilon = 1.1920929e-7f;
+
+std::uint32_t step(std::uint32_t c)
+{
+  return (c << 1) ^ ((c & 0x800000u) != 0 ? kRegisterFeedback : 0u);
+}
+} // namespace
+
+EarlyReflectionSimulator::EarlyReflectionSimulator(wave::Environment* env)
+    : wave::MultiProducer(env, kOutputs), length(this, 0.1f, kMaxLengthMs, kMaxLengthMs),
+      fadeStart(this, 0.0f, 1.0f, 0.0f), fadeFactor(this, 0.0f, 1.0f, 0.0f),
+      delay_(env, static_cast<int>(0.2f * env->sampleRate()))
+{
+  output(0).makeStateful();
+}
+
+int EarlyReflectionSimulator::maxDelaySamples() const
+{
+  return static_cast<int>(length.maximum() * 0.001f * environment()->sampleRate());
+}
+
+void EarlyReflectionSimulator::generateTaps(std::int32_t seed)
+{
+  const std::int64_t a = std::llabs(static_cast<std::int64_t>(seed));
+  std::uint32_t c = static_cast<std::uint32_t>(((a + 1) * 97648371LL) % 16777215LL + 1);
+  const double spacing = 2.0 * length.value() / kTapsPerOutput;
+  const double sr = environment()->sampleRate();
+  for (int o = 0; o < kOutputs; ++o)
+  {
+    double t = 0.0;
+    for (int k = 0; k < kTapsPerOutput; ++k)
+    {
+      const bool negative = (c & 0x400u) != 0; // bit 10 before the first step
+      c = step(c) & 0xFFFFFFu;
+      const double u = (static_cast<double>(c) - kHalfRange) * kInv2p24 + 0.5;
+      t += u * spacing;
+      c = step(c) & 0xFFFFFFu;
+      const double e = (static_cast<double>(c) - kHalfRange) * kInv2p25;
+      Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
+      tp.time = static_cast<float>(t);
+      tp.amplitude = static_cast<float>(negative ? (-0.75 - e) * 0.5 : (0.75 + e) * 0.5);
+      tp.delay = std::min(delay_.maxDelay(), static_cast<int>(sr * tp.time * 0.001));
+    }
+  }
+  gainsValid_ = false;
+}
+
+void EarlyReflectionSimulator::updateGains()
+{
+  const float L = length.value();
+  const float h = fadeStart.value();
+  const float F = fadeFactor.value();
+  const bool fade = std::fabs(h) > kEpsilon && std::fabs(F - 1.0f) > kEpsilon;
+  highest_ = -1;
+  for (int o = 0; o < kOutputs; ++o)
+    for (int k = 0; k < kTapsPerOutput; ++k)
+    {
+      Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
+      if (tp.time >= L)
+      {
+        tp.gain = 0.0f;
+        continue;
+      }
+      highest_ = std::max(highest_, k);
+      tp.gain = fade ? tp.amplitude * std::pow(F, std::max(tp.time - (1.0f - h) * L, 0.0f) / L) : tp.amplitude;
+    }
+  gainsValid_ = true;
+}
+
+void EarlyReflectionSimulator::reset()
+{
+  const int maxDelay = maxDelaySamples();
+  if (maxDelay != delay_.maxDelay())
+  {
+    delay_.setMaxDelay(maxDelay);
+    const double sr = environment()->sampleRate();
+    for (int i = 0; i < kOutputs * kTapsPerOutput; ++i)
+      taps_[static_cast<size_t>(i)].delay = std::min(maxDelay, static_cast<int>(sr * taps_[static_cast<size_t>(i)].time * 0.001));
+  }
+  delay_.clear();
+}
+
+void EarlyReflectionSimulator::produceAll(wave::Block** blocks, int count, int)
+{
+  wave::Environment& env = *environment();
+  if (lastEnd_ != env.totalPosition() || env.hardResetHere())
+    delay_.clear();
+  lastEnd_ = env.totalPosition() + count;
+  if (!gainsValid_)
+    updateGains();
+
+  const wave::Block& in = output(0).fetchFrom(input_, count);
+  delay_.setPendingWrite(0);
+  delay_.write(in.data(), count);
+  float* tmp = env.scratchBlock(0).data();
+  for (int o = 0; o < kOutputs; ++o)
+  {
+    float* out = blocks[o]->data();
+    blocks[o]->setConstant(false);
+    if (highest_ < 0)
+    {
+      std::fill(out, out + count, 0.0f);
+      continue;
+    }
+    for (int k = 0; k <= highest_; ++k)
+    {
+      const Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
+      if (k > 0 && tp.gain == 0.0f)
+        continue;
+      delay_.readWhole(tp.delay, tmp, count);
+      const float g = tp.gain;
+      if (k == 0)
+        for (int i = 0; i < count; ++i)
+          out[i] = g * tmp[i];
+      else
+        for (int i = 0; i < count; ++i)
+          out[i] += g * tmp[i];
+    }
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Turns one input into eight differently delayed sums of sparse random taps spread over up to
+// 200 ms. The tap pattern comes from a 24-bit shift register seeded by the caller, so two voices
+// get different but repeatable patterns.
+
+#include <cstdint>
+
+#include "support/LimitedProperty.h"
+#include "support/PropertyOwner.h"
+#include <array>
+#include "wave/Consumer.h"
+#include "wave/Delay.h"
+#include "wave/MultiProducer.h"
+
+class EarlyReflectionSimulator : public wave::MultiProducer, public wave::Consumer, public PropertyOwner
+{
+public:
+  static constexpr int kOutputs = 8;
+  static constexpr int kTapsPerOutput = 32;
+  static constexpr float kMaxLengthMs = 200.0f;
+
+  struct Tap
+  {
+    float time = 0.0f;      // ms
+    std::int32_t delay = 0; // samples
+    float amplitude = 0.0f;
+    float gain = 0.0f;      // amplitude after length and fade
+  };
+
+  // [main-thread]
+  explicit EarlyReflectionSimulator(wave::Environment* environment);
+
+  LimitedProperty<float> length;     // ms: taps at or beyond it are silent
+  LimitedProperty<float> fadeStart;  // 0 ... 1
+  LimitedProperty<float> fadeFactor; // 0 ... 1
+
+  // [main-thread] Rebuilds the tap table from a seed.
+  void generateTaps(std::int32_t seed);
+
+  const Tap& tap(int output, int index) const { return taps_[static_cast<size_t>(output * kTapsPerOutput + index)]; }
+  // Recomputes stale gains now (the audio thread does this before its first block).
+  void updateGains();
+  int highestActiveTap() const { return highest_; }
+
+  void produceAll(wave::Block** blocks, int count, int flags) override;
+  void reset() override;
+  void propertyChanged(AbstractProperty*) override { gainsValid_ = false; }
+
+private:
+  int maxDelaySamples() const;
+
+  wave::Delay delay_;
+  bool gainsValid_ = false;
+  int highest_ = -1;
+  alignas(32) std::array<Tap, kOutputs * kTapsPerOutput> taps_{};
+  std::int64_t lastEnd_ = -1;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// A first-order section inside a feedback loop (a fixed-corner high shelf or an all-pass), in
+// 64-bit state, with ramped frequency and gain targets. Redesigned once per block while a target
+// moves; two sections with equal targets may share one design (a linked partner).
+
+#include "reverb/FeedbackDelayNetwork.h"
+#include "wave/FloatParameter.h"
+
+namespace rv
+{
+
+class LoopSection : public FeedbackDelayNetwork::LoopFilter
+{
+public:
+  enum class Kind
+  {
+    HighShelf, // (1 + g s)/(1 + s) at the corner
+    AllPass,   // (s - 1)/(s + 1), optionally inverted
+  };
+
+  LoopSection(wave::Environment* environment, Kind kind);
+
+  FloatParameter frequency; // octaves above 1 Hz
+  FloatParameter gainDb;
+  bool invert = false;
+  bool enabled = true;
+
+  void process(float* samples, int count) override;
+  void reset() override { z_ = 0.0; }
+
+private:
+  void design(float frequency, float gainDb);
+
+  wave::Environment* environment_;
+  Kind kind_;
+  double b0_ = 1.0, b1_ = 0.0, a1_ = 0.0;
+  double z_ = 0.0;
+  float lastFrequency_ = -1.0f, lastGain_ = 0.0f;
+  bool lastInvert_ = false;
+  float lastRate_ = 0.0f;
+};
+
+} // namespace rv

@@ -1,0 +1,79 @@
+#pragma once
+// One delay line of a feedback network: a ring buffer read at a base delay, optionally shortened
+// per sample by a smooth random modulation (read with linear interpolation), with a 200 ms head
+// switch whenever the whole-sample base delay changes.
+
+#include <cstdint>
+
+#include "reverb/HeadSwitch.h"
+#include "wave/Delay.h"
+
+namespace rv
+{
+
+// A smooth random zig-zag between a lower and an upper bound: segments of random length and height
+// joined by a smoothstep. Randomness from a 24-bit Galois shift register, seeded by the owner.
+class RandomModulator
+{
+public:
+  explicit RandomModulator(std::uint32_t seed);
+
+  // Bounds and rate (phase increment per sample). Largest rise and fall equal the bound spread.
+  void configure(float lower, float upper, float rate);
+  bool isActive() const { return upper_ != lower_ || delta_ != 0.0f; }
+  // Restarts at a random phase in [1, 2), so the next sample starts a new segment.
+  void restart();
+  // [audio-thread]
+  void render(float* out, int count);
+
+private:
+  float uniform();
+  void newSegment();
+
+  float lower_ = 0.0f, upper_ = 0.0f, rise_ = 0.0f, fall_ = 0.0f, rate_ = 0.0f;
+  float increment_ = 0.0f;
+  float start_ = 0.0f;
+  float delta_ = 0.0f;
+  double phase_ = 1.0;
+  std::uint32_t state_;
+  bool first_ = true;
+};
+
+class ModulatedLine
+{
+public:
+  // [main-thread]
+  ModulatedLine(wave::Environment* environment, float maxDelayMs, std::uint32_t seed);
+
+  void setMaxDelayMs(float ms);
+  float maxDelayMs() const { return maxDelayMs_; }
+  void setDelayMs(float ms) { delayMs_ = ms; }
+  float delayMs() const { return delayMs_; }
+  // Depth in ms and rate in Hz of the delay modulation.
+  void setModulation(float depthMs, float rateHz);
+  float depthMs() const { return depthMs_; }
+  float rateHz() const { return rateHz_; }
+
+  // [audio-thread] Reads count samples; pending = samples of this cycle not yet written.
+  void read(float* out, int count, int pending, float* scratchA, float* scratchB, float* scratchC);
+  void write(const float* in, int count) { delay_.write(in, count); }
+  void clear();
+  // [main-thread or audio-thread after a sample-rate change] Resizes for the current rate.
+  void resetForRate();
+  // Shortest effective delay in samples (base minus modulation depth).
+  float shortestDelaySamples() const;
+
+private:
+  void configureModulator();
+
+  wave::Environment* environment_;
+  wave::Delay delay_;
+  HeadSwitch head_;
+  RandomModulator modulator_;
+  float maxDelayMs_;
+  float delayMs_ = 0.0f;
+  float depthMs_ = 0.0f;
+  float rateHz_ = 1.0f;
+};
+
+} // namespace rv
