@@ -15,6 +15,10 @@ public:
         : IndexedPluginParameter<Shape>(owner, std::move(name), std::move(items), defaultIndex, valueNames)
     {
     }
+    EQShapeParameter(std::string name, std::vector<Shape> items, int defaultIndex, std::string_view valueNames)
+        : IndexedPluginParameter<Shape>(std::move(name), std::move(items), defaultIndex, valueNames)
+    {
+    }
 
     // By the current shape: the cuts and the fixed-corner shelves have icons of their own (3, 5, 2, 4);
     // every other shape (bell, the shelves, notch) shows 1.

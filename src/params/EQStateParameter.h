@@ -15,6 +15,11 @@ public:
             static_cast<int>(ItemEnableState::Unused), kValueNames)
     {
     }
+    explicit EQStateParameter(std::string name)
+        : TypedPluginParameter<ItemEnableState>(std::move(name), 0, 2, static_cast<int>(ItemEnableState::Unused),
+            kValueNames)
+    {
+    }
 
     // Disabled 8, Enabled 7, Unused 9.
     int styleCode() const override
