@@ -94,5 +94,10 @@ std::string VersionInfo::versionText() const
 
 std::string VersionInfo::numberedNameSuffix() const
 {
-    return major_ > lowestUnnumberedMajor_ ? " " + std::to_string(major_) : std::string();
+    std::string suffix;
+    if (major_ > lowestUnnumberedMajor_) {
+        suffix = " ";
+        suffix += std::to_string(major_);
+    }
+    return suffix;
 }
