@@ -1,6 +1,7 @@
 #include "core/VersionInfo.h"
 
 #include <charconv>
+#include <cstdio>
 
 std::atomic<VersionInfo::ResourceStringReader> VersionInfo::resourceReader_{nullptr};
 
@@ -94,10 +95,9 @@ std::string VersionInfo::versionText() const
 
 std::string VersionInfo::numberedNameSuffix() const
 {
-    std::string suffix;
-    if (major_ > lowestUnnumberedMajor_) {
-        suffix = " ";
-        suffix += std::to_string(major_);
-    }
+    if (major_ <= lowestUnnumberedMajor_)
+        return std::string();
+    char suffix[16];
+    std::snprintf(suffix, sizeof(suffix), " %d", int(major_));
     return suffix;
 }
