@@ -1,0 +1,21 @@
+#pragma once
+// The function tables that get_extension hands out. Each function finds its ClapPluginAdapter
+// through the clap_plugin record and calls the member of the same meaning.
+
+#include "host/clap/ClapAbi.h"
+
+namespace ClapExtensionTables {
+
+extern const clap_plugin_params_t params;
+extern const clap_plugin_state_t state;
+extern const clap_plugin_audio_ports_t audioPorts;
+extern const clap_plugin_audio_ports_config_t audioPortsConfig;
+extern const clap_plugin_note_ports_t notePorts;
+extern const clap_plugin_latency_t latency;
+extern const clap_plugin_tail_t tail;
+extern const clap_plugin_track_info_t trackInfo;
+extern const clap_plugin_project_location_t projectLocation;
+extern const clap_plugin_preset_load_t presetLoad;
+extern const clap_plugin_gain_adjustment_metering_t gainAdjustmentMetering;
+
+} // namespace ClapExtensionTables

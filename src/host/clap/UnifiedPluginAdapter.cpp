@@ -1,0 +1,152 @@
+#include "host/clap/UnifiedPluginAdapter.h"
+
+#include "core/PluginFactory.h"
+#include "params/AbstractPluginParameter.h"
+#include "wave/Environment.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Changes the adapter makes on behalf of the host (or that it reports to the host itself).
+constexpr int kHostKnows = GenericParameterResponder::HostKnowsChange;
+
+} // namespace
+
+UnifiedPluginAdapter::UnifiedPluginAdapter() : lock_(CriticalSection::create()) { }
+
+UnifiedPluginAdapter::~UnifiedPluginAdapter() { destroyHalves(); }
+
+void UnifiedPluginAdapter::createCore()
+{
+    core_ = createPluginCore();
+    core_->setAdapter(this);
+}
+
+void UnifiedPluginAdapter::createProcessor()
+{
+    ScopedLock guard(*lock_);
+    std::unique_ptr<GenericPluginProcessor> processor = createPluginProcessor(core_->speakerSet());
+    connectProcessor(*processor);
+    processor_ = std::move(processor);
+}
+
+void UnifiedPluginAdapter::connectProcessor(GenericPluginProcessor& processor)
+{
+    processor.setAdapter(this);
+    processor.setSampleRate(core_->sampleRate());
+    // The global MIDI controller map follows here once the MIDI-learn room exists.
+    copyParameters(processor, -1);
+    core_->processorConnected();
+}
+
+bool UnifiedPluginAdapter::changeSpeakerSet(int32_t speakerSet)
+{
+    if (speakerSet == core_->speakerSet())
+        return false;
+    ScopedLock guard(*lock_);
+    core_->setSpeakerSet(speakerSet);
+    core_->notifyListeners(GenericPlugin::SpeakerSetChanged, 0);
+    std::unique_ptr<GenericPluginProcessor> replacement = createPluginProcessor(speakerSet);
+    connectProcessor(*replacement);
+    std::unique_ptr<GenericPluginProcessor> old = std::move(processor_);
+    processor_ = std::move(replacement);
+    old->environment().markShuttingDown();
+    old.reset();
+    return true;
+}
+
+void UnifiedPluginAdapter::destroyHalves()
+{
+    if (processor_)
+        processor_->environment().markShuttingDown();
+    if (core_)
+        core_->setAdapter(nullptr);
+    core_.reset();
+    processor_.reset();
+}
+
+void UnifiedPluginAdapter::copyParameters(GenericPluginProcessor& processor, int mode)
+{
+    processor.beginUpdate();
+    const int count = std::min(core_->parameterCount(), processor.parameterCount());
+    for (int i = 0; i < count; ++i)
+        processor.parameter(i)->setValue(core_->parameter(i)->value(), kHostKnows);
+    if (mode == -2)
+        processor.markAllChanged();
+    else if (mode == -3)
+        processor.markSpecialChanged();
+    processor.endUpdate();
+}
+
+void UnifiedPluginAdapter::synchroniseProcessor(int mode)
+{
+    if (!core_ || !processor_)
+        return;
+    ScopedLock guard(*lock_);
+    copyParameters(*processor_, mode);
+}
+
+void UnifiedPluginAdapter::publishParameterValue(int index, float value)
+{
+    if (!core_ || !processor_ || !std::isfinite(value))
+        return;
+    AbstractPluginParameter* coreParameter = core_->parameter(index);
+    AbstractPluginParameter* processorParameter = processor_->parameter(index);
+    if (coreParameter == nullptr || processorParameter == nullptr)
+        return;
+    coreParameter->setValue(value, kHostKnows);
+    processorParameter->setValue(value, kHostKnows);
+    queueParameterValue(index, value);
+}
+
+void UnifiedPluginAdapter::processorParameterChanged(int index)
+{
+    if (!processor_)
+        return;
+    if (AbstractPluginParameter* parameter = processor_->parameter(index))
+        publishParameterValue(index, parameter->value());
+}
+
+void UnifiedPluginAdapter::controllerMapChanged()
+{
+    // The processor's MIDI-learn state takes a copy of the global controller map here once the
+    // MIDI-learn room exists.
+}
+
+void UnifiedPluginAdapter::sendMidiToProcessor(const uint8_t message[3])
+{
+    // The processor's main-thread MIDI entry point follows with the MIDI room; its audio-thread
+    // queue must not be filled from here.
+    (void)message;
+}
+
+void UnifiedPluginAdapter::transferMeasurements()
+{
+    if (!processor_)
+        return;
+    ScopedLock guard(*lock_);
+    processor_->writeMeasurements(measurements_);
+}
+
+void UnifiedPluginAdapter::forwardToProcessor(int a, int b)
+{
+    (void)a;
+    (void)b;
+}
+
+void UnifiedPluginAdapter::programChangeReceived(int bank, int program)
+{
+    (void)bank;
+    (void)program;
+}
+
+void UnifiedPluginAdapter::postToCore(int code, int a, int b)
+{
+    // Listener notifications must reach the core on its main thread; the core's posting entry point
+    // is pending, and notifying from the audio thread is not safe.
+    (void)code;
+    (void)a;
+    (void)b;
+}
