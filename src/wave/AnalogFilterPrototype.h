@@ -1,11 +1,17 @@
 #pragma once
 
-// Analog prototype filters: cascades of up to eight second-order sections in s, normalised to a
-// corner at 1 rad/s and then scaled to the design frequency. The audio EQs, the decay-rate EQ and
-// the editor's curves all evaluate these same prototypes.
+#include <complex>
 
-// The filter shapes the designer knows. The numbers are stored in presets and state; never renumber.
-class AnalogFilterPrototype
+#include "wave/AnalogFilterPrototypeBase.h"
+#include "wave/BiquadPrototype.h"
+
+// Analog prototype filters: cascades of up to eight second-order sections in s, designed from
+// Butterworth poles normalised to a corner at 1 rad/s, transformed for the shape and then scaled to
+// the design frequency. The audio EQs, the decay-rate EQ and the editor's curves all evaluate these
+// same prototypes.
+//
+// The shape numbers are stored in presets and state; never renumber them.
+class AnalogFilterPrototype : public AnalogFilterPrototypeBase
 {
 public:
   enum class Shape : int
@@ -55,4 +61,42 @@ public:
     return shape == Shape::Bell || shape == Shape::BandPass || shape == Shape::BandPassConstantPeak ||
            shape == Shape::Notch;
   }
+
+  static constexpr int kMaxSections = 8;
+  static constexpr int kMaxOrder = 16;
+
+  // How a Q is read: the shelves (and shapes 6 and 12) map Q = 0.025 .. 40 onto 0.125 .. 4, the
+  // other shapes scale it by 1/sqrt(2).
+  static double mappedQ(Shape shape, double q);
+  // Filter order for a slope value (may be fractional with continuous slopes); see the .cpp.
+  static double orderForSlope(Shape shape, double slope);
+  // Number of second-order sections the design of shape at slope produces.
+  static int sectionCountFor(Shape shape, double slope);
+
+  // [any-thread] Designs the prototype at a corner of 1 rad/s: shape, slope value, linear gain g
+  // (ignored by shapes without gain) and the mapped q (see mappedQ). The frequency scale is reset to 1.
+  void design(Shape shape, double slope, double linearGain, double q);
+
+  std::complex<double> response(double omega) const override;
+  void magnitudeSquared(const double* omegas, double* inOut, int count) const override;
+  double magnitudeSquared(double omega) const override;
+  void phase(const double* omegas, double* out, int count) const override;
+  void setFrequencyScale(double scale, double inverseScale) override;
+
+  int sectionCount() const { return sectionCount_; }
+  const BiquadPrototype& section(int index) const { return sections_[index]; }
+  BiquadPrototype& section(int index) { return sections_[index]; }
+  Shape shape() const { return shape_; }
+  double order() const { return order_; }
+  double q() const { return q_; }
+  double linearGain() const { return gain_; }
+
+private:
+  BiquadPrototype sections_[kMaxSections];
+  int designKind_ = 0; // 0 Butterworth (the elliptic design is not built)
+  Shape shape_ = Shape::Bell;
+  double order_ = 2.0;
+  double q_ = 0.70710678;
+  double gain_ = 1.0;
+  int sectionCount_ = 0;
 };
