@@ -11,7 +11,10 @@ constexpr std::size_t kStringStep = 64 * 1024;
 
 } // namespace
 
-BinaryDataReader::BinaryDataReader(std::istream* stream) : stream_(stream) {}
+BinaryDataReader::BinaryDataReader(std::istream* stream)
+    : stream_(stream)
+{
+}
 
 BinaryDataReader::~BinaryDataReader() = default;
 
@@ -87,9 +90,9 @@ bool BinaryDataReader::readHeader(const char* expectedTag)
     if (!good())
         return false;
     version = v;
-    char expected[4] = {0, 0, 0, 0};
+    char expected[4] = { 0, 0, 0, 0 };
     std::memcpy(expected, expectedTag, std::min<std::size_t>(4, std::strlen(expectedTag)));
-    char got[4] = {0, 0, 0, 0};
+    char got[4] = { 0, 0, 0, 0 };
     std::memcpy(got, tag.data(), tag.size());
     return std::memcmp(expected, got, 4) == 0;
 }

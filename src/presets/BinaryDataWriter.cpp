@@ -4,7 +4,10 @@
 #include <climits>
 #include <cstring>
 
-BinaryDataWriter::BinaryDataWriter(std::ostream* stream) : stream_(stream) {}
+BinaryDataWriter::BinaryDataWriter(std::ostream* stream)
+    : stream_(stream)
+{
+}
 
 BinaryDataWriter::~BinaryDataWriter() = default;
 
@@ -17,7 +20,7 @@ void BinaryDataWriter::writeBytes(const void* data, std::size_t size)
 void BinaryDataWriter::writeInt32(int32_t value)
 {
     const uint32_t v = uint32_t(value);
-    const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    const unsigned char b[4] = { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) };
     writeBytes(b, 4);
 }
 
@@ -30,7 +33,7 @@ void BinaryDataWriter::writeFloat(float value)
 
 void BinaryDataWriter::writeHeader(const char* tag, int32_t version)
 {
-    char bytes[4] = {0, 0, 0, 0};
+    char bytes[4] = { 0, 0, 0, 0 };
     std::memcpy(bytes, tag, std::min<std::size_t>(4, std::strlen(tag)));
     writeBytes(bytes, 4);
     writeInt32(version);

@@ -7,7 +7,8 @@
 #include "support/Paths.h"
 #include "support/ResourceService.h"
 
-BinaryFileReader::BinaryFileReader(const std::string& path) : BinaryDataReader(nullptr)
+BinaryFileReader::BinaryFileReader(const std::string& path)
+    : BinaryDataReader(nullptr)
 {
     file_ = openFileStream(path, std::ios::in | std::ios::binary);
     stream_ = file_.get();
@@ -32,7 +33,8 @@ std::ios::openmode modeFor(BinaryFileWriter::Mode mode)
 
 } // namespace
 
-BinaryFileWriter::BinaryFileWriter(const std::string& path, Mode mode) : BinaryDataWriter(nullptr)
+BinaryFileWriter::BinaryFileWriter(const std::string& path, Mode mode)
+    : BinaryDataWriter(nullptr)
 {
     file_ = openFileStream(path, modeFor(mode));
     stream_ = file_.get();
@@ -40,7 +42,8 @@ BinaryFileWriter::BinaryFileWriter(const std::string& path, Mode mode) : BinaryD
 
 BinaryFileWriter::~BinaryFileWriter() = default;
 
-BinaryResourceReader::BinaryResourceReader(const std::string& name) : BinaryDataReader(nullptr)
+BinaryResourceReader::BinaryResourceReader(const std::string& name)
+    : BinaryDataReader(nullptr)
 {
     resource_ = openResource(name);
     stream_ = resource_.get();

@@ -14,8 +14,8 @@ class BinaryFileWriter : public BinaryDataWriter
 public:
     enum Mode
     {
-        Write,   // output, truncate
-        Update,  // input and output, no truncation
+        Write, // output, truncate
+        Update, // input and output, no truncation
         Rewrite, // input and output, truncate
     };
 

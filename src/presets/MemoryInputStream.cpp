@@ -6,8 +6,8 @@ MemoryInputStream::Buffer::Buffer(const char* data, std::size_t size)
     setg(begin, begin, begin + size);
 }
 
-MemoryInputStream::Buffer::pos_type MemoryInputStream::Buffer::seekoff(off_type offset, std::ios::seekdir dir,
-                                                                       std::ios::openmode which)
+MemoryInputStream::Buffer::pos_type MemoryInputStream::Buffer::seekoff(
+    off_type offset, std::ios::seekdir dir, std::ios::openmode which)
 {
     if ((which & std::ios::in) == 0)
         return pos_type(off_type(-1));
@@ -35,7 +35,8 @@ std::streamsize MemoryInputStream::Buffer::showmanyc()
 }
 
 MemoryInputStream::MemoryInputStream(const void* data, std::size_t size)
-    : std::istream(nullptr), buffer_(static_cast<const char*>(data), size)
+    : std::istream(nullptr)
+    , buffer_(static_cast<const char*>(data), size)
 {
     rdbuf(&buffer_);
 }

@@ -48,7 +48,10 @@ std::size_t unescape(const std::string& s, std::size_t at, std::string& out)
 
 } // namespace
 
-TextSectionReader::TextSectionReader(std::istream* stream) : stream_(stream) {}
+TextSectionReader::TextSectionReader(std::istream* stream)
+    : stream_(stream)
+{
+}
 
 TextSectionReader::~TextSectionReader()
 {
@@ -94,8 +97,8 @@ std::string TextSectionReader::readLine()
     section_.clear();
     std::string line;
     for (;;) {
-        const std::istream::pos_type start = stream_ != nullptr && stream_->good() ? stream_->tellg()
-                                                                                  : std::istream::pos_type(-1);
+        const std::istream::pos_type start
+            = stream_ != nullptr && stream_->good() ? stream_->tellg() : std::istream::pos_type(-1);
         if (!readRawLine(line))
             return {};
         const std::size_t first = skipBlanks(line, 0);

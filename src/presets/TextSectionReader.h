@@ -30,10 +30,10 @@ public:
     enum Error
     {
         NoError = 0,
-        MissingKey = 1,        // nothing before "="
-        EmptySectionName = 2,  // "[]"
-        MissingEquals = 3,     // a line without "="
-        UnclosedSection = 4,   // "[" without "]"
+        MissingKey = 1, // nothing before "="
+        EmptySectionName = 2, // "[]"
+        MissingEquals = 3, // a line without "="
+        UnclosedSection = 4, // "[" without "]"
         TrailingCharacters = 5 // text after "]" or after a closing double quote
     };
 

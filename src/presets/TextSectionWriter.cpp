@@ -2,7 +2,10 @@
 
 #include <charconv>
 
-TextSectionWriter::TextSectionWriter(std::ostream* stream) : stream_(stream) {}
+TextSectionWriter::TextSectionWriter(std::ostream* stream)
+    : stream_(stream)
+{
+}
 
 void TextSectionWriter::writeSection(const std::string& name)
 {

@@ -16,7 +16,7 @@ public:
     void writeSection(const std::string& name);
     void writeString(const std::string& key, const std::string& value);
     void writeNumber(const std::string& key, double value); // "%.15g"
-    void writeInt(const std::string& key, int32_t value);   // "%d"
+    void writeInt(const std::string& key, int32_t value); // "%d"
 
     // LF as "\n", CR as "\r", '"' as '\"', '\' as "\\"; quoted when it holds a space or a tab.
     static std::string quoteValue(const std::string& text);
@@ -27,7 +27,7 @@ public:
     bool written() const { return written_; }
     bool good() const { return stream_ != nullptr && !stream_->fail(); }
 
-    Property<std::string> lineEnd{nullptr, "\n"}; // the line-end string
+    Property<std::string> lineEnd { nullptr, "\n" }; // the line-end string
 
 private:
     void writeEntry(const std::string& key, const std::string& text);

@@ -33,9 +33,9 @@ TEST(BinaryDataWriter, WritesLittleEndianLayout)
     w.writeString("h\xC3\xA9");
     w.writeHeader("ab", 0x01020304);
     EXPECT_TRUE(w.good());
-    EXPECT_EQ(out.str(), std::string("QWBS") + bytes({1, 0, 0, 0}) + bytes({0xFE, 0xFF, 0xFF, 0xFF}) +
-                             bytes({0, 0, 0x80, 0x3F}) + bytes({0, 0, 0, 0}) + bytes({3, 0, 0, 0}) + "h\xC3\xA9" +
-                             bytes({'a', 'b', 0, 0, 4, 3, 2, 1}));
+    EXPECT_EQ(out.str(),
+        std::string("QWBS") + bytes({ 1, 0, 0, 0 }) + bytes({ 0xFE, 0xFF, 0xFF, 0xFF }) + bytes({ 0, 0, 0x80, 0x3F })
+            + bytes({ 0, 0, 0, 0 }) + bytes({ 3, 0, 0, 0 }) + "h\xC3\xA9" + bytes({ 'a', 'b', 0, 0, 4, 3, 2, 1 }));
 }
 
 TEST(BinaryDataReader, RoundTripsEveryItem)
@@ -74,7 +74,7 @@ TEST(BinaryDataReader, HeaderFromFewerThanFourBytesMismatchesAndFails)
 
 TEST(BinaryDataReader, WrongTagReportsFalseButKeepsVersion)
 {
-    const std::string data = std::string("QWBX") + bytes({2, 0, 0, 0});
+    const std::string data = std::string("QWBX") + bytes({ 2, 0, 0, 0 });
     MemoryInputStream in(data.data(), data.size());
     BinaryDataReader r(&in);
     EXPECT_FALSE(r.readHeader("QWBS"));
@@ -84,7 +84,7 @@ TEST(BinaryDataReader, WrongTagReportsFalseButKeepsVersion)
 
 TEST(BinaryDataReader, ShortValuesReadAsZeroAndFail)
 {
-    const std::string data = bytes({1, 2});
+    const std::string data = bytes({ 1, 2 });
     MemoryInputStream in(data.data(), data.size());
     BinaryDataReader r(&in);
     EXPECT_EQ(r.readFloat(), 0.0f);
@@ -94,7 +94,7 @@ TEST(BinaryDataReader, ShortValuesReadAsZeroAndFail)
 
 TEST(BinaryDataReader, NonPositiveStringLengthIsEmpty)
 {
-    const std::string data = bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 9, 0, 0, 0});
+    const std::string data = bytes({ 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 9, 0, 0, 0 });
     MemoryInputStream in(data.data(), data.size());
     BinaryDataReader r(&in);
     EXPECT_EQ(r.readString(), "");
@@ -107,7 +107,7 @@ TEST(BinaryDataReader, HugeStringLengthFailsWithoutReadingOrAllocating)
 {
     // 2 GB claimed, 3 bytes present: on a seekable stream the length is checked against what
     // remains; on an unseekable one the bytes are taken in bounded steps.
-    const std::string data = bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c'});
+    const std::string data = bytes({ 0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c' });
     MemoryInputStream in(data.data(), data.size());
     BinaryDataReader r(&in);
     EXPECT_EQ(r.remaining(), 7);
@@ -134,7 +134,7 @@ TEST(BinaryDataReader, HugeStringLengthFailsWithoutReadingOrAllocating)
     EXPECT_EQ(u.readString(), "");
     EXPECT_FALSE(u.good());
 
-    buffer.data = bytes({2, 0, 0, 0, 'o', 'k'});
+    buffer.data = bytes({ 2, 0, 0, 0, 'o', 'k' });
     buffer.at = 0;
     unseekable.clear();
     EXPECT_EQ(u.readString(), "ok");

@@ -1,6 +1,6 @@
+#include "presets/CustomValues.h"
 #include "presets/BinaryDataReader.h"
 #include "presets/BinaryDataWriter.h"
-#include "presets/CustomValues.h"
 #include "presets/MemoryInputStream.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ std::string encode(const CustomValueMap& values)
 
 TEST(CustomValues, RoundTripInKeyOrder)
 {
-    const CustomValueMap values = {{"TAGS", "hall, big"}, {"AUTHOR", "Me"}, {"_PerTrackIndex", "3"}};
+    const CustomValueMap values = { { "TAGS", "hall, big" }, { "AUTHOR", "Me" }, { "_PerTrackIndex", "3" } };
     const std::string data = encode(values);
     // Keys in ascending byte order: "AUTHOR" < "TAGS" < "_PerTrackIndex".
     EXPECT_LT(data.find("AUTHOR"), data.find("TAGS"));
@@ -28,7 +28,7 @@ TEST(CustomValues, RoundTripInKeyOrder)
 
     MemoryInputStream in(data.data(), data.size());
     BinaryDataReader r(&in);
-    CustomValueMap read = {{"stale", "x"}};
+    CustomValueMap read = { { "stale", "x" } };
     EXPECT_TRUE(readCustomValues(r, read));
     EXPECT_TRUE(r.good());
     EXPECT_EQ(read, values);
@@ -39,7 +39,7 @@ TEST(CustomValues, CountZeroIsAnEmptyMap)
     const std::string data = encode({});
     MemoryInputStream in(data.data(), data.size());
     BinaryDataReader r(&in);
-    CustomValueMap read = {{"stale", "x"}};
+    CustomValueMap read = { { "stale", "x" } };
     EXPECT_TRUE(readCustomValues(r, read));
     EXPECT_TRUE(r.good());
     EXPECT_TRUE(read.empty());
@@ -53,14 +53,14 @@ TEST(CustomValues, AbsentBlockPutsTheStreamBack)
         std::string data;
     };
     const Case cases[] = {
-        {"another block", std::string("QWBS\1\0\0\0", 8)},
-        {"end of data", ""},
-        {"two bytes", "Cu"},
+        { "another block", std::string("QWBS\1\0\0\0", 8) },
+        { "end of data", "" },
+        { "two bytes", "Cu" },
     };
     for (const Case& c : cases) {
         MemoryInputStream in(c.data.data(), c.data.size());
         BinaryDataReader r(&in);
-        CustomValueMap read = {{"kept", "1"}};
+        CustomValueMap read = { { "kept", "1" } };
         EXPECT_FALSE(readCustomValues(r, read)) << c.what;
         EXPECT_TRUE(r.good()) << c.what;
         EXPECT_EQ(in.tellg(), std::istream::pos_type(0)) << c.what;
@@ -70,7 +70,7 @@ TEST(CustomValues, AbsentBlockPutsTheStreamBack)
 
 TEST(CustomValues, DamagedCountFailsCleanly)
 {
-    for (int32_t count : {-1, 1000000, 0x7FFFFFFF, 2}) {
+    for (int32_t count : { -1, 1000000, 0x7FFFFFFF, 2 }) {
         std::ostringstream out;
         BinaryDataWriter w(&out);
         w.writeHeader("CuSV", 1);
@@ -80,7 +80,7 @@ TEST(CustomValues, DamagedCountFailsCleanly)
         const std::string data = out.str();
         MemoryInputStream in(data.data(), data.size());
         BinaryDataReader r(&in);
-        CustomValueMap read = {{"kept", "1"}};
+        CustomValueMap read = { { "kept", "1" } };
         EXPECT_TRUE(readCustomValues(r, read)) << count; // the block is there, but damaged
         EXPECT_FALSE(r.good()) << count;
         EXPECT_EQ(read.count("kept"), 1u) << count;

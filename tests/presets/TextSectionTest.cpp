@@ -34,13 +34,11 @@ TEST(TextSectionReader, ParsesKeysValuesCommentsAndHeaders)
                           "X=1");
     TextSectionReader r(&in);
     EXPECT_TRUE(r.findSection("Settings"));
-    EXPECT_EQ(readSection(r), (Entries{{"Key", "Value"},
-                                       {"Quoted", "a \"b\" \\ \n end"},
-                                       {"Plain", "say \"hi\" there"},
-                                       {"Odd", "back\\slash\\q"},
-                                       {"Empty", ""}}));
+    EXPECT_EQ(readSection(r),
+        (Entries { { "Key", "Value" }, { "Quoted", "a \"b\" \\ \n end" }, { "Plain", "say \"hi\" there" },
+            { "Odd", "back\\slash\\q" }, { "Empty", "" } }));
     EXPECT_EQ(r.sectionName(), "Next");
-    EXPECT_EQ(readSection(r), (Entries{{"X", "1"}}));
+    EXPECT_EQ(readSection(r), (Entries { { "X", "1" } }));
     EXPECT_EQ(r.sectionName(), "");
     EXPECT_EQ(r.errorCode(), 0);
 }
@@ -53,12 +51,12 @@ TEST(TextSectionReader, ErrorCodes)
         int32_t error;
     };
     const Case cases[] = {
-        {"[Preset]\n=value\n", 1},
-        {"[Preset]\n[ ]\n", 2},
-        {"[Preset]\njust words\n", 3},
-        {"[Preset]\n[Open\n", 4},
-        {"[Preset]\n[Settings] more\n", 5},
-        {"[Preset]\nK=\"quoted\" more\n", 5},
+        { "[Preset]\n=value\n", 1 },
+        { "[Preset]\n[ ]\n", 2 },
+        { "[Preset]\njust words\n", 3 },
+        { "[Preset]\n[Open\n", 4 },
+        { "[Preset]\n[Settings] more\n", 5 },
+        { "[Preset]\nK=\"quoted\" more\n", 5 },
     };
     for (const Case& c : cases) {
         std::istringstream in(c.text);
@@ -89,7 +87,7 @@ TEST(TextSectionReader, NextReaderContinuesAtTheSectionHeader)
         for (std::string key = r.nextKey(); !key.empty(); key = r.nextKey())
             names.push_back(r.value());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(names, (std::vector<std::string> { "One", "Two" }));
 }
 
 TEST(TextSectionWriter, QuotesEscapesAndSeparatesSections)
@@ -109,14 +107,15 @@ TEST(TextSectionWriter, QuotesEscapesAndSeparatesSections)
     w.writeSection("Settings");
     w.lineEnd = "\r\n";
     w.writeString("Path", "C:\\x");
-    EXPECT_EQ(out.str(), "[Preset]\nName=\"Big Hall\"\nSpace=0.1\nLarge=1e+20\nCount=-3\n\n[Settings]\n"
-                         "Path=C:\\\\x\r\n");
+    EXPECT_EQ(out.str(),
+        "[Preset]\nName=\"Big Hall\"\nSpace=0.1\nLarge=1e+20\nCount=-3\n\n[Settings]\n"
+        "Path=C:\\\\x\r\n");
 }
 
 TEST(TextSection, WrittenValuesReadBackUnchanged)
 {
-    const std::vector<std::string> values = {"with space", "back\\slash", "\"leading quote", "tab\tand \"q\"",
-                                             "multi\nline\r\ntext", "  padded  ", "", "trailing\\"};
+    const std::vector<std::string> values = { "with space", "back\\slash", "\"leading quote", "tab\tand \"q\"",
+        "multi\nline\r\ntext", "  padded  ", "", "trailing\\" };
     std::stringstream io;
     TextSectionWriter w(&io);
     w.writeSection("Preset");

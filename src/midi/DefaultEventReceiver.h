@@ -1,0 +1,8 @@
+#pragma once
+// The processor's receiver set: a DefaultChannelEventReceiver in slot 0 (every channel).
+
+#include "midi/AbstractMusicEventReceiver.h"
+
+class DefaultEventReceiver : public AbstractMusicEventReceiver
+{
+};

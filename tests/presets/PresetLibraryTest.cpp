@@ -1,0 +1,121 @@
+// The preset library: folder sort keys, name order, the flattened list and its numbering for program
+// changes, neighbours, lookup by name, and the favorites file.
+
+#include "PresetTestSupport.h"
+
+#include "presets/PresetFavorites.h"
+#include "presets/PresetManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace presettest;
+
+namespace {
+
+std::vector<std::string> names(const std::vector<PresetItem*>& items)
+{
+    std::vector<std::string> out;
+    for (const PresetItem* item : items)
+        out.push_back(item->name());
+    return out;
+}
+
+TEST(PresetLibraryTest, FoldersSortByKeyThenNameAndPresetsByName)
+{
+    ScratchFolder root;
+    for (const char* file : {"b.qwp", "A.qwp", "a2.qwp", "notes.txt", "_10 Bass/x.qwp", "_2 Drums/y.qwp",
+                             "Ambience/z.qwp", "_ Plain/w.qwp"})
+        writeBytes(root.path(file), "x");
+    PresetManager manager(root.path(), ".qwp");
+
+    std::vector<std::string> folders;
+    std::vector<int> keys;
+    for (const auto& sub : manager.subfolders()) {
+        folders.push_back(sub->name());
+        keys.push_back(sub->sortKey());
+    }
+    EXPECT_EQ(folders, (std::vector<std::string> {"Plain", "Drums", "Bass", "Ambience"}));
+    EXPECT_EQ(keys, (std::vector<int> {0, 2, 10, 10000}));
+
+    std::vector<std::string> own;
+    for (const auto& item : manager.items())
+        own.push_back(item->name());
+    EXPECT_EQ(own, (std::vector<std::string> {"A", "a2", "b"}));
+    // Subfolders first, in their order; the root's own presets last.
+    EXPECT_EQ(names(manager.allPresets()), (std::vector<std::string> {"w", "y", "x", "z", "A", "a2", "b"}));
+}
+
+TEST(PresetLibraryTest, FlatteningPutsDeeperPresetsFirst)
+{
+    ScratchFolder root;
+    writeBytes(root.path("Z.qwp"), "x");
+    writeBytes(root.path("S/A.qwp"), "x");
+    writeBytes(root.path("S/T/B.qwp"), "x");
+    PresetManager manager(root.path(), ".qwp");
+    EXPECT_EQ(names(manager.allPresets()), (std::vector<std::string> {"B", "A", "Z"}));
+}
+
+TEST(PresetLibraryTest, NumberingNeighboursAndLookup)
+{
+    ScratchFolder root;
+    for (int i = 0; i < 130; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "P%03d.qwp", i);
+        writeBytes(root.path(name), "x");
+    }
+    PresetManager manager(root.path(), ".qwp");
+    const auto& all = manager.allPresets();
+    ASSERT_EQ(all.size(), 130u);
+    EXPECT_EQ(all[127]->bank(), 0);
+    EXPECT_EQ(all[127]->program(), 127);
+    EXPECT_EQ(all[128]->bank(), 1);
+    EXPECT_EQ(all[128]->program(), 0);
+    EXPECT_EQ(all[128]->label(), "(1/0) P128");
+    EXPECT_EQ(manager.presetAt(1, 1), all[129]);
+    EXPECT_EQ(manager.presetAt(1, 2), nullptr);
+    EXPECT_EQ(manager.presetAt(0, 3)->name(), "P003");
+
+    using D = PresetManager::Direction;
+    EXPECT_EQ(manager.neighbour(all.back()->path(), D::Next), all.front());
+    EXPECT_EQ(manager.neighbour(all.front()->path(), D::Previous), all.back());
+    EXPECT_EQ(manager.neighbour(all[5]->path(), D::Next), all[6]);
+    EXPECT_EQ(manager.neighbour(root.path("missing.qwp"), D::Next), nullptr);
+    EXPECT_EQ(manager.findByName("P042"), all[42]);
+    EXPECT_EQ(manager.findByName("p042"), nullptr);
+}
+
+TEST(PresetLibraryTest, MissingRootAndSpentBudgetGiveEmptyFolders)
+{
+    ScratchFolder root;
+    PresetManager missing(root.path("nowhere"), ".qwp");
+    EXPECT_TRUE(missing.allPresets().empty());
+
+    writeBytes(root.path("S/A.qwp"), "x");
+    PresetFolder spent(root.path(), ".qwp", 0);
+    EXPECT_TRUE(spent.empty());
+
+    PresetManager manager(root.path(), ".qwp");
+    EXPECT_EQ(manager.allPresets().size(), 1u);
+    writeBytes(root.path("S/B.qwp"), "x");
+    manager.refreshAll();
+    EXPECT_EQ(manager.allPresets().size(), 2u);
+}
+
+TEST(PresetLibraryTest, FavoritesFileLines)
+{
+    ScratchFolder root;
+    writeBytes(root.path("Favorites.txt"),
+               "# == header ==\r\n  Bass/Test.qwp  \r\n#Bass/Hidden.qwp\r\n\r\nTop.qwp\n" + std::string(5000, 'x')
+                   + "\nLast.qwp");
+    const std::vector<std::string> favorites = PresetFavorites::read(root.path());
+    EXPECT_EQ(favorites, (std::vector<std::string> {root.path("Bass/Test.qwp"), root.path("Top.qwp"),
+                                                    root.path("Last.qwp")}));
+    EXPECT_TRUE(PresetFavorites::read(root.path("none")).empty());
+
+    ASSERT_TRUE(PresetFavorites::write(root.path(), {"A/B.qwp"}));
+    const std::string written = readBytes(root.path("Favorites.txt"));
+    EXPECT_EQ(written.rfind("# == Drovanell Preset Favorites File ==\r\n", 0), 0u);
+    EXPECT_EQ(PresetFavorites::read(root.path()), (std::vector<std::string> {root.path("A/B.qwp")}));
+}
+
+} // namespace
