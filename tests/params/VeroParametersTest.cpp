@@ -1,7 +1,6 @@
 #include "TestResponder.h"
 
 #include "core/GenericPluginInfo.h"
-#include "core/VersionInfo.h" // completes the record's version pointer type; header only
 #include "params/VeroDisplayCurves.h"
 #include "params/VeroHelpTexts.h"
 #include "params/VeroParameters.h"
@@ -15,11 +14,19 @@
 
 namespace {
 
+// The product record is filled by the table. Its version pointer belongs to the core's library, so
+// the tests keep one record for the whole program instead of destroying it.
+GenericPluginInfo& productRecord()
+{
+    static GenericPluginInfo* const info = new GenericPluginInfo;
+    return *info;
+}
+
 // A plug-in with the product's parameter table, as the core and the processor hold it.
 struct TestPlugin
 {
     TestResponder owner;
-    GenericPluginInfo info;
+    GenericPluginInfo& info = productRecord();
     VeroParameters parameters {owner, info};
 };
 
