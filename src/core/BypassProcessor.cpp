@@ -27,6 +27,14 @@ void GenericPluginProcessor::BypassProcessor::buildDelayLines(int32_t latency, i
     delayed_.assign(static_cast<size_t>(channels), std::vector<float>(kMaxSubBlock, 0.0f));
 }
 
+void GenericPluginProcessor::BypassProcessor::markReset()
+{
+    resetPending_ = true;
+    for (std::vector<float>& line : delayLines_)
+        std::fill(line.begin(), line.end(), 0.0f);
+    writeIndex_ = 0;
+}
+
 void GenericPluginProcessor::BypassProcessor::setTarget(bool bypassed)
 {
     rampTarget_ = bypassed ? 1.0f : 0.0f;

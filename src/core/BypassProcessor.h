@@ -20,7 +20,8 @@ public:
     // [audio-thread] Starts the crossfade towards `target` (1 bypassed), at once or after the dry
     // delay lines refilled.
     void setTarget(bool bypassed);
-    void markReset() { resetPending_ = true; }
+    // [audio-thread] The next sub-block starts from a clean state; the dry lines are emptied now.
+    void markReset();
 
     // [audio-thread] One sub-block of n frames; `flags` as in processBlock.
     void process(const float* const* inputs, int inputCount, float* const* outputs, int channels, int n,

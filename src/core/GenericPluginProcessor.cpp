@@ -203,9 +203,19 @@ uint32_t GenericPluginProcessor::processBlock(const float* const* inputs, int in
             applyQueuedChanges();
             maxLength = std::max(4, std::min(maximumSubBlockLength(), environment_->maxBlockSize()));
         }
+        // Scheduled events due at or before this position run first.
+        while (scheduledRead_ != scheduledWrite_ && scheduled_[scheduledRead_].position <= samplePosition_) {
+            scheduledEvent(scheduled_[scheduledRead_].a, scheduled_[scheduledRead_].b);
+            scheduledRead_ = (scheduledRead_ + 1) % kScheduledCapacity;
+        }
         int end = std::min(frames, position + maxLength);
         if (midiEvents_.hasNext() && midiEvents_.next().offset < end)
             end = midiEvents_.next().offset;
+        if (scheduledRead_ != scheduledWrite_) {
+            const int64_t due = scheduled_[scheduledRead_].position - samplePosition_ + position;
+            if (due < end)
+                end = static_cast<int>(due);
+        }
         const int n = end - position;
 
         for (int c = 0; c < inputCount; ++c)
@@ -214,6 +224,7 @@ uint32_t GenericPluginProcessor::processBlock(const float* const* inputs, int in
             out[c] = outputs[c] + position;
         setInputPointers(in, inputCount);
         bypass_->process(in, inputCount, out, channels, n, blockFlags);
+        samplePosition_ += n;
         position = end;
     }
     while (midiEvents_.hasNext()) {
@@ -227,6 +238,16 @@ uint32_t GenericPluginProcessor::processBlock(const float* const* inputs, int in
         blockNotification_ = 0;
     }
     return blockFlags;
+}
+
+bool GenericPluginProcessor::scheduleEvent(int64_t position, int32_t a, int32_t b)
+{
+    const int next = (scheduledWrite_ + 1) % kScheduledCapacity;
+    if (next == scheduledRead_)
+        return false;
+    scheduled_[scheduledWrite_] = ScheduledEvent {position, a, b};
+    scheduledWrite_ = next;
+    return true;
 }
 
 void GenericPluginProcessor::reset()

@@ -92,6 +92,12 @@ public:
     uint32_t runCounter() const { return runCounter_.load(std::memory_order_relaxed); }
     // Tail countdown of the bypass processor: -1 undetermined, -2 infinite, 0 silent, > 0 samples left.
     int32_t tailCountdown() const;
+    // [audio-thread] Schedules `scheduledEvent(a, b)` at an absolute sample position of the processor
+    // (see `samplePosition`). The ring holds 128 entries; false when it is full.
+    bool scheduleEvent(int64_t position, int32_t a, int32_t b);
+    // Samples processed since creation (not saturating).
+    int64_t samplePosition() const { return samplePosition_; }
+
     // [audio-thread] Tells the channels whether the host supplied every announced input channel.
     void setInputsComplete(bool complete) { inputsComplete_ = complete; }
 
@@ -107,6 +113,8 @@ protected:
     virtual void tempoChanged(float tempo, float beatPosition) { }
     // [audio-thread] The environment's blocks were reset.
     virtual void environmentReset(int kind) { }
+    // [audio-thread] A scheduled event fell due at the start of the current sub-block.
+    virtual void scheduledEvent(int32_t a, int32_t b) { }
     // [audio-thread] Decoded MIDI of the block.
     virtual void receiveMidi(const MidiEvent& event) { }
     // Tail of the product's sound in samples, used by the silent-tail countdown.
@@ -131,6 +139,19 @@ private:
     std::unique_ptr<BypassProcessor> bypass_;
     ParameterChangeQueue changes_;
     MidiEventQueue midiEvents_;
+
+    // Ring of scheduled events, in the order they were scheduled.
+    struct ScheduledEvent
+    {
+        int64_t position = 0;
+        int32_t a = 0;
+        int32_t b = 0;
+    };
+    static constexpr int kScheduledCapacity = 128;
+    ScheduledEvent scheduled_[kScheduledCapacity];
+    int scheduledRead_ = 0;
+    int scheduledWrite_ = 0;
+    int64_t samplePosition_ = 0;
 
     std::atomic<int32_t> updateDepth_ {0};
     std::atomic<uint32_t> runCounter_ {0};

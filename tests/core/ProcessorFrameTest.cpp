@@ -36,6 +36,7 @@ public:
     std::vector<int> subBlocks;
     std::vector<int> applied;
     std::vector<std::pair<float, float>> tempos;
+    std::vector<std::pair<int, int>> events;
 
 protected:
     void setInputPointers(const float* const* inputs, int count) override { input_ = count > 0 ? inputs[0] : nullptr; }
@@ -62,6 +63,7 @@ protected:
         GenericPluginProcessor::applyParameter(index);
     }
     void environmentReset(int) override { ++resets; }
+    void scheduledEvent(int32_t a, int32_t b) override { events.emplace_back(a, b); }
     void tempoChanged(float tempo, float position) override { tempos.emplace_back(tempo, position); }
 
 private:
@@ -93,6 +95,27 @@ TEST(ProcessorFrame, SubBlocksNeverExceedTheMaximumAndSplitAtMidi)
     Signal signal(1000, 0.25f);
     signal.run(processor);
     EXPECT_EQ(processor.subBlocks, std::vector<int>({100, 256, 256, 256, 132}));
+}
+
+TEST(ProcessorFrame, ScheduledEventsSplitSubBlocksAndRunInOrder)
+{
+    TestProcessor processor;
+    ASSERT_TRUE(processor.scheduleEvent(300, 1, 2));
+    ASSERT_TRUE(processor.scheduleEvent(300, 3, 4));
+    ASSERT_TRUE(processor.scheduleEvent(700, 5, 6));
+    Signal first(512);
+    first.run(processor);
+    EXPECT_EQ(processor.subBlocks, std::vector<int>({256, 44, 212}));
+    EXPECT_EQ(processor.events, (std::vector<std::pair<int, int>>({{1, 2}, {3, 4}})));
+    Signal second(512);
+    second.run(processor);
+    EXPECT_EQ(processor.events.size(), 3u);
+    EXPECT_EQ(processor.samplePosition(), 1024);
+    // The ring holds 127 pending entries.
+    int accepted = 0;
+    while (processor.scheduleEvent(5000, 0, 0) && accepted < 1000)
+        ++accepted;
+    EXPECT_EQ(accepted, 127);
 }
 
 TEST(ProcessorFrame, QueuedChangesAreAppliedAtTheNextBlock)
