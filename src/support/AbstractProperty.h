@@ -6,7 +6,10 @@
 class AbstractProperty
 {
 public:
-    explicit AbstractProperty(PropertyOwner* owner = nullptr) : owner_(owner) {}
+    explicit AbstractProperty(PropertyOwner* owner = nullptr)
+        : owner_(owner)
+    {
+    }
     AbstractProperty(const AbstractProperty&) = delete;
     AbstractProperty& operator=(const AbstractProperty&) = delete;
 

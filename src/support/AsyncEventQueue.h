@@ -43,9 +43,9 @@ public:
     // thread, after queuing a message. It must be thread-safe and quick (CLAP: request_callback).
     void setWakeup(WakeFunction wake, void* context);
 
-    NotifyEvent event;     // fired once per delivered message, sender = this queue
+    NotifyEvent event; // fired once per delivered message, sender = this queue
     uint64_t argument = 0; // of the message being delivered
-    int32_t message = 0;   // of the message being delivered
+    int32_t message = 0; // of the message being delivered
 
 protected:
     AsyncEventQueue() = default;
@@ -57,6 +57,6 @@ protected:
     void wake();
 
 private:
-    std::atomic<WakeFunction> wake_{nullptr};
-    std::atomic<void*> wakeContext_{nullptr};
+    std::atomic<WakeFunction> wake_ { nullptr };
+    std::atomic<void*> wakeContext_ { nullptr };
 };

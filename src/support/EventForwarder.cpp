@@ -3,7 +3,8 @@
 #include "support/EventForwarderList.h"
 
 EventForwarder::EventForwarder(std::unique_ptr<NotifyEvent::Handler> handler, EventForwarderList* list)
-    : handler_(std::move(handler)), list_(list)
+    : handler_(std::move(handler))
+    , list_(list)
 {
 }
 

@@ -20,7 +20,7 @@ EventForwarder* EventForwarderList::add(std::unique_ptr<EventForwarder> forwarde
 void EventForwarderList::remove(EventForwarder* forwarder)
 {
     auto it = std::find_if(forwarders_.begin(), forwarders_.end(),
-                           [&](const std::unique_ptr<EventForwarder>& f) { return f.get() == forwarder; });
+        [&](const std::unique_ptr<EventForwarder>& f) { return f.get() == forwarder; });
     if (it == forwarders_.end())
         return;
     // Drop its undelivered entry; delivered entries are never touched again.

@@ -34,8 +34,7 @@ public:
 
     // [setup] Makes a forwarder of type F (EventForwarder or a class derived from it, constructed
     // from a handler and the list) owned by this list.
-    template <class F = EventForwarder>
-    F* create(std::unique_ptr<NotifyEvent::Handler> handler)
+    template <class F = EventForwarder> F* create(std::unique_ptr<NotifyEvent::Handler> handler)
     {
         auto forwarder = std::make_unique<F>(std::move(handler), this);
         F* result = forwarder.get();

@@ -14,7 +14,11 @@ public:
 class ScopedLock
 {
 public:
-    explicit ScopedLock(ILock& lock) : lock_(lock) { lock_.lock(); }
+    explicit ScopedLock(ILock& lock)
+        : lock_(lock)
+    {
+        lock_.lock();
+    }
     ~ScopedLock() { lock_.unlock(); }
     ScopedLock(const ScopedLock&) = delete;
     ScopedLock& operator=(const ScopedLock&) = delete;

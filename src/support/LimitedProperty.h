@@ -6,12 +6,14 @@
 #include "support/ValueAssignable.h"
 #include "support/ValueComparison.h"
 
-template <class T>
-class LimitedProperty : public ValueAssignable<T>, public AbstractProperty
+template <class T> class LimitedProperty : public ValueAssignable<T>, public AbstractProperty
 {
 public:
     LimitedProperty(PropertyOwner* owner, T minimum, T maximum, T value)
-        : AbstractProperty(owner), maximum_(maximum), minimum_(minimum), value_(value)
+        : AbstractProperty(owner)
+        , maximum_(maximum)
+        , minimum_(minimum)
+        , value_(value)
     {
     }
 

@@ -9,7 +9,10 @@
 class LockedObject : public ILock
 {
 public:
-    LockedObject() : section_(CriticalSection::create()) {}
+    LockedObject()
+        : section_(CriticalSection::create())
+    {
+    }
     void lock() override { section_->enter(); }
     void unlock() override { section_->leave(); }
     ~LockedObject() override = default;

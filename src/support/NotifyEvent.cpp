@@ -1,6 +1,10 @@
 #include "support/NotifyEvent.h"
 
-NotifyEvent::~NotifyEvent() = default;
+NotifyEvent::~NotifyEvent()
+{
+    for (FireFrame* f = frames_; f != nullptr; f = f->outer)
+        f->destroyed = true;
+}
 
 void NotifyEvent::retire(std::unique_ptr<Handler> handler)
 {
@@ -42,9 +46,14 @@ bool NotifyEvent::removeHandler(const Handler& probe)
 
 void NotifyEvent::fire(void* sender)
 {
+    FireFrame frame { false, frames_ };
+    frames_ = &frame;
     ++firing_;
-    if (primary_)
+    if (primary_) {
         primary_->invoke(sender);
+        if (frame.destroyed)
+            return;
+    }
     // Walk from the newest handler down. Handlers added meanwhile sit above the cursor and are not
     // called this time; removing one below the cursor moves the cursor with it.
     const std::size_t outerCursor = cursor_;
@@ -52,8 +61,11 @@ void NotifyEvent::fire(void* sender)
     while (cursor_ > 0) {
         --cursor_;
         handlers_[cursor_]->invoke(sender);
+        if (frame.destroyed)
+            return; // the event is gone: touch nothing of it
     }
     cursor_ = outerCursor;
+    frames_ = frame.outer;
     if (--firing_ == 0)
         retired_.clear();
 }

@@ -11,6 +11,7 @@
 //
 // [single thread] An event belongs to the thread of its owner. Handlers may add or remove handlers of
 // the event that is firing; a handler removed while the event fires is destroyed after the firing.
+// A handler may also destroy the event (with its owner): the firing then stops after that handler.
 
 #include <memory>
 #include <type_traits>
@@ -30,12 +31,15 @@ public:
     };
 
     // Calls `object->member(sender)`.
-    template <class T>
-    class HandlerImpl : public Handler
+    template <class T> class HandlerImpl : public Handler
     {
     public:
         using Member = void (T::*)(void* sender);
-        HandlerImpl(T* object, Member member) : object_(object), member_(member) {}
+        HandlerImpl(T* object, Member member)
+            : object_(object)
+            , member_(member)
+        {
+        }
         void invoke(void* sender) override { (object_->*member_)(sender); }
         bool equals(const Handler& other) const override
         {
@@ -49,12 +53,15 @@ public:
     };
 
     // Calls `object->member()`; the sender is dropped.
-    template <class T>
-    class HandlerImpl0 : public Handler
+    template <class T> class HandlerImpl0 : public Handler
     {
     public:
         using Member = void (T::*)();
-        HandlerImpl0(T* object, Member member) : object_(object), member_(member) {}
+        HandlerImpl0(T* object, Member member)
+            : object_(object)
+            , member_(member)
+        {
+        }
         void invoke(void*) override { (object_->*member_)(); }
         bool equals(const Handler& other) const override
         {
@@ -69,11 +76,13 @@ public:
 
     // Calls a function object with the sender (or with no argument when it takes none).
     // Function objects that cannot be compared equal only themselves.
-    template <class F>
-    class HandlerImplFunc : public Handler
+    template <class F> class HandlerImplFunc : public Handler
     {
     public:
-        explicit HandlerImplFunc(F function) : function_(std::move(function)) {}
+        explicit HandlerImplFunc(F function)
+            : function_(std::move(function))
+        {
+        }
         void invoke(void* sender) override
         {
             if constexpr (std::is_invocable_v<F&, void*>)
@@ -97,18 +106,15 @@ public:
         F function_;
     };
 
-    template <class T>
-    static std::unique_ptr<Handler> handler(T* object, void (T::*member)(void*))
+    template <class T> static std::unique_ptr<Handler> handler(T* object, void (T::*member)(void*))
     {
         return std::make_unique<HandlerImpl<T>>(object, member);
     }
-    template <class T>
-    static std::unique_ptr<Handler> handler(T* object, void (T::*member)())
+    template <class T> static std::unique_ptr<Handler> handler(T* object, void (T::*member)())
     {
         return std::make_unique<HandlerImpl0<T>>(object, member);
     }
-    template <class F>
-    static std::unique_ptr<Handler> function(F function)
+    template <class F> static std::unique_ptr<Handler> function(F function)
     {
         return std::make_unique<HandlerImplFunc<std::decay_t<F>>>(std::move(function));
     }
@@ -140,6 +146,14 @@ private:
 
     std::unique_ptr<Handler> primary_;
     std::vector<std::unique_ptr<Handler>> handlers_;
+    // One frame per fire() in progress (innermost first); the destructor marks them all, so that a
+    // handler may destroy the event's owner (and the event) while it fires.
+    struct FireFrame
+    {
+        bool destroyed;
+        FireFrame* outer;
+    };
+    FireFrame* frames_ = nullptr;
     int firing_ = 0;
     std::size_t cursor_ = 0; // index of the further handler being called while firing
     std::vector<std::unique_ptr<Handler>> retired_; // removed while firing; destroyed afterwards

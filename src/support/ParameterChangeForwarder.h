@@ -24,11 +24,13 @@ class ParameterChangeForwarder : public EventForwarder
 {
 public:
     // Reports every value it is given as a change of its forwarder.
-    template <class T>
-    class Listener : public ManagedObject, public ValueAssignable<T>
+    template <class T> class Listener : public ManagedObject, public ValueAssignable<T>
     {
     public:
-        explicit Listener(ParameterChangeForwarder* forwarder) : forwarder_(forwarder) {}
+        explicit Listener(ParameterChangeForwarder* forwarder)
+            : forwarder_(forwarder)
+        {
+        }
         void assign(const T&) override { forwarder_->changed(nullptr); }
         void assignFrom(void* source, const T&) override { forwarder_->changed(source); }
 
@@ -39,37 +41,27 @@ public:
     using EventForwarder::EventForwarder;
 
     // [setup] The forwarder's listener for values of type T, made on first use and then reused.
-    template <class T>
-    ValueAssignable<T>* listenerFor()
+    template <class T> ValueAssignable<T>* listenerFor()
     {
         for (const Entry& e : listeners_)
             if (e.type == &typeKey<T>)
                 return static_cast<Listener<T>*>(e.listener.get());
         auto listener = std::make_unique<Listener<T>>(this);
         Listener<T>* result = listener.get();
-        listeners_.push_back(Entry{&typeKey<T>, std::move(listener)});
+        listeners_.push_back(Entry { &typeKey<T>, std::move(listener) });
         return result;
     }
 
     // [setup] Puts the listener of the parameter's value type into its listener list.
-    template <class P>
-    void watch(P& parameter)
-    {
-        parameter.addListener(listenerFor<typename P::ValueType>());
-    }
+    template <class P> void watch(P& parameter) { parameter.addListener(listenerFor<typename P::ValueType>()); }
 
     // [setup] The same with the listener's value type given explicitly.
-    template <class T, class P>
-    void watchAs(P& parameter)
-    {
-        parameter.addListener(listenerFor<T>());
-    }
+    template <class T, class P> void watchAs(P& parameter) { parameter.addListener(listenerFor<T>()); }
 
     std::size_t listenerCount() const { return listeners_.size(); }
 
 private:
-    template <class T>
-    static inline const char typeKey = 0; // one address per value type
+    template <class T> static inline const char typeKey = 0; // one address per value type
 
     struct Entry
     {

@@ -8,12 +8,12 @@
 
 #include <utility>
 
-template <class T>
-class Property : public ValueAssignable<T>, public AbstractProperty
+template <class T> class Property : public ValueAssignable<T>, public AbstractProperty
 {
 public:
-    explicit Property(PropertyOwner* owner = nullptr, T value = T{})
-        : AbstractProperty(owner), value_(std::move(value))
+    explicit Property(PropertyOwner* owner = nullptr, T value = T {})
+        : AbstractProperty(owner)
+        , value_(std::move(value))
     {
     }
 

@@ -24,7 +24,7 @@ class SettingSerializer
 public:
     enum Root
     {
-        CurrentUser,  // per user (HKEY_CURRENT_USER)
+        CurrentUser, // per user (HKEY_CURRENT_USER)
         LocalMachine, // installation-wide (HKEY_LOCAL_MACHINE), read by the help file lookup
     };
 

@@ -11,7 +11,7 @@ void UpdatedObject::defer(NotifyEvent& event, void* sender)
             return;
         }
     }
-    entries_.push_back(Entry{&event, sender, true});
+    entries_.push_back(Entry { &event, sender, true });
 }
 
 void UpdatedObject::update()
@@ -36,5 +36,5 @@ bool UpdatedObject::hasPending() const
 void UpdatedObject::forget(NotifyEvent& event)
 {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.event == &event; }),
-                   entries_.end());
+        entries_.end());
 }

@@ -7,8 +7,7 @@
 // the change, every other sink ignores it. Parameters therefore notify their listeners with
 //   listener->assignFrom(this, value);
 
-template <class T>
-class ValueAssignable
+template <class T> class ValueAssignable
 {
 public:
     virtual ~ValueAssignable() = default;

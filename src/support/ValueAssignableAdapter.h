@@ -5,7 +5,6 @@
 #include "support/ManagedObject.h"
 #include "support/ValueAssignable.h"
 
-template <class T>
-class ValueAssignableAdapter : public ManagedObject, public ValueAssignable<T>
+template <class T> class ValueAssignableAdapter : public ManagedObject, public ValueAssignable<T>
 {
 };

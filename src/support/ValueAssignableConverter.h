@@ -7,11 +7,13 @@
 
 #include <type_traits>
 
-template <class From, class To>
-class ValueAssignableConverter : public ValueAssignableAdapter<From>
+template <class From, class To> class ValueAssignableConverter : public ValueAssignableAdapter<From>
 {
 public:
-    explicit ValueAssignableConverter(ValueAssignable<To>* target = nullptr) : target_(target) {}
+    explicit ValueAssignableConverter(ValueAssignable<To>* target = nullptr)
+        : target_(target)
+    {
+    }
 
     ValueAssignable<To>* target() const { return target_; }
     void setTarget(ValueAssignable<To>* target) { target_ = target; }
@@ -28,7 +30,7 @@ protected:
         if constexpr (requires { static_cast<To>(value); })
             return static_cast<To>(value);
         else
-            return To{};
+            return To {};
     }
 
 private:

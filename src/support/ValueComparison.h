@@ -5,8 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-template <class T>
-inline bool valueDiffers(const T& a, const T& b)
+template <class T> inline bool valueDiffers(const T& a, const T& b)
 {
     if constexpr (std::is_floating_point_v<T>)
         return !std::isnan(a) && !std::isnan(b) && a != b;

@@ -32,7 +32,7 @@ TEST(AsyncEventQueue, MessagesFromAnotherThreadArriveInPostingOrder)
     poster.join();
     EXPECT_TRUE(got.empty()); // nothing before the owner's loop runs
     EXPECT_EQ(AsyncEventQueue::pumpAll(), 2u);
-    EXPECT_EQ(got, (Delivered{{1, 3 * 256 + 7}, {2, 0xFFFFFFFFFFull + 5}}));
+    EXPECT_EQ(got, (Delivered { { 1, 3 * 256 + 7 }, { 2, 0xFFFFFFFFFFull + 5 } }));
     EXPECT_EQ(AsyncEventQueue::pumpAll(), 0u);
 }
 
@@ -43,7 +43,7 @@ TEST(AsyncEventQueue, NegativeMessageNumbersSurvive)
     record(*q, got);
     q->post(-1025, 0);
     AsyncEventQueue::pumpAll();
-    EXPECT_EQ(got, (Delivered{{-1025, 0}}));
+    EXPECT_EQ(got, (Delivered { { -1025, 0 } }));
 }
 
 TEST(AsyncEventQueue, DestroyedQueueDeliversNothing)
@@ -68,7 +68,7 @@ TEST(AsyncEventQueue, CanBeCreatedAgainAfterTheLastOneWent)
         record(*q, got);
         ASSERT_TRUE(q->post(round, 0));
         AsyncEventQueue::pumpAll();
-        EXPECT_EQ(got, (Delivered{{round, 0}}));
+        EXPECT_EQ(got, (Delivered { { round, 0 } }));
     }
 }
 
@@ -89,7 +89,7 @@ TEST(AsyncEventQueue, HandlerMayDestroyItsQueue)
 TEST(AsyncEventQueue, WakeupIsCalledOnThePostingThread)
 {
     auto q = AsyncEventQueue::create();
-    std::atomic<int> wakes{0};
+    std::atomic<int> wakes { 0 };
     q->setWakeup([](void* c) { static_cast<std::atomic<int>*>(c)->fetch_add(1); }, &wakes);
     std::thread poster([&] { q->post(5, 5); });
     poster.join();

@@ -8,8 +8,7 @@
 namespace {
 
 // The parameter side of the contract in ParameterChangeForwarder.h.
-template <class T>
-struct FakeParameter
+template <class T> struct FakeParameter
 {
     using ValueType = T;
     std::vector<ValueAssignable<T>*> listeners;
@@ -93,7 +92,7 @@ TEST(EventForwarderList, DeliversInPendingOrderAndIncludesChangesMadeDuringDeliv
     f3->changed(nullptr);
     f1->changed(nullptr);
     list.release();
-    EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(order, (std::vector<int> { 3, 1, 2 }));
     EXPECT_FALSE(f1->isPending() || f2->isPending() || f3->isPending());
 }
 

@@ -20,7 +20,7 @@ TEST(CriticalSection, IsRecursive)
     cs->lock();
     cs->lock(); // the holder may take it again
     cs->unlock();
-    std::atomic<bool> taken{false};
+    std::atomic<bool> taken { false };
     std::thread other([&] {
         // Still held once: the other thread must wait until the last unlock.
         cs->lock();

@@ -60,9 +60,12 @@ TEST(NotifyEvent, RemoveHandlerFindsItByEquality)
 struct Counted : NotifyEvent::Handler
 {
     int* destroyed;
-    explicit Counted(int* d) : destroyed(d) {}
+    explicit Counted(int* d)
+        : destroyed(d)
+    {
+    }
     ~Counted() override { ++*destroyed; }
-    void invoke(void*) override {}
+    void invoke(void*) override { }
     bool equals(const Handler& o) const override { return &o == this; }
 };
 
@@ -88,7 +91,7 @@ TEST(NotifyEvent, HandlerMayRemoveItselfOrOthersWhileFiring)
     NotifyEvent::Handler* self = nullptr;
     auto remover = NotifyEvent::function([&](void*) {
         r.calls += "R";
-        event.removeHandler(*self);                                   // itself
+        event.removeHandler(*self); // itself
         event.removeHandler(*NotifyEvent::handler(&r, &Recorder::onB)); // the next one down
     });
     self = remover.get();
@@ -98,6 +101,18 @@ TEST(NotifyEvent, HandlerMayRemoveItselfOrOthersWhileFiring)
     event.fire(nullptr);
     EXPECT_EQ(r.calls, "RAA");
     EXPECT_EQ(event.handlerCount(), 1u);
+}
+
+TEST(NotifyEvent, HandlerMayDestroyTheEventWhileItFires)
+{
+    Recorder r;
+    auto event = std::make_unique<NotifyEvent>();
+    event->addHandler(NotifyEvent::handler(&r, &Recorder::onA)); // would run last
+    event->addHandler(NotifyEvent::function([&](void*) { event.reset(); })); // destroys it
+    event->setHandler(NotifyEvent::function([&](void*) { r.calls += "P"; }));
+    event->fire(nullptr);
+    EXPECT_EQ(event, nullptr);
+    EXPECT_EQ(r.calls, "P");
 }
 
 } // namespace

@@ -23,12 +23,12 @@ TEST(Paths, SplitsFolderNameAndExtension)
         std::string path, folder, name, extension;
     };
     const Case cases[] = {
-        {P("Presets/Hall.qwp"), P("Presets/"), "Hall", ".qwp"},
-        {"Hall.qwp", "", "Hall", ".qwp"},
-        {P("a.b/c"), P("a.b/"), "c", ""},
-        {P("a/b.tar.gz"), P("a/"), "b.tar", ".gz"},
-        {P("a/"), P("a/"), "", ""},
-        {"", "", "", ""},
+        { P("Presets/Hall.qwp"), P("Presets/"), "Hall", ".qwp" },
+        { "Hall.qwp", "", "Hall", ".qwp" },
+        { P("a.b/c"), P("a.b/"), "c", "" },
+        { P("a/b.tar.gz"), P("a/"), "b.tar", ".gz" },
+        { P("a/"), P("a/"), "", "" },
+        { "", "", "", "" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(folderOf(c.path), c.folder) << c.path;

@@ -1,5 +1,5 @@
-#include "support/LimitedProperty.h"
 #include "support/Property.h"
+#include "support/LimitedProperty.h"
 #include "support/ValueAssignableConverter.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST(LimitedProperty, ClampsToRange)
         float in, stored;
         bool notifies;
     };
-    const Case cases[] = {{2.0f, 1.0f, true}, {-1.0f, 0.0f, true}, {0.0f, 0.0f, false}, {0.25f, 0.25f, true}};
+    const Case cases[] = { { 2.0f, 1.0f, true }, { -1.0f, 0.0f, true }, { 0.0f, 0.0f, false }, { 0.25f, 0.25f, true } };
     Owner owner;
     LimitedProperty<float> p(&owner, 0.0f, 1.0f, 0.5f);
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "support/EResource.h"
 #include "support/ResourceService.h"
+#include "support/EResource.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 TEST(ResourceService, LooksUpWithoutExtensionIgnoringCase)
 {
     EXPECT_TRUE(resourceExists("PresetMap_QWvo_1.qwpresetmap"));
-    EXPECT_TRUE(resourceExists("presetmap_qwvo_1"));  // no "." : looked up unchanged
+    EXPECT_TRUE(resourceExists("presetmap_qwvo_1")); // no "." : looked up unchanged
     EXPECT_FALSE(resourceExists("PresetMap_QWvo_2.qwpresetmap"));
     EXPECT_FALSE(resourceExists("PresetMap"));
     EXPECT_FALSE(resourceExists(""));

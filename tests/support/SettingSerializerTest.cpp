@@ -26,7 +26,7 @@ struct StringStore : SettingSerializer
     bool writer = false;
     std::map<std::string, std::string> values;
     bool isWriter() override { return writer; }
-    void binaryValue(const std::string&, std::vector<uint8_t>&) override {}
+    void binaryValue(const std::string&, std::vector<uint8_t>&) override { }
     std::string stringValue(const std::string& name, const std::string& value, const std::string& def) override
     {
         if (writer)
@@ -100,7 +100,7 @@ protected:
 
     std::string key_;
 #ifndef _WIN32
-    TestFolder folder_{"settings"};
+    TestFolder folder_ { "settings" };
     std::string oldConfig_;
     bool hadConfig_ = false;
 #endif
@@ -110,7 +110,7 @@ TEST_F(SystemStore, WriterThenReaderRoundTripsEveryType)
 {
     const std::string text = "Gr\xC3\xBC\xC3\x9F"
                              "e \xE2\x99\xAB \xF0\x9F\x8E\xB5 a=b\\c\nline";
-    const std::vector<uint8_t> blob = {0, 1, 0xFE, 0xFF, '\n', '='};
+    const std::vector<uint8_t> blob = { 0, 1, 0xFE, 0xFF, '\n', '=' };
     {
         auto w = SettingSerializer::createWriter(key_);
         EXPECT_TRUE(w->isWriter());
@@ -129,7 +129,7 @@ TEST_F(SystemStore, WriterThenReaderRoundTripsEveryType)
     EXPECT_EQ(r->doubleValue("Ratio", 0, 1.0), 0.125);
     EXPECT_EQ(r->stringValue("Name", "", "def"), text);
     EXPECT_EQ(r->stringValue("Na=me", "", "def"), "eq");
-    std::vector<uint8_t> b = {9};
+    std::vector<uint8_t> b = { 9 };
     r->binaryValue("Blob", b);
     EXPECT_EQ(b, blob);
 }
@@ -140,7 +140,7 @@ TEST_F(SystemStore, MissingOrMistypedValuesGiveTheDefault)
         auto r = SettingSerializer::createReader(key_); // the key does not exist yet
         EXPECT_EQ(r->intValue("GraphicsAcceleration", 5, -1), -1);
         EXPECT_EQ(r->stringValue("Name", "v", "def"), "def");
-        std::vector<uint8_t> b = {1, 2};
+        std::vector<uint8_t> b = { 1, 2 };
         r->binaryValue("Blob", b);
         EXPECT_TRUE(b.empty());
     }
@@ -150,7 +150,7 @@ TEST_F(SystemStore, MissingOrMistypedValuesGiveTheDefault)
         w->intValue("Number", 7, 0);
     }
     auto r = SettingSerializer::createReader(key_);
-    EXPECT_EQ(r->intValue("Text", 0, -1), -1);           // a string is no integer
+    EXPECT_EQ(r->intValue("Text", 0, -1), -1); // a string is no integer
     EXPECT_EQ(r->stringValue("Number", "", "def"), "def"); // an integer is no string
     EXPECT_EQ(r->doubleValue("Number", 0, 2.5), 2.5);
     std::vector<uint8_t> b;
@@ -175,8 +175,8 @@ TEST_F(SystemStore, FileLivesUnderTheConfigFolderWithTheKeyPath)
     EXPECT_TRUE(fileExists(folder_.path() + "Drovanell/settings.conf"));
     SettingSerializer::createWriter(key_)->intValue("X", 1, 0);
     EXPECT_TRUE(fileExists(folder_.path() + "Drovanell/VerroSupportTest/1.0/settings.conf"));
-    EXPECT_EQ(settingsFilePath("Software\\..\\x", SettingSerializer::CurrentUser),
-              folder_.path() + "_/x/settings.conf");
+    EXPECT_EQ(
+        settingsFilePath("Software\\..\\x", SettingSerializer::CurrentUser), folder_.path() + "_/x/settings.conf");
 }
 
 TEST_F(SystemStore, UnwritableFolderDropsTheValueSilently)

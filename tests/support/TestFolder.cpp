@@ -19,14 +19,14 @@ namespace fs = std::filesystem;
 
 TestFolder::TestFolder(const std::string& tag)
 {
-    static std::atomic<int> counter{0};
+    static std::atomic<int> counter { 0 };
 #ifdef _WIN32
     const unsigned long pid = GetCurrentProcessId();
 #else
     const unsigned long pid = (unsigned long)getpid();
 #endif
-    fs::path p = fs::temp_directory_path() /
-                 ("verro-" + tag + "-" + std::to_string(pid) + "-" + std::to_string(counter++));
+    fs::path p
+        = fs::temp_directory_path() / ("verro-" + tag + "-" + std::to_string(pid) + "-" + std::to_string(counter++));
     fs::remove_all(p);
     fs::create_directories(p);
     path_ = joinPath(reinterpret_cast<const char*>(p.u8string().c_str()), "");
@@ -50,16 +50,16 @@ bool setModificationTime(const std::string& path, long long seconds)
 {
 #ifdef _WIN32
     HANDLE h = CreateFileW(toWide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     const long long ticks = (seconds + 11644473600LL) * 10000000LL;
-    FILETIME ft{DWORD(ticks & 0xFFFFFFFF), DWORD(ticks >> 32)};
+    FILETIME ft { DWORD(ticks & 0xFFFFFFFF), DWORD(ticks >> 32) };
     bool ok = SetFileTime(h, nullptr, nullptr, &ft) != FALSE;
     CloseHandle(h);
     return ok;
 #else
-    timeval times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+    timeval times[2] = { { time_t(seconds), 0 }, { time_t(seconds), 0 } };
     return utimes(path.c_str(), times) == 0;
 #endif
 }

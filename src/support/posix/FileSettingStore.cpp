@@ -217,7 +217,8 @@ bool writeSettingsFile(const std::string& path, const FileSettingMap& values)
     return true;
 }
 
-FileSettingReader::FileSettingReader(const std::string& keyPath, Root root) : path_(settingsFilePath(keyPath, root))
+FileSettingReader::FileSettingReader(const std::string& keyPath, Root root)
+    : path_(settingsFilePath(keyPath, root))
 {
 }
 
@@ -259,7 +260,8 @@ std::string FileSettingReader::stringValue(const std::string& name, const std::s
     return v != nullptr ? v->data : def;
 }
 
-FileSettingWriter::FileSettingWriter(const std::string& keyPath, Root root) : path_(settingsFilePath(keyPath, root))
+FileSettingWriter::FileSettingWriter(const std::string& keyPath, Root root)
+    : path_(settingsFilePath(keyPath, root))
 {
 }
 

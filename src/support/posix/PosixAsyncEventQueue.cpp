@@ -12,16 +12,14 @@ struct QueueRegistry
     std::mutex mutex;
     std::vector<PosixAsyncEventQueue*> queues;
 
-    bool contains(PosixAsyncEventQueue* q)
-    {
-        return std::find(queues.begin(), queues.end(), q) != queues.end();
-    }
+    bool contains(PosixAsyncEventQueue* q) { return std::find(queues.begin(), queues.end(), q) != queues.end(); }
 };
 
 QueueRegistry& registry()
 {
-    static QueueRegistry r;
-    return r;
+    // Never destroyed: a queue may outlive static destruction order.
+    static auto* r = new QueueRegistry();
+    return *r;
 }
 
 } // namespace
@@ -54,7 +52,9 @@ std::size_t AsyncEventQueue::pumpAll()
     return delivered;
 }
 
-PosixAsyncEventQueue::PosixAsyncEventQueue() : cells_(new Cell[kCapacity]), owner_(std::this_thread::get_id())
+PosixAsyncEventQueue::PosixAsyncEventQueue()
+    : cells_(new Cell[kCapacity])
+    , owner_(std::this_thread::get_id())
 {
     for (std::size_t i = 0; i < kCapacity; ++i)
         cells_[i].sequence.store(i, std::memory_order_relaxed);

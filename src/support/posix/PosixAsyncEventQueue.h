@@ -37,8 +37,8 @@ private:
     bool pop(int32_t& message, uint64_t& argument);
 
     std::unique_ptr<Cell[]> cells_;
-    alignas(64) std::atomic<std::size_t> tail_{0}; // next cell to write
-    alignas(64) std::size_t head_ = 0;             // next cell to read (owning thread only)
+    alignas(64) std::atomic<std::size_t> tail_ { 0 }; // next cell to write
+    alignas(64) std::size_t head_ = 0; // next cell to read (owning thread only)
     std::thread::id owner_;
     bool* destroyedFlag_ = nullptr; // set while draining; tells drain that a handler deleted us
 };

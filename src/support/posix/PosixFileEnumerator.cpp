@@ -10,7 +10,8 @@ std::unique_ptr<FileEnumerator> FileEnumerator::create(const std::string& patter
     return std::make_unique<PosixFileEnumerator>(pattern, mode);
 }
 
-PosixFileEnumerator::PosixFileEnumerator(const std::string& pattern, Mode mode) : mode_(mode)
+PosixFileEnumerator::PosixFileEnumerator(const std::string& pattern, Mode mode)
+    : mode_(mode)
 {
     folder_ = folderOf(pattern);
     glob_ = pattern.substr(folder_.size());

@@ -9,12 +9,15 @@ std::unique_ptr<IntervalTimer> IntervalTimer::create()
 
 uint32_t PosixIntervalTimer::now()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint32_t>(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
 }
 
-PosixIntervalTimer::PosixIntervalTimer() : start_(now()) {}
+PosixIntervalTimer::PosixIntervalTimer()
+    : start_(now())
+{
+}
 
 int32_t PosixIntervalTimer::elapsedMs()
 {

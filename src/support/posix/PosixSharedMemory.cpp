@@ -20,16 +20,18 @@ struct Block
 void* openSharedMemory(const std::string& name, std::size_t size)
 {
     static std::mutex mutex;
-    static std::map<std::string, Block> blocks; // never freed: blocks live until the process ends
+    // Never freed (nor destroyed at exit): blocks live until the process ends, and instances may
+    // still use them while static objects are being destroyed.
+    static auto* blocks = new std::map<std::string, Block>();
     std::lock_guard<std::mutex> guard(mutex);
-    auto it = blocks.find(name);
-    if (it != blocks.end())
+    auto it = blocks->find(name);
+    if (it != blocks->end())
         return size <= it->second.size ? it->second.data : nullptr;
     if (size == 0)
         return nullptr;
     void* data = std::calloc(1, size);
     if (data == nullptr)
         return nullptr;
-    blocks.emplace(name, Block{data, size});
+    blocks->emplace(name, Block { data, size });
     return data;
 }

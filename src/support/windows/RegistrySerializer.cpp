@@ -24,8 +24,9 @@ public:
     }
     bool openForWriting(HKEY root, const std::string& path)
     {
-        return RegCreateKeyExW(root, toWide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                               nullptr, &key_, nullptr) == ERROR_SUCCESS;
+        return RegCreateKeyExW(root, toWide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                   &key_, nullptr)
+            == ERROR_SUCCESS;
     }
     HKEY get() const { return key_; }
 
@@ -45,7 +46,11 @@ std::unique_ptr<SettingSerializer> SettingSerializer::createWriter(const std::st
     return std::make_unique<RegistryWriter>(keyPath, rootKey(root));
 }
 
-RegistryReader::RegistryReader(const std::string& keyPath, HKEY root) : keyPath_(keyPath), root_(root) {}
+RegistryReader::RegistryReader(const std::string& keyPath, HKEY root)
+    : keyPath_(keyPath)
+    , root_(root)
+{
+}
 
 void RegistryReader::binaryValue(const std::string& name, std::vector<uint8_t>& bytes)
 {
@@ -55,13 +60,13 @@ void RegistryReader::binaryValue(const std::string& name, std::vector<uint8_t>& 
         return;
     const std::wstring wname = toWide(name);
     DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key.get(), wname.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_BINARY)
+    if (RegQueryValueExW(key.get(), wname.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS
+        || type != REG_BINARY)
         return;
     bytes.resize(size);
-    if (size > 0 &&
-        (RegQueryValueExW(key.get(), wname.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS ||
-         type != REG_BINARY))
+    if (size > 0
+        && (RegQueryValueExW(key.get(), wname.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS
+            || type != REG_BINARY))
         bytes.clear();
     else
         bytes.resize(size);
@@ -73,9 +78,9 @@ int32_t RegistryReader::intValue(const std::string& name, int32_t, int32_t def)
     if (!key.openForReading(root_, keyPath_))
         return def;
     DWORD type = 0, data = 0, size = sizeof data;
-    if (RegQueryValueExW(key.get(), toWide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
-            ERROR_SUCCESS ||
-        type != REG_DWORD || size != sizeof data)
+    if (RegQueryValueExW(key.get(), toWide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size)
+            != ERROR_SUCCESS
+        || type != REG_DWORD || size != sizeof data)
         return def;
     return int32_t(data);
 }
@@ -92,14 +97,19 @@ std::string RegistryReader::stringValue(const std::string& name, const std::stri
     // size / 2 characters and one more for a terminator the stored data may lack.
     std::wstring buffer(size / 2 + 1, L'\0');
     DWORD got = DWORD((size / 2) * 2);
-    if (size >= 2 && (RegQueryValueExW(key.get(), wname.c_str(), nullptr, &type,
-                                       reinterpret_cast<BYTE*>(buffer.data()), &got) != ERROR_SUCCESS ||
-                      type != REG_SZ))
+    if (size >= 2
+        && (RegQueryValueExW(key.get(), wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &got)
+                != ERROR_SUCCESS
+            || type != REG_SZ))
         return def;
     return fromWide(buffer.c_str());
 }
 
-RegistryWriter::RegistryWriter(const std::string& keyPath, HKEY root) : keyPath_(keyPath), root_(root) {}
+RegistryWriter::RegistryWriter(const std::string& keyPath, HKEY root)
+    : keyPath_(keyPath)
+    , root_(root)
+{
+}
 
 void RegistryWriter::binaryValue(const std::string& name, std::vector<uint8_t>& bytes)
 {
@@ -113,8 +123,8 @@ int32_t RegistryWriter::intValue(const std::string& name, int32_t value, int32_t
     Key key;
     if (key.openForWriting(root_, keyPath_)) {
         const DWORD data = DWORD(value);
-        RegSetValueExW(key.get(), toWide(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
-                       sizeof data);
+        RegSetValueExW(
+            key.get(), toWide(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
     }
     return value;
 }
@@ -125,7 +135,7 @@ std::string RegistryWriter::stringValue(const std::string& name, const std::stri
     if (key.openForWriting(root_, keyPath_)) {
         const std::wstring data = toWide(value);
         RegSetValueExW(key.get(), toWide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                       DWORD(data.size() * 2 + 2));
+            DWORD(data.size() * 2 + 2));
     }
     return value;
 }

@@ -48,7 +48,7 @@ WindowsAsyncEventQueue::WindowsAsyncEventQueue()
 {
     HINSTANCE module = currentModule();
     if (gLiveQueues++ == 0) {
-        WNDCLASSW wc{};
+        WNDCLASSW wc {};
         wc.lpfnWndProc = &WindowsAsyncEventQueue::windowProc;
         wc.hInstance = module;
         wc.lpszClassName = kClassName;

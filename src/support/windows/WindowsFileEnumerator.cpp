@@ -15,7 +15,9 @@ std::unique_ptr<FileEnumerator> FileEnumerator::create(const std::string& patter
     return std::make_unique<WindowsFileEnumerator>(pattern, mode);
 }
 
-WindowsFileEnumerator::WindowsFileEnumerator(const std::string& pattern, Mode mode) : pattern_(pattern), mode_(mode)
+WindowsFileEnumerator::WindowsFileEnumerator(const std::string& pattern, Mode mode)
+    : pattern_(pattern)
+    , mode_(mode)
 {
 }
 

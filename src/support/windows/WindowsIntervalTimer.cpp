@@ -9,7 +9,10 @@ std::unique_ptr<IntervalTimer> IntervalTimer::create()
     return std::make_unique<WindowsIntervalTimer>();
 }
 
-WindowsIntervalTimer::WindowsIntervalTimer() : start_(timeGetTime()) {}
+WindowsIntervalTimer::WindowsIntervalTimer()
+    : start_(timeGetTime())
+{
+}
 
 int32_t WindowsIntervalTimer::elapsedMs()
 {

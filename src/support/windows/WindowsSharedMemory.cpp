@@ -15,8 +15,8 @@ void* openSharedMemory(const std::string& name, std::size_t size)
     if (wide.empty())
         return nullptr;
     const uint64_t size64 = size;
-    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, DWORD(size64 >> 32),
-                                        DWORD(size64 & 0xFFFFFFFFu), wide.c_str());
+    HANDLE mapping = CreateFileMappingW(
+        INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, DWORD(size64 >> 32), DWORD(size64 & 0xFFFFFFFFu), wide.c_str());
     if (mapping == nullptr)
         return nullptr;
     // Mapping `size` bytes fails when an existing block is smaller. The handle stays open (and the

@@ -52,7 +52,7 @@ const std::string& narrowSpace()
 {
     static const std::string space = [] {
         // Vista (6.0) and later have fonts with the hair space.
-        OSVERSIONINFOEXW info{};
+        OSVERSIONINFOEXW info {};
         info.dwOSVersionInfoSize = sizeof(info);
         info.dwMajorVersion = 6;
         DWORDLONG mask = VerSetConditionMask(0, VER_MAJORVERSION, VER_GREATER_EQUAL);
