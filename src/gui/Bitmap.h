@@ -13,6 +13,7 @@
 #include "support/UpdatedObject.h"
 
 #include <istream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     // Decodes an image stream with the registered filers (throws EBitmap) at the given art scale, then
     // fits it to the backing scale.
     void loadArt(std::istream& stream, int artScale);
+    // Loads art from the library's resources: "IconUndo.png" is the resource ICONUNDO, its 2x art
+    // "ICONUNDO_2X". Throws EResource or EBitmap.
+    void load(const std::string& name);
     // Uses decoded pixels (stored format) as the source art.
     void setArt(std::vector<Pixel> pixels, int width, int height, int artScale, bool transparent);
     bool hasArt() const { return !art_.empty(); }
