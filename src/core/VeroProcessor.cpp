@@ -1,33 +1,375 @@
 #include "core/VeroProcessor.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "analysis/RealTimeAudioBuffer.h"
 #include "core/SpeakerSets.h"
+#include "reverb/BandDesign.h"
+#include "reverb/EQStage.h"
+#include "reverb/VeroReverb.h"
+#include "wave/DelayLine.h"
+#include "wave/EffectMixer.h"
 #include "wave/Environment.h"
+#include "wave/Input.h"
+#include "wave/LevelPanConverter.h"
+#include "wave/VolumeFilter.h"
+
+namespace {
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kMaxLevelGain = 63.095734f;       // +36 dB
+constexpr float kMinCompensation = 0.5011872f;    // -6 dB
+constexpr float kMaxCompensation = 1.9952623f;    // +6 dB
+constexpr float kCompensationFloor = 0.031622775f; // -30 dB
+constexpr double kGridStartOctaves = 4.321928;     // 20 Hz
+constexpr double kGridStepOctaves = 0.019464422;
+constexpr double kTwoPi = 6.283185307179586;
+// Loudness weighting over frequency: (Hz, weight), linear in Hz between the points, 0 outside.
+constexpr float kWeightHz[] = {10, 20, 30, 60, 90, 6250, 18000, 20000};
+constexpr float kWeightValue[] = {0, 0.035f, 0.2f, 0.85f, 1.0f, 1.0f, 0.4f, 0};
+// The tail is over once the longest decay has fallen by 120 dB (twice its 60 dB time), after the
+// predelay and the longest early paths.
+constexpr float kTailDecays = 2.0f;
+constexpr float kTailExtraMs = 500.0f;
+constexpr int kCommonRateLimit = 44099;
+
+// Input and Output Level: parameter value in [-1, 1] to a linear gain (-inf ... +36 dB).
+float levelGain(float x)
+{
+    const float y = (x + 1.0f) * 0.5f;
+    if (y >= 0.2f)
+        return std::pow(10.0f, ((y - 0.2f) * 72.0f - 21.6f) / 20.0f);
+    return y * y * 2.0794094f;
+}
+
+float weightAt(float hz)
+{
+    if (hz <= kWeightHz[0] || hz >= kWeightHz[7])
+        return 0.0f;
+    for (int i = 0; i < 7; ++i)
+        if (hz <= kWeightHz[i + 1])
+            return kWeightValue[i]
+                   + (kWeightValue[i + 1] - kWeightValue[i]) * (hz - kWeightHz[i]) / (kWeightHz[i + 1] - kWeightHz[i]);
+    return 0.0f;
+}
+} // namespace
+
+class VeroProcessor::VeroChannel
+{
+public:
+    explicit VeroChannel(wave::Environment* env)
+        : input(env)
+        , predelay(env, kMaxPredelayMs)
+        , compensation(env, 1.0f, kMinCompensation, kMaxCompensation)
+        , mixer(env)
+        , outputStage(env, 1.0f, 0.0f, kMaxLevelGain)
+    {
+        predelay.readType = DelayLine::ReadType::SwitchedWhole;
+        predelay.delayTime.parameter().slowRampTime = 0.0f;
+        predelay.delayTime.parameter().fastRampTime = 0.0f;
+        predelay.delayTime.setRange(0.0f, kMaxPredelayMs);
+        predelay.setInput(&input);
+        for (auto& band : postEQ) {
+            band = std::make_unique<rv::EQStage>(env, rv::Shape::Bell, 1.0f);
+            band->enabled = false;
+        }
+        mixer.panningLaw = EffectMixer::PanningLaw::EqualPower;
+        mixer.setInputA(&input);
+        mixer.setInputB(&compensation);
+        outputStage.setInput(&mixer);
+    }
+
+    wave::Input input;
+    DelayLine predelay;
+    std::array<std::unique_ptr<rv::EQStage>, 6> postEQ;
+    VolumeFilter compensation;
+    EffectMixer mixer;
+    VolumeFilter outputStage;
+};
 
 VeroProcessor::VeroProcessor(int32_t speakerSet)
     : GenericPluginProcessor(speakerSet)
     , VeroParameters(*this, info_)
-    , channels_(static_cast<size_t>(chl::speakerSetChannels(speakerSet)))
+    , stereo_(chl::speakerSetChannels(speakerSet) >= 2)
     , silence_(static_cast<size_t>(wave::Environment::kMaxBlockSize), 0.0f)
 {
     finishParameterTable();
+    wave::Environment* env = &environment();
+    const int channels = stereo_ ? 2 : 1;
+    analyzer_ = std::make_unique<RealTimeAudioBuffer>(env, channels);
+    if (stereo_) {
+        inputLevelPan_ = std::make_unique<LevelPanConverter>(env);
+        outputLevelPan_ = std::make_unique<LevelPanConverter>(env);
+    }
+    reverb_ = std::make_unique<VeroReverb>(env, stereo_);
+    for (int c = 0; c < channels; ++c)
+        channels_.push_back(std::make_unique<VeroChannel>(env));
+    expanded_.assign(static_cast<size_t>(channels), std::vector<float>(wave::Environment::kMaxBlockSize, 0.0f));
+
+    for (int c = 0; c < channels; ++c) {
+        VeroChannel& ch = *channels_[static_cast<size_t>(c)];
+        wave::Producer* last = &reverb_->output(c);
+        for (auto& band : ch.postEQ) {
+            band->setInput(last);
+            last = band.get();
+        }
+        ch.compensation.setInput(last);
+        if (stereo_)
+            ch.outputStage.gain.setSource(&outputLevelPan_->output(c));
+        analyzer_->measurement(0).setTap(c, &reverb_->inputStage().output(c));
+        analyzer_->measurement(1).setTap(c, &ch.compensation);
+    }
+    reverb_->setInput(0, &channels_[0]->predelay);
+    reverb_->setInput(1, &channels_[stereo_ ? 1 : 0]->predelay);
+    rebuildGrid();
+    for (int i = 0; i < parameterCount(); ++i)
+        applyParameter(i);
 }
 
-VeroProcessor::~VeroProcessor() = default;
+VeroProcessor::~VeroProcessor() { environment().markShuttingDown(); }
 
-int VeroProcessor::maximumSubBlockLength() const { return environment().maxBlockSize(); }
+int VeroProcessor::maximumSubBlockLength() const
+{
+    const int maxBlock = const_cast<VeroProcessor*>(this)->environment().maxBlockSize();
+    if (sampleRate() >= kCommonRateLimit)
+        return maxBlock;
+    const float shortest = reverb_->shortestFeedbackDelaySamples();
+    const int n = std::min(maxBlock, static_cast<int>(std::max(shortest, 0.0f)));
+    return std::max(4, n & ~3);
+}
 
 void VeroProcessor::setInputPointers(const float* const* inputs, int count)
 {
+    const int maxBlock = wave::Environment::kMaxBlockSize;
     for (size_t c = 0; c < channels_.size(); ++c) {
         const int source = count > 0 ? std::min(static_cast<int>(c), count - 1) : -1;
-        channels_[c].input = source >= 0 && inputs[source] != nullptr ? inputs[source] : silence_.data();
+        const float* data = source >= 0 && inputs[source] != nullptr ? inputs[source] : silence_.data();
+        channels_[c]->input.setSource(data, maxBlock);
     }
 }
 
 void VeroProcessor::getOutputs(float** outputs, int count, int frames)
 {
-    (void)frames;
-    for (int c = 0; c < count; ++c)
-        outputs[c] = const_cast<float*>(c < static_cast<int>(channels_.size()) ? channels_[size_t(c)].input
-                                                                                : silence_.data());
+    for (int c = 0; c < count; ++c) {
+        if (c >= static_cast<int>(channels_.size())) {
+            outputs[c] = silence_.data();
+            continue;
+        }
+        const wave::Block& block = channels_[static_cast<size_t>(c)]->outputStage.fetch(frames);
+        if (block.isConstant()) {
+            std::vector<float>& buffer = expanded_[static_cast<size_t>(c)];
+            std::fill(buffer.begin(), buffer.begin() + frames, block[0]);
+            outputs[c] = buffer.data();
+        } else {
+            outputs[c] = const_cast<float*>(block.data());
+        }
+    }
+}
+
+void VeroProcessor::tempoChanged(float tempo, float beatPosition)
+{
+    (void)beatPosition;
+    if (std::fabs(tempo - hostTempo_) > kEpsilon) {
+        hostTempo_ = tempo;
+        applyPredelay();
+    }
+}
+
+void VeroProcessor::environmentReset(int kind)
+{
+    (void)kind;
+    if (std::fabs(sampleRate() - gridRate_) > kEpsilon) {
+        rebuildGrid();
+        updateCompensation();
+    }
+}
+
+int32_t VeroProcessor::productTail() const
+{
+    const VoiceMapping::Controls& c = reverb_->controls();
+    float ratio = 1.0f;
+    for (int b = 0; b < kBandCount; ++b)
+        if (decayEQ[b].state.itemValue() == ItemEnableState::Enabled)
+            ratio = std::max(ratio, std::exp2(decayEQ[b].rate.value()));
+    const float decayMs = VoiceMapping::decayTimes(c).fdn16 * ratio;
+    const float ms = predelayMs_ + kTailExtraMs + kTailDecays * decayMs;
+    return static_cast<int32_t>(std::min(ms * 0.001f * sampleRate(), 2.0e9f));
+}
+
+void VeroProcessor::applyParameter(int index)
+{
+    GenericPluginProcessor::applyParameter(index);
+    switch (index) {
+    case SpaceIndex:
+        reverb_->setSpace(space.value());
+        return;
+    case DecayRateIndex:
+        reverb_->setDecayRate(decayRate.value());
+        return;
+    case BrightnessIndex:
+        reverb_->setBrightness(brightness.value());
+        return;
+    case CharacterIndex:
+        reverb_->setCharacter(character.value());
+        return;
+    case DistanceIndex:
+        reverb_->setDistance(distance.value());
+        return;
+    case StereoWidthIndex:
+        reverb_->setWidth(stereoWidth.value());
+        return;
+    case MixIndex:
+        for (auto& ch : channels_)
+            ch->mixer.mix = mix.value() / 50.0f - 1.0f;
+        return;
+    case PredelayIndex:
+    case PredelayOffsetIndex:
+    case PredelaySyncIndex:
+        applyPredelay();
+        return;
+    case InputLevelIndex:
+    case InputPanIndex:
+    case OutputLevelIndex:
+    case OutputPanIndex:
+        applyLevels();
+        return;
+    case AnalyzerModeIndex: {
+        const bool on = analyzerMode.itemValue() != AnalyzerMode::Off;
+        analyzer_->measurement(0).enabled = on;
+        analyzer_->measurement(1).enabled = on;
+        return;
+    }
+    default:
+        break;
+    }
+    if (index >= FirstDecayEQIndex && index < FirstPostEQIndex)
+        applyDecayBand((index - FirstDecayEQIndex) / DecayEQParameterSet::MemberCount);
+    else if (index >= FirstPostEQIndex && index < PredelayIndex)
+        applyPostBand((index - FirstPostEQIndex) / EQParameterSet::MemberCount);
+}
+
+void VeroProcessor::applyLevels()
+{
+    const float in = levelGain(inputLevel.value());
+    const float out = levelGain(outputLevel.value());
+    if (stereo_) {
+        inputLevelPan_->level = in;
+        inputLevelPan_->pan = inputPan.value();
+        outputLevelPan_->level = out;
+        outputLevelPan_->pan = outputPan.value();
+        reverb_->inputStage().left.setSource(&inputLevelPan_->output(0));
+        reverb_->inputStage().right.setSource(&inputLevelPan_->output(1));
+    } else {
+        reverb_->inputStage().left = in;
+        reverb_->inputStage().right = in;
+        channels_[0]->outputStage.gain = out;
+    }
+}
+
+void VeroProcessor::applyPredelay()
+{
+    const auto sync = predelaySync.itemValue();
+    float ms;
+    if (sync == PredelaySync::Free || hostTempo_ <= kEpsilon) {
+        ms = static_cast<float>(predelay.toDisplay(predelay.value()));
+    } else {
+        const int s = static_cast<int>(sync);
+        const float offset = std::exp2(predelayOffset.value());
+        ms = offset * 60000.0f / hostTempo_ / std::exp2(static_cast<float>(s - 1));
+    }
+    predelayMs_ = std::clamp(ms, 0.0f, kMaxPredelayMs);
+    for (auto& ch : channels_)
+        ch->predelay.delayTime = predelayMs_;
+}
+
+void VeroProcessor::applyDecayBand(int band)
+{
+    const DecayEQParameterSet& set = decayEQ[band];
+    const bool enabled = set.state.itemValue() == ItemEnableState::Enabled;
+    const float ratio = std::exp2(set.rate.value());
+    const float q = std::clamp(std::pow(20.0f, 2.0f * set.q.value() - 1.0f), 0.05f, 20.0f);
+    reverb_->setDecayBand(band, enabled, set.frequency.value(), ratio, q, static_cast<int>(set.shape.itemValue()));
+}
+
+void VeroProcessor::applyPostBand(int band)
+{
+    const EQParameterSet& set = postEQ[band];
+    const bool enabled = set.state.itemValue() == ItemEnableState::Enabled;
+    const auto shape = set.shape.itemValue();
+    const float slope = AnalogFilterPrototype::isCut(shape) ? static_cast<float>(set.slope.itemValue()) : 1.0f;
+    const float q = std::pow(40.0f, 2.0f * set.q.value() - 1.0f);
+    for (auto& ch : channels_) {
+        rv::EQStage& eq = *ch->postEQ[static_cast<size_t>(band)];
+        eq.shape = static_cast<int>(shape);
+        eq.slope = slope;
+        eq.frequency = set.frequency.value();
+        eq.gain = set.gain.value();
+        eq.q = q;
+        eq.enabled = enabled;
+    }
+    bandActive_[static_cast<size_t>(band)] = enabled;
+    if (enabled) {
+        rv::BandSettings bs;
+        bs.shape = shape;
+        bs.slope = slope;
+        bs.gainDb = set.gain.value();
+        bs.q = q;
+        bs.omega = rv::octavesToOmega(set.frequency.value(), sampleRate());
+        rv::AnalogSection sections[2 * rv::kMaxSections];
+        const int n = rv::designAnalog(bs, sections);
+        for (int i = 0; i < kGridPoints; ++i) {
+            const double w = kTwoPi * gridHz_[static_cast<size_t>(i)] / sampleRate() / bs.omega;
+            double m = 1.0;
+            for (int s = 0; s < n; ++s)
+                m *= std::max(sections[s].magnitudeSquared(w), 0.0);
+            bandCurves_[static_cast<size_t>(band)][static_cast<size_t>(i)] = static_cast<float>(m);
+        }
+    }
+    updateCompensation();
+}
+
+void VeroProcessor::rebuildGrid()
+{
+    gridRate_ = sampleRate();
+    double sum = 0.0;
+    for (int i = 0; i < kGridPoints; ++i) {
+        const float hz = static_cast<float>(std::exp2(kGridStartOctaves + kGridStepOctaves * i));
+        gridHz_[static_cast<size_t>(i)] = hz;
+        weights_[static_cast<size_t>(i)] = weightAt(hz);
+        sum += weights_[static_cast<size_t>(i)];
+    }
+    for (auto& w : weights_)
+        w = static_cast<float>(w / sum);
+    for (int b = 0; b < kBandCount; ++b)
+        if (bandActive_[static_cast<size_t>(b)])
+            applyPostBand(b);
+}
+
+void VeroProcessor::updateCompensation()
+{
+    double a = 0.0;
+    for (int i = 0; i < kGridPoints; ++i) {
+        double h = 1.0;
+        for (int b = 0; b < kBandCount; ++b)
+            if (bandActive_[static_cast<size_t>(b)])
+                h *= bandCurves_[static_cast<size_t>(b)][static_cast<size_t>(i)];
+        a += weights_[static_cast<size_t>(i)] * std::sqrt(h);
+    }
+    compensationGain_ = std::clamp(1.0f / std::max(static_cast<float>(a), kCompensationFloor), kMinCompensation,
+                                   kMaxCompensation);
+    for (auto& ch : channels_)
+        ch->compensation.gain = compensationGain_;
+}
+
+void VeroProcessor::writeMeasurements(std::string& out) const
+{
+    out.clear();
+    analyzer_->writeAudioSources(out);
+    const float tempo = hostTempo_;
+    uint32_t bits;
+    std::memcpy(&bits, &tempo, 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+    out.append(32, '\0'); // four 64-bit transport stamps
 }

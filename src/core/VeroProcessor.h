@@ -1,33 +1,82 @@
 #pragma once
-// The product's processor: the generic frame with Verro's parameter table and one channel object
-// per channel of the speaker set. Until the reverb joins the graph, each channel passes its input
-// through.
+// The product's processor: the generic frame with Verro's parameter table, the reverb and one
+// channel chain per audio channel:
+//
+//   input -> predelay -> reverb input stage -> reverb -> post EQ (6 bands) -> loudness compensation
+//         -> dry/wet mixer (B) ; input -> dry/wet mixer (A) ; mixer -> output stage -> output
+//
+// The predelay follows the host tempo when synchronised; the post EQ's loudness compensation keeps
+// the perceived level of the wet signal roughly constant whatever the bands do.
+
+#include <array>
+#include <memory>
+#include <vector>
 
 #include "core/GenericPluginProcessor.h"
 #include "params/VeroParameters.h"
 
-#include <vector>
+class RealTimeAudioBuffer;
+class VeroReverb;
+class LevelPanConverter;
+namespace rv
+{
+class EQStage;
+}
 
 class VeroProcessor : public GenericPluginProcessor, public VeroParameters
 {
 public:
+    class VeroChannel;
+    static constexpr int kGridPoints = 512;
+    static constexpr float kMaxPredelayMs = 2000.0f;
+
     explicit VeroProcessor(int32_t speakerSet);
     ~VeroProcessor() override;
 
     // 256 at common rates; below 44099 Hz the shortest reverb delay, rounded down to a multiple of 4.
     int maximumSubBlockLength() const override;
+    void writeMeasurements(std::string& out) const override;
+
+    // Read access for tests and tools.
+    VeroReverb& reverb() { return *reverb_; }
+    VeroChannel& channel(int c) { return *channels_[static_cast<size_t>(c)]; }
+    int channelCount() const { return static_cast<int>(channels_.size()); }
+    RealTimeAudioBuffer& analyzerBuffer() { return *analyzer_; }
+    // The current predelay time in ms and the post-EQ compensation gain (linear).
+    float predelayTime() const { return predelayMs_; }
+    float compensationGain() const { return compensationGain_; }
 
 protected:
+    void applyParameter(int index) override;
     void setInputPointers(const float* const* inputs, int count) override;
     void getOutputs(float** outputs, int count, int frames) override;
+    void tempoChanged(float tempo, float beatPosition) override;
+    void environmentReset(int kind) override;
+    int32_t productTail() const override;
 
 private:
-    // One channel's chain.
-    struct Channel
-    {
-        const float* input = nullptr;
-    };
+    void applyLevels();
+    void applyPredelay();
+    void applyDecayBand(int band);
+    void applyPostBand(int band);
+    void rebuildGrid();
+    void updateCompensation();
 
-    std::vector<Channel> channels_;
+    bool stereo_;
+    std::unique_ptr<RealTimeAudioBuffer> analyzer_;
+    std::unique_ptr<LevelPanConverter> inputLevelPan_;
+    std::unique_ptr<LevelPanConverter> outputLevelPan_;
+    std::unique_ptr<VeroReverb> reverb_;
+    std::vector<std::unique_ptr<VeroChannel>> channels_;
     std::vector<float> silence_;
+    std::vector<std::vector<float>> expanded_; // constant output blocks written out in full
+
+    float hostTempo_ = 120.0f;
+    float predelayMs_ = 0.0f;
+    float compensationGain_ = 1.0f;
+    float gridRate_ = 0.0f;
+    std::array<float, kGridPoints> gridHz_ {};
+    std::array<float, kGridPoints> weights_ {};
+    std::array<std::array<float, kGridPoints>, 6> bandCurves_ {};
+    std::array<bool, 6> bandActive_ {};
 };

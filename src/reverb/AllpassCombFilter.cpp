@@ -67,12 +67,12 @@ void AllpassCombFilter::filter(const wave::Block& input, wave::Block& output, in
   float* old = env.scratchBlock(1).data();
   float* w = y; // the delay input is built in the output block, then turned into the output
   bool quiet = true;
-  delay_.setPendingWrite(0);
   for (int start = 0; start < count; start += chunkMax)
   {
     const int m = std::min(chunkMax, count - start);
-    // With nothing written yet for this chunk, delay D reads age D + m - i: exactly the samples
-    // D before each input sample.
+    // The chunk is read before it is written: the read reference is where its write will start,
+    // so delay D gives exactly the samples D before each input sample.
+    delay_.setPendingWrite(m);
     head_.read(delay_, v, old, m);
     const float* xs = x + start;
     float* ws = w + start;

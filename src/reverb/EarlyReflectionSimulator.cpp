@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
 
 namespace
@@ -23,9 +24,28 @@ std::uint32_t step(std::uint32_t c)
 EarlyReflectionSimulator::EarlyReflectionSimulator(wave::Environment* env)
     : wave::MultiProducer(env, kOutputs), length(this, 0.1f, kMaxLengthMs, kMaxLengthMs),
       fadeStart(this, 0.0f, 1.0f, 0.0f), fadeFactor(this, 0.0f, 1.0f, 0.0f),
-      delay_(env, static_cast<int>(0.2f * env->sampleRate()))
+      maxDelay_(static_cast<int>(0.2f * env->sampleRate()))
 {
   output(0).makeStateful();
+  resizeMemory(maxDelay_);
+}
+
+void EarlyReflectionSimulator::resizeMemory(int maxDelay)
+{
+  maxDelay_ = std::max(maxDelay, 0);
+  int size = 1;
+  while (size < maxDelay_ + environment()->maxBlockSize())
+    size <<= 1;
+  memory_.resize(0);
+  memory_.resize(2 * size);
+  size_ = size;
+  writePosition_ = 0;
+}
+
+void EarlyReflectionSimulator::clearMemory()
+{
+  std::fill(memory_.data(), memory_.data() + 2 * size_, 0.0f);
+  writePosition_ = 0;
 }
 
 int EarlyReflectionSimulator::maxDelaySamples() const
@@ -53,7 +73,7 @@ void EarlyReflectionSimulator::generateTaps(std::int32_t seed)
       Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
       tp.time = static_cast<float>(t);
       tp.amplitude = static_cast<float>(negative ? (-0.75 - e) * 0.5 : (0.75 + e) * 0.5);
-      tp.delay = std::min(delay_.maxDelay(), static_cast<int>(sr * tp.time * 0.001));
+      tp.delay = std::min(maxDelay_, static_cast<int>(sr * tp.time * 0.001));
     }
   }
   gainsValid_ = false;
@@ -84,51 +104,60 @@ void EarlyReflectionSimulator::updateGains()
 void EarlyReflectionSimulator::reset()
 {
   const int maxDelay = maxDelaySamples();
-  if (maxDelay != delay_.maxDelay())
+  if (maxDelay != maxDelay_)
   {
-    delay_.setMaxDelay(maxDelay);
+    resizeMemory(maxDelay);
     const double sr = environment()->sampleRate();
     for (int i = 0; i < kOutputs * kTapsPerOutput; ++i)
       taps_[static_cast<size_t>(i)].delay = std::min(maxDelay, static_cast<int>(sr * taps_[static_cast<size_t>(i)].time * 0.001));
   }
-  delay_.clear();
+  clearMemory();
 }
 
 void EarlyReflectionSimulator::produceAll(wave::Block** blocks, int count, int)
 {
   wave::Environment& env = *environment();
   if (lastEnd_ != env.totalPosition() || env.hardResetHere())
-    delay_.clear();
+    clearMemory();
   lastEnd_ = env.totalPosition() + count;
   if (!gainsValid_)
     updateGains();
 
+  // Write the input first, so a tap of delay 0 reads the current input.
   const wave::Block& in = output(0).fetchFrom(input_, count);
-  delay_.setPendingWrite(0);
-  delay_.write(in.data(), count);
-  float* tmp = env.scratchBlock(0).data();
+  float* mem = memory_.data();
+  const int mask = size_ - 1;
+  for (int i = 0; i < count; ++i)
+  {
+    const float v = in.isConstant() ? in[0] : in[i];
+    const float x = std::isfinite(v) ? v : 0.0f;
+    const int p = (writePosition_ + i) & mask;
+    mem[p] = x;
+    mem[p + size_] = x;
+  }
+  const int start = writePosition_;
+  writePosition_ = (writePosition_ + count) & mask;
+
+  const rv::BlockKernels& kernels = rv::blockKernels();
+  const float* sources[kTapsPerOutput];
+  float gains[kTapsPerOutput];
   for (int o = 0; o < kOutputs; ++o)
   {
     float* out = blocks[o]->data();
     blocks[o]->setConstant(false);
-    if (highest_ < 0)
-    {
-      std::fill(out, out + count, 0.0f);
-      continue;
-    }
+    int used = 0;
     for (int k = 0; k <= highest_; ++k)
     {
       const Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
-      if (k > 0 && tp.gain == 0.0f)
+      if (tp.gain == 0.0f)
         continue;
-      delay_.readWhole(tp.delay, tmp, count);
-      const float g = tp.gain;
-      if (k == 0)
-        for (int i = 0; i < count; ++i)
-          out[i] = g * tmp[i];
-      else
-        for (int i = 0; i < count; ++i)
-          out[i] += g * tmp[i];
+      sources[used] = mem + ((start - tp.delay) & mask);
+      gains[used] = tp.gain;
+      ++used;
     }
+    if (used == 0)
+      std::fill(out, out + count, 0.0f);
+    else
+      kernels.weightedSum(out, sources, gains, used, count);
   }
 }

@@ -9,7 +9,7 @@
 #include "support/PropertyOwner.h"
 #include <array>
 #include "wave/Consumer.h"
-#include "wave/Delay.h"
+#include "wave/AlignedBuffer.h"
 #include "wave/MultiProducer.h"
 
 class EarlyReflectionSimulator : public wave::MultiProducer, public wave::Consumer, public PropertyOwner
@@ -49,7 +49,15 @@ public:
 private:
   int maxDelaySamples() const;
 
-  wave::Delay delay_;
+  void resizeMemory(int maxDelay);
+  void clearMemory();
+
+  // The delay memory, written twice (at p and p + size) so that every tap reads one contiguous
+  // stretch; positions never written since the last clear hold 0.
+  AlignedBuffer<float> memory_;
+  int size_ = 0;
+  int maxDelay_ = 0;
+  int writePosition_ = 0;
   bool gainsValid_ = false;
   int highest_ = -1;
   alignas(32) std::array<Tap, kOutputs * kTapsPerOutput> taps_{};

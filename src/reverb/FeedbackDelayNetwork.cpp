@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
 
 namespace
@@ -105,6 +106,7 @@ FeedbackDelayNetwork::FeedbackDelayNetwork(wave::Environment* env, int lineCount
     columns_.push_back(std::move(c));
   }
   recomputeLoopGains();
+  (void)rv::blockKernels(); // choose the kernels now, not on the audio thread
 }
 
 FeedbackDelayNetwork::~FeedbackDelayNetwork() = default;
@@ -223,10 +225,15 @@ void FeedbackDelayNetwork::writeAll(int count)
   const int n = lineCount();
   const size_t inputColumn = (options_ & kInputColumn) != 0 ? 0 : static_cast<size_t>(-1);
   float peak = 0.0f;
+  const rv::BlockKernels& kernels = rv::blockKernels();
+  constexpr int kMaxColumns = 16;
+  const float* sources[kMaxColumns];
+  float gains[kMaxColumns];
   for (int i = 0; i < n; ++i)
   {
     float* __restrict m = mixPointers_[static_cast<size_t>(i)];
-    bool first = true;
+    int used = 0;
+    bool written = false;
     for (size_t c = 0; c < columns_.size(); ++c)
     {
       const wave::Block& g = columns_[c].gains[static_cast<size_t>(i)]->renderWithCatchUp(count);
@@ -234,50 +241,92 @@ void FeedbackDelayNetwork::writeAll(int count)
         continue;
       wave::Producer* src = c == inputColumn ? input_ : columns_[c].sources[static_cast<size_t>(i)];
       const wave::Block& xb = fetchFrom(src, count);
-      const float* __restrict x = xb.data();
-      if (xb.isConstant() && x[0] == 0.0f)
+      if (xb.isConstant() && xb[0] == 0.0f)
         continue;
-      if (g.isConstant())
+      if (g.isConstant() && !xb.isConstant() && used < kMaxColumns)
       {
-        const float gv = g[0];
-        if (first)
-          for (int k = 0; k < count; ++k)
-            m[k] = gv * x[k];
-        else
-          for (int k = 0; k < count; ++k)
-            m[k] += gv * x[k];
+        sources[used] = xb.data();
+        gains[used] = g[0];
+        ++used;
+        continue;
       }
-      else
-      {
-        const float* __restrict gd = g.data();
-        if (first)
-          for (int k = 0; k < count; ++k)
-            m[k] = gd[k] * x[k];
-        else
-          for (int k = 0; k < count; ++k)
-            m[k] += gd[k] * x[k];
-      }
-      first = false;
+      // A moving gain (a ramp) or a constant input: sample by sample.
+      if (!written)
+        std::fill(m, m + count, 0.0f);
+      written = true;
+      for (int k = 0; k < count; ++k)
+        m[k] += (g.isConstant() ? g[0] : g[k]) * (xb.isConstant() ? xb[0] : xb[k]);
     }
-    if (first)
+    if (used > 0)
+    {
+      if (written)
+        kernels.weightedAdd(m, sources, gains, used, count);
+      else
+        kernels.weightedSum(m, sources, gains, used, count);
+    }
+    else if (!written)
       std::fill(m, m + count, 0.0f);
   }
   if (tone_ != nullptr)
     tone_->process(mixPointers_.data(), count);
+  runLoopFilters(count);
   for (int i = 0; i < n; ++i)
   {
     float* m = mixPointers_[static_cast<size_t>(i)];
-    Delay& d = *lines_[static_cast<size_t>(i)];
-    if (d.loopFilter != nullptr)
-      d.loopFilter->process(m, count);
     float p = 0.0f;
     for (int k = 0; k < count; ++k)
       p = std::max(p, std::fabs(m[k]));
     peak = std::max(peak, p);
-    d.line.write(m, count);
+    lines_[static_cast<size_t>(i)]->line.write(m, count);
   }
   // Samples since the loop last carried sound, capped; see isSilent().
   energy_ = peak > kSilence || std::isnan(peak) ? 0.0f : std::min(energy_ + static_cast<float>(count), 1e9f);
+}
+
+void FeedbackDelayNetwork::runLoopFilters(int count)
+{
+  constexpr int kGroup = 4;
+  float* x[kGroup];
+  double b0[kGroup], b1[kGroup], a1[kGroup], z[kGroup];
+  LoopFilter* owner[kGroup];
+  float* spare = scratch_.data(); // a padding lane
+  int used = 0;
+  auto flush = [&]() {
+    for (int j = used; j < kGroup; ++j)
+    {
+      x[j] = spare;
+      b0[j] = 1.0;
+      b1[j] = a1[j] = z[j] = 0.0;
+    }
+    for (int k = 0; k < count; ++k)
+      for (int j = 0; j < kGroup; ++j)
+      {
+        const double in = x[j][k];
+        const double y = b0[j] * in + z[j];
+        z[j] = b1[j] * in - a1[j] * y;
+        x[j][k] = static_cast<float>(y);
+      }
+    for (int j = 0; j < used; ++j)
+      owner[j]->state = std::isfinite(z[j]) ? z[j] : 0.0; // non-finite input never stays
+    used = 0;
+  };
+  for (int i = 0; i < lineCount(); ++i)
+  {
+    LoopFilter* f = lines_[static_cast<size_t>(i)]->loopFilter;
+    LoopFilter::Section s;
+    if (f == nullptr || !f->prepare(count, s))
+      continue;
+    x[used] = mixPointers_[static_cast<size_t>(i)];
+    b0[used] = s.b0;
+    b1[used] = s.b1;
+    a1[used] = s.a1;
+    z[used] = f->state;
+    owner[used] = f;
+    if (++used == kGroup)
+      flush();
+  }
+  if (used > 0)
+    flush();
 }
 
 void FeedbackDelayNetwork::readAll(wave::Block** blocks, int count)
@@ -301,36 +350,38 @@ void FeedbackDelayNetwork::readAll(wave::Block** blocks, int count)
 void FeedbackDelayNetwork::produce(wave::Block* block, int count, int)
 {
   float* __restrict out = block->data();
-  bool first = true;
+  constexpr int kMaxLines = 16;
+  const float* sources[kMaxLines];
+  float gains[kMaxLines];
+  int used = 0;
+  bool written = false;
   for (int i = 0; i < lineCount(); ++i)
   {
     const wave::Block& g = outputGains_[static_cast<size_t>(i)]->renderWithCatchUp(count);
     if (g.isConstant() && std::fabs(g[0]) <= kGainEpsilon)
       continue;
-    const float* __restrict x = lineOutputs_->output(i).fetch(count).data();
-    if (g.isConstant())
+    const float* x = lineOutputs_->output(i).fetch(count).data();
+    if (g.isConstant() && used < kMaxLines)
     {
-      const float gv = g[0];
-      if (first)
-        for (int k = 0; k < count; ++k)
-          out[k] = gv * x[k];
-      else
-        for (int k = 0; k < count; ++k)
-          out[k] += gv * x[k];
+      sources[used] = x;
+      gains[used] = g[0];
+      ++used;
+      continue;
     }
-    else
-    {
-      const float* gd = g.data();
-      if (first)
-        for (int k = 0; k < count; ++k)
-          out[k] = gd[k] * x[k];
-      else
-        for (int k = 0; k < count; ++k)
-          out[k] += gd[k] * x[k];
-    }
-    first = false;
+    if (!written)
+      std::fill(out, out + count, 0.0f);
+    written = true;
+    for (int k = 0; k < count; ++k)
+      out[k] += g[k] * x[k];
   }
-  if (first)
+  if (used > 0)
+  {
+    if (written)
+      rv::blockKernels().weightedAdd(out, sources, gains, used, count);
+    else
+      rv::blockKernels().weightedSum(out, sources, gains, used, count);
+  }
+  else if (!written)
     std::fill(out, out + count, 0.0f);
   block->setConstant(false);
 }

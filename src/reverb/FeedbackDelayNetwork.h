@@ -30,14 +30,21 @@ public:
     kLinearInterpolation = 4,
   };
 
-  // A filter in the loop of one line, after the tone control (shelves, all-passes).
+  // A first-order filter in the loop of one line, after the tone control (shelves, all-passes). The
+  // network runs the sections of several lines together, so their recursions overlap.
   class LoopFilter
   {
   public:
+    // y = b0 x + z; z = b1 x - a1 y
+    struct Section
+    {
+      double b0 = 1.0, b1 = 0.0, a1 = 0.0;
+    };
     virtual ~LoopFilter() = default;
-    // [audio-thread] Filters count samples in place.
-    virtual void process(float* samples, int count) = 0;
-    virtual void reset() = 0;
+    // [audio-thread] The section for this block; false when the filter is off.
+    virtual bool prepare(int count, Section& section) = 0;
+    virtual void reset() { state = 0.0; }
+    double state = 0.0;
   };
 
   // One line.
@@ -118,6 +125,8 @@ private:
   // [audio-thread] Reads every line into its output block.
   void readAll(wave::Block** blocks, int count);
   void checkDiscontinuity(int count);
+  // [audio-thread] Runs the lines' loop filters, four lines at a time.
+  void runLoopFilters(int count);
 
   int options_;
   std::vector<std::unique_ptr<Delay>> lines_;

@@ -33,39 +33,31 @@ void LoopSection::design(float f, float g)
   if (kind_ == Kind::AllPass)
   {
     const double a = (1.0 - c) / (1.0 + c);
-    b0_ = invert ? -a : a;
-    b1_ = invert ? 1.0 : -1.0;
-    a1_ = -a;
+    section_.b0 = invert ? -a : a;
+    section_.b1 = invert ? 1.0 : -1.0;
+    section_.a1 = -a;
     return;
   }
   // (1 + G s)/(1 + s) with s = (1/c)(1 - z^-1)/(1 + z^-1).
   const double G = std::exp(std::clamp(static_cast<double>(g), -30.0, 30.0) * kDbToLog);
   const double k = 1.0 / c;
   const double d0 = 1.0 + k;
-  b0_ = (1.0 + G * k) / d0;
-  b1_ = (1.0 - G * k) / d0;
-  a1_ = (1.0 - k) / d0;
+  section_.b0 = (1.0 + G * k) / d0;
+  section_.b1 = (1.0 - G * k) / d0;
+  section_.a1 = (1.0 - k) / d0;
 }
 
-void LoopSection::process(float* x, int count)
+bool LoopSection::prepare(int count, Section& section)
 {
   if (!enabled)
-    return;
+    return false;
   const float f = frequency.renderWithCatchUp(count)[0];
   const float g = gainDb.renderWithCatchUp(count)[0];
   if (std::fabs(f - lastFrequency_) > kEpsilon || std::fabs(g - lastGain_) > kEpsilon || invert != lastInvert_ ||
       lastRate_ != environment_->sampleRate())
     design(f, g);
-  const double b0 = b0_, b1 = b1_, a1 = a1_;
-  double z = z_;
-  for (int i = 0; i < count; ++i)
-  {
-    const double in = x[i];
-    const double y = b0 * in + z;
-    z = b1 * in - a1 * y;
-    x[i] = static_cast<float>(y);
-  }
-  z_ = std::isfinite(z) ? z : 0.0;
+  section = section_;
+  return true;
 }
 
 } // namespace rv

@@ -25,16 +25,14 @@ public:
   bool invert = false;
   bool enabled = true;
 
-  void process(float* samples, int count) override;
-  void reset() override { z_ = 0.0; }
+  bool prepare(int count, Section& section) override;
 
 private:
   void design(float frequency, float gainDb);
 
   wave::Environment* environment_;
   Kind kind_;
-  double b0_ = 1.0, b1_ = 0.0, a1_ = 0.0;
-  double z_ = 0.0;
+  Section section_;
   float lastFrequency_ = -1.0f, lastGain_ = 0.0f;
   bool lastInvert_ = false;
   float lastRate_ = 0.0f;

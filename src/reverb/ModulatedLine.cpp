@@ -34,16 +34,35 @@ float RandomModulator::uniform()
 
 void RandomModulator::configure(float lower, float upper, float rate)
 {
+  // Glide from the current value into the new range: a new segment starts where the value is now,
+  // so a change of depth or rate never makes the delay jump.
+  const float p = static_cast<float>(std::min(phase_, 1.0));
+  const float now = first_ ? start_ : start_ + delta_ * (3.0f - 2.0f * p) * p * p;
   lower_ = lower;
-  upper_ = upper;
-  rise_ = fall_ = upper - lower;
+  upper_ = std::max(lower, upper);
+  rise_ = fall_ = upper_ - lower_;
   rate_ = rate;
-  start_ = std::clamp(start_, lower_, std::max(lower_, upper_));
-  if (upper_ == lower_)
+  if (first_)
+    return;
+  start_ = now;
+  delta_ = 0.0f;
+  const float target = std::clamp(now, lower_, upper_);
+  if (target != now || upper_ != lower_)
   {
-    start_ = lower_;
-    delta_ = 0.0f;
+    // Head for a random point of the new range (or straight into it when outside).
+    const float u = uniform();
+    const float goal = upper_ != lower_ ? lower_ + u * (upper_ - lower_) : target;
+    delta_ = goal - start_;
+    increment_ = (uniform() + kRateSpreadBase) * std::max(rate_, 1.0f / 48000.0f);
+    phase_ = 0.0;
   }
+}
+
+void RandomModulator::clear()
+{
+  start_ = lower_;
+  delta_ = 0.0f;
+  restart();
 }
 
 void RandomModulator::restart()
@@ -125,7 +144,7 @@ void ModulatedLine::clear()
   delay_.clear();
   head_.reset();
   configureModulator();
-  modulator_.restart();
+  modulator_.clear();
 }
 
 float ModulatedLine::shortestDelaySamples() const

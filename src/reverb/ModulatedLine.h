@@ -23,6 +23,8 @@ public:
   bool isActive() const { return upper_ != lower_ || delta_ != 0.0f; }
   // Restarts at a random phase in [1, 2), so the next sample starts a new segment.
   void restart();
+  // Back to the lower bound, then restart.
+  void clear();
   // [audio-thread]
   void render(float* out, int count);
 
