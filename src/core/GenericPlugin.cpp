@@ -1,6 +1,13 @@
 #include "core/GenericPlugin.h"
 
 #include "core/GenericPluginInstanceList.h"
+#include "core/Settings.h"
+#include "midi/ControllerMapping.h"
+#include "presets/CustomPresetLoader.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetParameterCollection.h"
+#include "support/Paths.h"
 #include "params/AbstractPluginParameter.h"
 #include "support/AsyncEventQueue.h"
 
@@ -25,7 +32,13 @@ GenericPlugin::GenericPlugin()
     GenericPluginInstanceList::shared().add(this);
 }
 
-GenericPlugin::~GenericPlugin() { GenericPluginInstanceList::shared().remove(this); }
+GenericPlugin::~GenericPlugin()
+{
+    if (controllerMapHandler_)
+        controllerMapping().changed.removeHandler(
+            *NotifyEvent::handler(this, &GenericPlugin::onControllerMapChanged));
+    GenericPluginInstanceList::shared().remove(this);
+}
 
 bool GenericPlugin::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
@@ -179,10 +192,123 @@ void GenericPlugin::onAsyncEvent(void* sender)
     auto* queue = static_cast<AsyncEventQueue*>(sender);
     if (queue->message == kMessageParameterChanged && adapter_ != nullptr)
         adapter_->parametersChanged(static_cast<int>(queue->argument));
-    (void)kMessageProgramChange;
+    if (queue->message == kMessageProgramChange) {
+        const auto argument = static_cast<int>(queue->argument);
+        loadPresetNumber(argument / 256, argument % 256);
+    }
+}
+
+void GenericPlugin::programChange(int bank, int program)
+{
+    if (!sharedSettings().enableMidiProgramChanges.value())
+        return;
+    if (asyncEvents_ != nullptr)
+        asyncEvents_->post(kMessageProgramChange, bank * 256 + program);
+    else
+        loadPresetNumber(bank, program);
 }
 
 bool GenericPlugin::claimInstanceNumber(int32_t number)
 {
     return GenericPluginInstanceList::shared().claimIndex(this, number);
+}
+
+// --- Presets
+
+ErrorResult GenericPlugin::loadPreset(const std::string& path)
+{
+    // Everything is remembered, so that a failed load can put the parameters back as they were.
+    const int count = parameterCount();
+    std::vector<float> before(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        before[static_cast<size_t>(i)] = parameter(i)->value();
+
+    beginUpdate();
+    ErrorResult result;
+    if (!fileExists(path)) {
+        result = ErrorResult(-1, PresetMessages::kUnreadable);
+    } else {
+        auto stream = openFileStream(path, std::ios::in | std::ios::binary);
+        CustomPresetLoader loader(this, parameters(), presetSignature(), presetVersion());
+        result = loader.load(*stream, -1, std::string());
+    }
+    if (result.failed()) {
+        for (int i = 0; i < count; ++i)
+            parameter(i)->setValue(before[static_cast<size_t>(i)], 0);
+    } else if (creatingPreset_) {
+        for (int index : presetExcludedParameters_)
+            parameter(index)->setValue(before[static_cast<size_t>(index)], 0);
+        loadInterfaceDefaults();
+    } else {
+        for (int index : presetExcludedParameters_)
+            parameter(index)->setValue(before[static_cast<size_t>(index)], 1);
+    }
+    markAllChanged();
+    endUpdate();
+
+    if (result.ok()) {
+        presetState_ = PresetState {fileNameOf(path), path, false};
+        if (adapter_ != nullptr)
+            adapter_->stateChanged(0);
+        notifyListeners(PresetChanged, 0);
+    }
+    return result;
+}
+
+ErrorResult GenericPlugin::savePreset(const std::string& path, int firstIndex, int count)
+{
+    const ErrorResult result = PresetFile::save(parameters(), this, path, presetSignature(), presetVersion(),
+                                                firstIndex, count);
+    if (result.ok() && firstIndex < 0) {
+        setPresetState(PresetState {fileNameOf(path), path, false});
+        presetManager().refreshAll();
+    }
+    return result;
+}
+
+ErrorResult GenericPlugin::loadPresetNumber(int bank, int program)
+{
+    const PresetItem* item = presetManager().presetAt(bank, program);
+    if (item == nullptr)
+        return ErrorResult(-1, PresetMessages::kUnreadable);
+    return loadPreset(item->path());
+}
+
+std::string GenericPlugin::findPresetPath(const std::string& name) const
+{
+    const PresetItem* item = presetManager().findByName(name);
+    return item != nullptr ? item->path() : std::string();
+}
+
+void GenericPlugin::adoptTextPresetName(const std::string& name, bool modified)
+{
+    PresetState state = presetState_;
+    state.name = name;
+    state.modified = modified;
+    setPresetState(state);
+}
+
+bool GenericPlugin::loadInterfaceDefaults()
+{
+    if (interfaceSettings_ == nullptr)
+        return false;
+    const std::string path = dataFolder() + "InterfaceDefaults.qwd";
+    return fileExists(path) && interfaceSettings_->load(path, presetVersion()).ok();
+}
+
+void GenericPlugin::saveInterfaceDefault(int parameterIndex)
+{
+    if (interfaceSettings_ == nullptr)
+        return;
+    const std::string folder = dataFolder();
+    const std::string path = folder + "InterfaceDefaults.qwd";
+    if (interfaceSettings_->save(path, presetVersion(), parameterIndex, 1).failed() && ensureFolder(folder))
+        interfaceSettings_->save(path, presetVersion());
+}
+
+void GenericPlugin::onControllerMapChanged()
+{
+    if (adapter_ != nullptr)
+        adapter_->controllerMapChanged();
+    notifyListeners(ControllerMapChanged, 0);
 }

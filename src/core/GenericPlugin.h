@@ -6,6 +6,8 @@
 #include "core/GenericPluginAdapter.h"
 #include "core/GenericPluginBase.h"
 #include "core/PluginSnapshots.h"
+#include "presets/ErrorResult.h"
+#include "presets/PresetHost.h"
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +18,9 @@
 #include <vector>
 
 class AsyncEventQueue;
+class ControllerMapping;
+class PresetManager;
+class PresetParameterCollection;
 class BinaryDataReader;
 class BinaryDataWriter;
 
@@ -27,10 +32,14 @@ public:
     virtual void receiveMidi(const uint8_t message[3]) = 0;
 };
 
-class GenericPlugin : public GenericPluginBase, public MidiMessageReceiver
+class GenericPlugin : public GenericPluginBase, public MidiMessageReceiver, public PresetHost
 {
 public:
     using Adapter = GenericPluginAdapter;
+    // Settings of the library and of each core (core/Settings.h).
+    class SettingsBase;
+    class SharedSettings;
+    class Settings;
 
     // Codes of the notifications sent to listeners.
     enum Notification : int32_t
@@ -148,14 +157,71 @@ public:
     // Changes counted since creation (every parameter change).
     uint32_t changeCounter() const { return changeCounter_.load(std::memory_order_relaxed); }
 
+    // --- Presets, settings and the MIDI controller map (core/Settings.cpp holds the library's part).
+
+    // [main-thread] Loads a preset file into the parameters; the preset-excluded parameters keep
+    // their values. On success the file becomes the current preset. A failed load leaves every
+    // parameter as it was before and returns the loader's error.
+    virtual ErrorResult loadPreset(const std::string& path);
+    // [main-thread] Saves all parameters (firstIndex -1) or rewrites a range in an existing file. A
+    // full save makes the file the current preset and refreshes the preset library.
+    ErrorResult savePreset(const std::string& path, int firstIndex = -1, int count = 0);
+    // [main-thread] Loads preset number bank * 128 + program of the preset library.
+    ErrorResult loadPresetNumber(int bank, int program);
+    // [any-thread] A MIDI program change from the processor: loads the preset on the main thread when
+    // the shared setting allows program changes.
+    void programChange(int bank, int program);
+    // [main-thread] "Restore Factory Presets": installs the factory presets with overwrite.
+    bool restoreFactoryPresets();
+
+    // [main-thread] Lock Mix and Analyzer Mode, and their file "InterfaceDefaults.qwd".
+    PresetParameterCollection& interfaceSettings() { return *interfaceSettings_; }
+    void saveInterfaceDefault(int parameterIndex);
+    bool loadInterfaceDefaults();
+
+    Settings& settings() { return *settings_; }
+    static SharedSettings& sharedSettings();
+    static PresetManager& presetManager();
+    // The library's MIDI controller map; every core hears of its changes.
+    static ControllerMapping& controllerMapping();
+    // [main-thread] The MIDI menu: save to, revert from and reset to the factory map.
+    bool saveControllerMap();
+    bool revertControllerMap();
+    void loadFactoryControllerMap();
+
+    // "Verro" (the name with the numbered suffix of the version), and the folders of its files.
+    std::string productName() const;
+    std::string dataFolder() const;
+    std::string defaultPresetFolder() const;
+
+    // PresetHost
+    std::string presetSignature() const override { return info_.code; }
+    int32_t presetVersion() const override { return 4; }
+    const CustomValueMap& presetCustomValues() const override { return customValues_; }
+    void replacePresetCustomValues(const CustomValueMap& values) override { setCustomValues(values); }
+    void adoptTextPresetName(const std::string& name, bool modified) override;
+    std::string currentPresetName() const override { return presetState_.name; }
+    bool currentPresetModified() const override { return presetState_.modified; }
+    void beginPresetLoad() override { beginUpdate(); }
+    void endPresetLoad() override { endUpdate(); }
+
 protected:
+    // [main-thread] Run by the product once its parameters exist: the library's one-time set-up
+    // (settings, controller map, preset library, factory presets), this core's settings and
+    // interface settings, and the default preset.
+    void initialisePresets();
+    // True while the core loads its default preset at creation.
+    bool creatingPreset() const { return creatingPreset_; }
+
     // Parameters whose values survive preset loads.
     std::vector<int> presetExcludedParameters_;
 
     // The path of the library preset with this name, empty when there is none.
-    virtual std::string findPresetPath(const std::string& name) const { return {}; }
+    virtual std::string findPresetPath(const std::string& name) const;
 
 private:
+    void onControllerMapChanged();
+    void loadDefaultPreset();
     void onAsyncEvent(void* sender);
     bool claimInstanceNumber(int32_t number);
     bool isMainThread() const;
@@ -185,4 +251,9 @@ private:
 
     UndoHistory undoHistory_;
     CompareStates compareStates_;
+
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<PresetParameterCollection> interfaceSettings_;
+    bool creatingPreset_ = false;
+    bool controllerMapHandler_ = false;
 };

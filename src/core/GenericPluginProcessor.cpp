@@ -18,6 +18,9 @@ constexpr float kBeatWrap = 256.0f;
 constexpr int32_t kResetBlocks = -1;
 constexpr int32_t kResetBlocksAndProducers = -2;
 
+// The core's notification code for a processor report (the last MIDI controller of a block).
+constexpr int32_t kControllerNotification = -1027;
+
 std::mutex gProcessorCountLock;
 int gProcessorCount = 0;
 
@@ -32,6 +35,7 @@ GenericPluginProcessor::GenericPluginProcessor(int32_t speakerSet)
     }
     environment_ = std::make_unique<wave::Environment>();
     bypass_ = std::make_unique<BypassProcessor>(*this);
+    midi_ = std::make_unique<ProcessorMidiInput>(*this, static_cast<MidiProgramChangeSink*>(this));
     bypass_->buildDelayLines(latency_, chl::speakerSetChannels(speakerSet));
 }
 
@@ -105,8 +109,15 @@ void GenericPluginProcessor::handleSpecial(int code)
 
 void GenericPluginProcessor::applyParameter(int index)
 {
-    if (midiStateParameter != nullptr && index == midiStateParameter->index())
-        midiState_ = static_cast<int32_t>(std::lround(midiStateParameter->value()));
+    if (midiStateParameter != nullptr && index == midiStateParameter->index()) {
+        const int32_t state = static_cast<int32_t>(std::lround(midiStateParameter->value()));
+        // Switching MIDI off silences held notes (all notes off reaches the receivers as note off 0).
+        if (state == static_cast<int32_t>(MidiState::Disabled) && midiState_ != state) {
+            const uint8_t allNotesOff[3] = {0xB0, 123, 0};
+            midi_->decode(allNotesOff);
+        }
+        midiState_ = state;
+    }
 
     if (bypassParameter != nullptr && index == bypassParameter->index()) {
         bypassParameterOn_ = std::lround(bypassParameter->value()) != 0;
@@ -233,6 +244,10 @@ uint32_t GenericPluginProcessor::processBlock(const float* const* inputs, int in
     }
     midiEvents_.clear();
 
+    // MIDI learn: the last controller of the block goes to the core (notification -1027).
+    if (const int controller = midi_->takeLastController(); controller != -1 && adapter_ != nullptr)
+        adapter_->postToCore(kControllerNotification, controller, 0);
+
     if (blockNotification_ != 0 && adapter_ != nullptr) {
         adapter_->postToCore(blockNotification_, 0, 0);
         blockNotification_ = 0;
@@ -257,4 +272,16 @@ void GenericPluginProcessor::reset()
     bypass_->markReset();
     beatPosition_ = 0.0f;
     applyQueuedChanges();
+}
+
+void GenericPluginProcessor::receiveMidi(const MidiEvent& event)
+{
+    if (midiState_ != static_cast<int32_t>(MidiState::Disabled))
+        midi_->decode(event.data);
+}
+
+void GenericPluginProcessor::programChangeReceived(int bank, int program)
+{
+    if (adapter_ != nullptr)
+        adapter_->programChangeReceived(bank, program);
 }

@@ -8,6 +8,7 @@
 #include "core/GenericPluginBase.h"
 #include "core/MidiEventQueue.h"
 #include "core/ParameterChangeQueue.h"
+#include "midi/ProcessorMidiInput.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace wave {
 class Environment;
 }
 
-class GenericPluginProcessor : public GenericPluginBase
+class GenericPluginProcessor : public GenericPluginBase, private MidiProgramChangeSink
 {
 public:
     using ProcessorAdapter = GenericProcessorAdapter;
@@ -74,6 +75,9 @@ public:
 
     // [audio-thread] MIDI of the current host segment, stamped relative to its start.
     MidiEventQueue& midiEvents() { return midiEvents_; }
+    // The MIDI decoder, its receivers and this processor's copy of the controller map. The adapter
+    // copies the library's map into `midiInput().map()` under its lock.
+    ProcessorMidiInput& midiInput() { return *midi_; }
 
     // [audio-thread] Processes one segment. `flags` bit 0: the input is silent. Returns the flags
     // word; bit 1 set means the output is silent. Channel lists may alias (in-place processing).
@@ -116,7 +120,8 @@ protected:
     // [audio-thread] A scheduled event fell due at the start of the current sub-block.
     virtual void scheduledEvent(int32_t a, int32_t b) { }
     // [audio-thread] Decoded MIDI of the block.
-    virtual void receiveMidi(const MidiEvent& event) { }
+    // The default decodes it (controller assignments, program changes) unless MIDI is disabled.
+    virtual void receiveMidi(const MidiEvent& event);
     // Tail of the product's sound in samples, used by the silent-tail countdown.
     virtual int32_t productTail() const { return -1; }
     // [audio-thread] Posts `code` to the core at the end of the block when nonzero.
@@ -134,7 +139,11 @@ private:
     void applyQueuedEntry(const ParameterChange& change);
     void handleSpecial(int code);
 
+    // MidiProgramChangeSink: program changes go to the host adapter.
+    void programChangeReceived(int bank, int program) override;
+
     ProcessorAdapter* adapter_ = nullptr;
+    std::unique_ptr<ProcessorMidiInput> midi_;
     std::unique_ptr<wave::Environment> environment_;
     std::unique_ptr<BypassProcessor> bypass_;
     ParameterChangeQueue changes_;

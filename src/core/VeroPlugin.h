@@ -10,6 +10,8 @@ public:
     VeroPlugin();
     ~VeroPlugin() override;
 
+    ErrorResult loadPreset(const std::string& path) override;
+
 private:
     void onPostEQShapeChanged(void* sender);
 };

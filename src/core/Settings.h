@@ -1,0 +1,102 @@
+#pragma once
+// User preferences that outlive a session, kept in the product's registry key (on Linux the
+// per-user store with the same key paths, names and types).
+//
+// SharedSettings: one per library (MIDI program changes, graphics mode, scale override, help hints).
+// Settings: one per core (interface layout, panels, size, scaling adjustments); stored in the same
+// key, so the last stored values become the defaults of new instances.
+//
+// Each object has one serialize routine that runs against a SettingSerializer to load or to store.
+// Once enabled, a change of any property saves the whole object (changes made while the save runs
+// are saved once afterwards).
+
+#include "core/GenericPlugin.h"
+#include "support/LimitedProperty.h"
+#include "support/Property.h"
+#include "support/PropertyOwner.h"
+#include "support/UpdatedObject.h"
+
+#include <cstdint>
+#include <string>
+
+class SettingSerializer;
+
+class GenericPlugin::SettingsBase : public PropertyOwner, public UpdatedObject
+{
+public:
+    SettingsBase();
+    ~SettingsBase() override;
+    virtual void serialize(SettingSerializer& serializer) = 0;
+
+    // Where a change is saved: the registry key path (product key). Empty: changes are not saved.
+    std::string keyPath;
+
+    Property<bool> enabled;
+
+    // [main-thread] Saves the whole object to `keyPath`.
+    void save();
+    // [main-thread] Loads the whole object from `keyPath`.
+    void load();
+
+    void propertyChanged(AbstractProperty* property) override;
+
+private:
+    int dispatching_ = 0;
+    bool pending_ = false;
+};
+
+// How the editor's interface is laid out (given by the editor; this product: three sizes, not
+// resizable, no panels).
+struct InterfaceDescription
+{
+    int32_t layoutCount = 3;
+    int32_t defaultLayout = 0;
+    int32_t panelCount = 0;
+    bool resizable = false;
+    int32_t minimumWidth = 850;
+    int32_t minimumHeight = 600;
+};
+
+class GenericPlugin::SharedSettings : public GenericPlugin::SettingsBase
+{
+public:
+    // Bits of "GraphicsAcceleration".
+    static constexpr int32_t kFrameRateMask = 0x0F;
+    static constexpr int32_t kSkipVendorCheck = 16;
+
+    SharedSettings();
+    void serialize(SettingSerializer& serializer) override;
+
+    Property<bool> enableMidiProgramChanges;
+    Property<int32_t> graphicsAcceleration;
+    LimitedProperty<int32_t> retinaEnabled;
+    Property<bool> showInteractiveHelp;
+    Property<bool> showWelcomeHint;
+    Property<bool> showComponentDisplays;
+    Property<bool> presetBrowserTypeToSearch;
+
+    // The editor scale forced by "RetinaEnabled" r: r / 100 for r >= 100, none (0) for r = 1, else 1.
+    static double scaleOverride(int32_t retinaEnabled);
+    // The frame period in milliseconds of a graphics mode (0 for software drawing).
+    static double framePeriodMs(int32_t graphicsAcceleration);
+
+    // [main-thread] Reads the maker-wide overrides ("GraphicsAcceleration", "RetinaEnabled"; -1 when
+    // absent leaves the value as it is).
+    void readMakerOverrides(SettingSerializer& makerKey);
+};
+
+class GenericPlugin::Settings : public GenericPlugin::SettingsBase
+{
+public:
+    explicit Settings(const InterfaceDescription& description = {});
+    void serialize(SettingSerializer& serializer) override;
+
+    const InterfaceDescription description;
+    LimitedProperty<int32_t> interfaceLayout;
+    LimitedProperty<int32_t> interfacePanels;
+    LimitedProperty<int32_t> interfaceWidth;
+    LimitedProperty<int32_t> interfaceHeight;
+    Property<std::string> scalingAdjustments;
+    // A global option may turn the storage of "ScalingAdjustments" off.
+    bool storeScalingAdjustments = true;
+};

@@ -1,0 +1,121 @@
+#include "host/clap/PresetDiscoveryProvider.h"
+
+#include "core/GenericPluginInfo.h"
+#include "core/VersionInfo.h"
+#include "host/clap/ClapDescriptor.h"
+#include "presets/PresetFavorites.h"
+#include "presets/PresetFile.h"
+#include "presets/UserFolders.h"
+#include "support/Paths.h"
+#include "support/SettingSerializer.h"
+
+namespace {
+
+PresetDiscoveryProvider* self(const clap_preset_discovery_provider* provider)
+{
+    return static_cast<PresetDiscoveryProvider*>(provider->provider_data);
+}
+
+bool providerInit(const clap_preset_discovery_provider* provider) { return self(provider)->init(); }
+
+void providerDestroy(const clap_preset_discovery_provider* provider) { delete self(provider); }
+
+bool providerGetMetadata(const clap_preset_discovery_provider* provider, uint32_t locationKind, const char* location,
+                         const clap_preset_discovery_metadata_receiver_t* receiver)
+{
+    return self(provider)->getMetadata(locationKind, location, receiver);
+}
+
+const void* providerGetExtension(const clap_preset_discovery_provider*, const char*) { return nullptr; }
+
+constexpr uint32_t kLocationFlags = CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT | CLAP_PRESET_DISCOVERY_IS_USER_CONTENT;
+constexpr uint32_t kFavoriteFlags = kLocationFlags | CLAP_PRESET_DISCOVERY_IS_FAVORITE;
+
+} // namespace
+
+PresetDiscoveryProvider::PresetDiscoveryProvider(const clap_preset_discovery_indexer* indexer,
+                                                 const clap_preset_discovery_provider_descriptor* descriptor,
+                                                 std::string pluginId)
+    : indexer_(indexer)
+    , info_(std::make_unique<GenericPluginInfo>())
+    , pluginId_(std::move(pluginId))
+{
+    record_.desc = descriptor;
+    record_.provider_data = this;
+    record_.init = providerInit;
+    record_.destroy = providerDestroy;
+    record_.get_metadata = providerGetMetadata;
+    record_.get_extension = providerGetExtension;
+    fillVerroProductInfo(*info_);
+    fileType_.name = "Drovanell Preset";
+    fileType_.description = "Preset for a Drovanell plugin";
+    fileType_.file_extension = "qwp";
+}
+
+PresetDiscoveryProvider::~PresetDiscoveryProvider() = default;
+
+bool PresetDiscoveryProvider::init()
+{
+    if (indexer_ == nullptr || indexer_->declare_location == nullptr || indexer_->declare_filetype == nullptr)
+        return false;
+    if (info_->version == nullptr)
+        info_->version = std::make_unique<VersionInfo>(info_->name);
+    const std::string product = info_->name + info_->version->numberedNameSuffix();
+    const std::string fallback = UserFolders::defaultPresetFolder(product);
+    presetFolder_ = fallback;
+    if (auto reader = SettingSerializer::createReader(SettingSerializer::productKey(product, info_->version->major())))
+        presetFolder_ = reader->stringValue("PresetFolder", fallback, fallback);
+
+    locationName_ = info_->name + " Preset Folder";
+    clap_preset_discovery_location location {};
+    location.flags = kLocationFlags;
+    location.name = locationName_.c_str();
+    location.kind = CLAP_PRESET_DISCOVERY_LOCATION_FILE;
+    location.location = presetFolder_.c_str();
+    if (!indexer_->declare_location(indexer_, &location))
+        return false;
+    if (!indexer_->declare_filetype(indexer_, &fileType_))
+        return false;
+
+    for (const std::string& path : PresetFavorites::read(presetFolder_))
+        favorites_.insert(path);
+    return true;
+}
+
+bool PresetDiscoveryProvider::getMetadata(uint32_t locationKind, const char* location,
+                                          const clap_preset_discovery_metadata_receiver* receiver) const
+{
+    if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_FILE || location == nullptr || receiver == nullptr)
+        return false;
+    const std::string path = location;
+    if (!fileExists(path))
+        return false;
+    PresetMetadata metadata;
+    PresetFile::readMetadata(path, metadata);
+    const std::string name = fileNameOf(path);
+
+    if (receiver->begin_preset == nullptr || !receiver->begin_preset(receiver, name.c_str(), location))
+        return false;
+    if (!metadata.author.empty() && receiver->add_creator != nullptr)
+        receiver->add_creator(receiver, metadata.author.c_str());
+    if (!metadata.description.empty() && receiver->set_description != nullptr)
+        receiver->set_description(receiver, metadata.description.c_str());
+    if (favorites_.count(path) != 0 && receiver->set_flags != nullptr)
+        receiver->set_flags(receiver, kFavoriteFlags);
+    if (receiver->add_plugin_id != nullptr) {
+        const clap_universal_plugin_id id {"clap", pluginId_.c_str()};
+        receiver->add_plugin_id(receiver, &id);
+    }
+    if (receiver->add_feature != nullptr)
+        for (const std::string& tag : metadata.tags)
+            receiver->add_feature(receiver, tag.c_str());
+    return true;
+}
+
+const clap_preset_discovery_provider* createPresetDiscoveryProvider(
+    const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_provider_descriptor* descriptor,
+    const std::string& pluginId)
+{
+    auto* provider = new PresetDiscoveryProvider(indexer, descriptor, pluginId);
+    return provider->record();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The preset indexer that hosts create through the preset-discovery factory. It declares the user's
+// preset folder and the ".qwp" file type, then reports the metadata of one preset file at a time
+// (name, creator, description, favourite flag, tags and the plug-in that loads it). It only reads
+// files: no plug-in instance is involved.
+//
+// [any-thread] Hosts call it from their indexing thread; it touches no instance state and no lock.
+
+#include "host/clap/ClapAbi.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+struct GenericPluginInfo;
+
+class PresetDiscoveryProvider
+{
+public:
+    // `descriptor` and the strings it points to outlive the provider (the library's descriptor block).
+    PresetDiscoveryProvider(const clap_preset_discovery_indexer* indexer,
+                            const clap_preset_discovery_provider_descriptor* descriptor, std::string pluginId);
+    ~PresetDiscoveryProvider();
+
+    const clap_preset_discovery_provider* record() const { return &record_; }
+
+    bool init();
+    bool getMetadata(uint32_t locationKind, const char* location,
+                     const clap_preset_discovery_metadata_receiver* receiver) const;
+
+    const std::string& presetFolder() const { return presetFolder_; }
+
+private:
+    clap_preset_discovery_provider record_ {};
+    const clap_preset_discovery_indexer* indexer_;
+    std::unique_ptr<GenericPluginInfo> info_;
+    std::string pluginId_;
+    std::string presetFolder_;
+    std::string locationName_;
+    clap_preset_discovery_filetype fileType_ {};
+    std::set<std::string> favorites_;
+};
+
+// The factory's create: a new provider for `indexer`, owned by the host until it calls destroy.
+const clap_preset_discovery_provider* createPresetDiscoveryProvider(
+    const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_provider_descriptor* descriptor,
+    const std::string& pluginId);
