@@ -200,6 +200,83 @@ void BiquadFilter::runSection(const Coefficients& k, double* st, double* w, int 
   st[3] = y2;
 }
 
+namespace
+{
+// Direct-form cascade run as a wavefront: at step n section s works on sample n - s, so the sections'
+// recursions are independent within a step and overlap in the processor instead of waiting on each
+// other's results. Same arithmetic, same results as running the sections one after the other. The
+// section count is a template parameter so that the per-section values live in registers.
+template <int S>
+void cascadeWavefront(const BiquadSectionDesign::Coefficients* set, double (*state)[4], double* w, int count)
+{
+  double b0[S], b1[S], b2[S], a1[S], a2[S], x1[S], x2[S], y1[S], y2[S];
+  for (int s = 0; s < S; ++s)
+  {
+    b0[s] = set[s].c[0];
+    b1[s] = set[s].c[1];
+    b2[s] = set[s].c[2];
+    a1[s] = set[s].c[3];
+    a2[s] = set[s].c[4];
+    x1[s] = state[s][0];
+    x2[s] = state[s][1];
+    y1[s] = state[s][2];
+    y2[s] = state[s][3];
+  }
+  auto step = [&](int s, double& io) {
+    const double x = io;
+    const double y = b0[s] * x + b1[s] * x1[s] + b2[s] * x2[s] - a1[s] * y1[s] - a2[s] * y2[s];
+    x2[s] = x1[s];
+    x1[s] = x;
+    y2[s] = y1[s];
+    y1[s] = y;
+    io = y;
+  };
+  const int steps = count + S - 1;
+  int n = 0;
+  // Ramp-up (and short blocks): partial wavefronts.
+  for (; n < steps && (n < S - 1 || n >= count); ++n)
+  {
+    const int first = n - count + 1 > 0 ? n - count + 1 : 0;
+    const int last = n < S - 1 ? n : S - 1;
+    for (int s = first; s <= last; ++s)
+      step(s, w[n - s]);
+  }
+  // Full wavefronts.
+  for (; n < count; ++n)
+    for (int s = 0; s < S; ++s)
+      step(s, w[n - s]);
+  // Ramp-down.
+  for (; n < steps; ++n)
+    for (int s = n - count + 1; s < S; ++s)
+      step(s, w[n - s]);
+  for (int s = 0; s < S; ++s)
+  {
+    state[s][0] = x1[s];
+    state[s][1] = x2[s];
+    state[s][2] = y1[s];
+    state[s][3] = y2[s];
+  }
+}
+} // namespace
+
+void BiquadFilter::runCascade(const Coefficients* set, int sections, double* w, int count)
+{
+  // Up to four sections per wavefront keep every value in a register; longer cascades run in groups.
+  int done = 0;
+  while (done < sections)
+  {
+    const int group = sections - done >= 4 ? 4 : sections - done;
+    switch (group)
+    {
+      case 1: runSection(set[done], state_[done], w, count); break;
+      case 2: cascadeWavefront<2>(set + done, state_ + done, w, count); break;
+      case 3: cascadeWavefront<3>(set + done, state_ + done, w, count); break;
+      default: cascadeWavefront<4>(set + done, state_ + done, w, count); break;
+    }
+    done += group;
+  }
+}
+
 void BiquadFilter::filter(const wave::Block& input, wave::Block& output, int count, int)
 {
   BiquadFilter& src = (partner_ != nullptr && !leader_) ? *partner_ : *this;
@@ -243,8 +320,11 @@ void BiquadFilter::filter(const wave::Block& input, wave::Block& output, int cou
     const Segment& seg = src.segments_[static_cast<std::size_t>(g)];
     const int len = std::min(seg.length, count - pos);
     const Coefficients* set = src.sets_.data() + static_cast<std::size_t>(seg.set * kMaxSections);
-    for (int s = 0; s < sections; ++s)
-      runSection(set[s], state_[s], w + pos, len);
+    if (topology_ == Topology::DirectForm && sections > 1)
+      runCascade(set, sections, w + pos, len);
+    else
+      for (int s = 0; s < sections; ++s)
+        runSection(set[s], state_[s], w + pos, len);
     if (seg.wetMix != 1.0f)
     {
       const double m = seg.wetMix;

@@ -80,6 +80,7 @@ private:
   void clearState();
   void presetState(const BiquadFilter& src, double x0);
   void runSection(const Coefficients& k, double* state, double* w, int count) const;
+  void runCascade(const Coefficients* set, int sections, double* w, int count);
 
   Topology topology_ = Topology::DirectForm;
   std::vector<Coefficients> sets_;

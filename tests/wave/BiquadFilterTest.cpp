@@ -242,6 +242,40 @@ TEST(EQFilter, PerSampleGainFollowsBrackets)
     EXPECT_NEAR(y[i], z[i + 4800], 1e-4);
 }
 
+// The cascade runs its sections as a wavefront; the result must equal running them one by one.
+TEST(BiquadFilter, CascadeEqualsSectionsInTurn)
+{
+  for (float slope : {3.0f, 5.0f, 7.0f, 8.0f})
+    for (int block : {256, 3, 100})
+    {
+      Rig rig;
+      EQFilter eq(&rig.env);
+      eq.setInput(&rig.input);
+      configure(eq, Shape::HighCut, slope, 11.0f, 0.0f, 2.0f);
+      std::vector<float> x = noise(1024, 11);
+      x[0] = 0.0f; // no start preset: all states begin at 0
+      const std::vector<float> y = rig.run(eq, x, block);
+      const int sections = eq.sectionCount();
+      std::vector<double> w(x.begin(), x.end());
+      for (int s = 0; s < sections; ++s)
+      {
+        const double* c = eq.currentCoefficients()[s].c;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : w)
+        {
+          const double out = c[0] * v + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+          x2 = x1;
+          x1 = v;
+          y2 = y1;
+          y1 = out;
+          v = out;
+        }
+      }
+      for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(y[i], static_cast<float>(w[i])) << "slope " << slope << " block " << block << " sample " << i;
+    }
+}
+
 TEST(BiquadFilter, StateVariableFormMatchesDirectForm)
 {
   for (Shape shape : {Shape::Bell, Shape::LowCut, Shape::HighShelfFixedCorner})
