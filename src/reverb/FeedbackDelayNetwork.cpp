@@ -1,6 +1,9 @@
 #include "reverb/FeedbackDelayNetwork.h"
 
 #include <algorithm>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 
 #include "reverb/BlockKernels.h"
@@ -273,10 +276,11 @@ void FeedbackDelayNetwork::writeAll(int count)
   for (int i = 0; i < n; ++i)
   {
     float* m = mixPointers_[static_cast<size_t>(i)];
-    float p = 0.0f;
+    int loud = 0;
     for (int k = 0; k < count; ++k)
-      p = std::max(p, std::fabs(m[k]));
-    peak = std::max(peak, p);
+      loud |= !(std::fabs(m[k]) <= kSilence); // NaN counts as sound
+    if (loud != 0)
+      peak = 1.0f;
     lines_[static_cast<size_t>(i)]->line.write(m, count);
   }
   // Samples since the loop last carried sound, capped; see isSilent().
@@ -298,6 +302,35 @@ void FeedbackDelayNetwork::runLoopFilters(int count)
       b0[j] = 1.0;
       b1[j] = a1[j] = z[j] = 0.0;
     }
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four independent recursions in two 2-wide vectors, so they overlap instead of waiting on
+    // each other.
+    __m128d zA = _mm_loadu_pd(z), zB = _mm_loadu_pd(z + 2);
+    const __m128d b0A = _mm_loadu_pd(b0), b0B = _mm_loadu_pd(b0 + 2);
+    const __m128d b1A = _mm_loadu_pd(b1), b1B = _mm_loadu_pd(b1 + 2);
+    const __m128d a1A = _mm_loadu_pd(a1), a1B = _mm_loadu_pd(a1 + 2);
+    float* x0 = x[0];
+    float* x1 = x[1];
+    float* x2 = x[2];
+    float* x3 = x[3];
+    for (int k = 0; k < count; ++k)
+    {
+      const __m128d inA = _mm_set_pd(x1[k], x0[k]);
+      const __m128d inB = _mm_set_pd(x3[k], x2[k]);
+      const __m128d yA = _mm_add_pd(_mm_mul_pd(b0A, inA), zA);
+      const __m128d yB = _mm_add_pd(_mm_mul_pd(b0B, inB), zB);
+      zA = _mm_sub_pd(_mm_mul_pd(b1A, inA), _mm_mul_pd(a1A, yA));
+      zB = _mm_sub_pd(_mm_mul_pd(b1B, inB), _mm_mul_pd(a1B, yB));
+      const __m128 fA = _mm_cvtpd_ps(yA);
+      const __m128 fB = _mm_cvtpd_ps(yB);
+      x0[k] = _mm_cvtss_f32(fA);
+      x1[k] = _mm_cvtss_f32(_mm_shuffle_ps(fA, fA, 1));
+      x2[k] = _mm_cvtss_f32(fB);
+      x3[k] = _mm_cvtss_f32(_mm_shuffle_ps(fB, fB, 1));
+    }
+    _mm_storeu_pd(z, zA);
+    _mm_storeu_pd(z + 2, zB);
+#else
     for (int k = 0; k < count; ++k)
       for (int j = 0; j < kGroup; ++j)
       {
@@ -306,6 +339,7 @@ void FeedbackDelayNetwork::runLoopFilters(int count)
         z[j] = b1[j] * in - a1[j] * y;
         x[j][k] = static_cast<float>(y);
       }
+#endif
     for (int j = 0; j < used; ++j)
       owner[j]->state = std::isfinite(z[j]) ? z[j] : 0.0; // non-finite input never stays
     used = 0;

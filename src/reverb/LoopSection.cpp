@@ -1,5 +1,6 @@
 #include "reverb/LoopSection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "reverb/BandDesign.h"

@@ -86,12 +86,12 @@ void RandomModulator::newSegment()
 
 void RandomModulator::render(float* out, int count)
 {
-  double phase = phase_;
-  for (int i = 0; i < count; ++i)
+  int i = 0;
+  while (i < count)
   {
-    if (phase >= 1.0)
+    if (phase_ >= 1.0)
     {
-      phase -= std::floor(phase);
+      phase_ -= std::floor(phase_);
       newSegment();
       if (first_)
       {
@@ -99,17 +99,27 @@ void RandomModulator::render(float* out, int count)
         first_ = false;
       }
     }
-    const float p = static_cast<float>(phase);
-    out[i] = start_ + delta_ * (3.0f - 2.0f * p) * p * p;
-    phase += increment_;
+    // Samples left in this segment: a plain smoothstep over the run, which vectorises.
+    const double left = increment_ > 0.0f ? std::ceil((1.0 - phase_) / increment_) : static_cast<double>(count);
+    const int m = static_cast<int>(std::min<double>(count - i, std::max(left, 1.0)));
+    const float p0 = static_cast<float>(phase_);
+    const float inc = increment_;
+    const float s = start_, d = delta_;
+    float* o = out + i;
+    for (int k = 0; k < m; ++k)
+    {
+      const float p = p0 + static_cast<float>(k) * inc;
+      o[k] = s + d * (3.0f - 2.0f * p) * p * p;
+    }
+    phase_ += static_cast<double>(m) * increment_;
+    i += m;
   }
-  phase_ = phase;
 }
 
 ModulatedLine::ModulatedLine(wave::Environment* env, float maxDelayMs, std::uint32_t seed)
-    : environment_(env), delay_(env, static_cast<int>(maxDelayMs * 0.001f * env->sampleRate()) + 2),
-      modulator_(seed), maxDelayMs_(maxDelayMs), delayMs_(maxDelayMs)
+    : environment_(env), modulator_(seed), maxDelayMs_(maxDelayMs), delayMs_(maxDelayMs)
 {
+  resetForRate();
 }
 
 void ModulatedLine::setMaxDelayMs(float ms)
@@ -135,14 +145,27 @@ void ModulatedLine::configureModulator()
 
 void ModulatedLine::resetForRate()
 {
-  delay_.setMaxDelay(static_cast<int>(maxDelayMs_ * 0.001f * environment_->sampleRate()) + 2);
+  const int maxDelay = static_cast<int>(maxDelayMs_ * 0.001f * environment_->sampleRate()) + 2;
+  int size = 1;
+  while (size < maxDelay + environment_->maxBlockSize() + 2)
+    size <<= 1;
+  if (size != size_)
+  {
+    memory_.resize(0);
+    memory_.resize(2 * size);
+    size_ = size;
+    mask_ = size - 1;
+  }
+  maxDelay_ = maxDelay;
   clear();
 }
 
 void ModulatedLine::clear()
 {
-  delay_.clear();
-  head_.reset();
+  writePosition_ = 0;
+  written_ = 0; // older samples read as 0 without touching the memory
+  firstRead_ = true;
+  fadePosition_ = fadeLength_ = 0;
   configureModulator();
   modulator_.clear();
 }
@@ -152,38 +175,139 @@ float ModulatedLine::shortestDelaySamples() const
   return (delayMs_ - depthMs_) * 0.001f * environment_->sampleRate();
 }
 
+void ModulatedLine::write(const float* in, int count)
+{
+  float* mem = memory_.data();
+  // x - x is 0 for every finite x and NaN otherwise: one vectorised pass finds bad samples.
+  int bad = 0;
+  for (int i = 0; i < count; ++i)
+    bad |= !((in[i] - in[i]) == 0.0f);
+  if (bad == 0)
+  {
+    const int first = std::min(count, size_ - writePosition_);
+    std::copy(in, in + first, mem + writePosition_);
+    std::copy(in, in + first, mem + writePosition_ + size_);
+    std::copy(in + first, in + count, mem);
+    std::copy(in + first, in + count, mem + size_);
+  }
+  else
+  {
+    for (int i = 0; i < count; ++i)
+    {
+      const float v = in[i];
+      const float x = std::isfinite(v) ? v : 0.0f; // nothing non-finite stays in a loop
+      const int p = (writePosition_ + i) & mask_;
+      mem[p] = x;
+      mem[p + size_] = x;
+    }
+  }
+  writePosition_ = (writePosition_ + count) & mask_;
+  written_ = std::min(written_ + count, size_);
+}
+
+void ModulatedLine::readWhole(int d, float* out, int count, int pending) const
+{
+  d = std::clamp(d, pending, std::max(pending, maxDelay_));
+  // Output i reads the sample d before input sample i; input i sits at age (count - pending - i).
+  const int oldestAge = d + count - pending;
+  const int start = (writePosition_ - oldestAge) & mask_;
+  const float* src = memory_.data() + start;
+  if (oldestAge <= written_)
+  {
+    std::copy(src, src + count, out);
+    return;
+  }
+  for (int i = 0; i < count; ++i)
+    out[i] = oldestAge - i <= written_ ? src[i] : 0.0f;
+}
+
+void ModulatedLine::readLinear(const float* delays, float* out, int count, int pending) const
+{
+  const float lo = static_cast<float>(pending);
+  const float hi = static_cast<float>(std::max(pending, maxDelay_ - 1));
+  const float* mem = memory_.data();
+  const int base = writePosition_ - count + pending; // the position of input sample 0
+  bool allWritten = true;
+  for (int i = 0; i < count; ++i)
+  {
+    const float d = std::clamp(delays[i], lo, hi);
+    const int whole = static_cast<int>(d);
+    const float f = d - static_cast<float>(whole);
+    const int p = (base + i - whole - 1) & mask_; // the older of the two neighbours
+    const float older = mem[p], newer = mem[p + 1];
+    out[i] = newer + (older - newer) * f;
+    allWritten = allWritten && (count - pending - i + whole + 1) <= written_;
+  }
+  if (allWritten)
+    return;
+  for (int i = 0; i < count; ++i)
+  {
+    const float d = std::clamp(delays[i], lo, hi);
+    const int whole = static_cast<int>(d);
+    const float f = d - static_cast<float>(whole);
+    const int p = (base + i - whole - 1) & mask_;
+    const int ageNewer = count - pending - i + whole;
+    const float newer = ageNewer <= written_ ? mem[p + 1] : 0.0f;
+    const float older = ageNewer + 1 <= written_ ? mem[p] : 0.0f;
+    out[i] = newer + (older - newer) * f;
+  }
+}
+
+void ModulatedLine::requestDelay(int whole)
+{
+  if (firstRead_)
+  {
+    currentDelay_ = oldDelay_ = whole;
+    fadePosition_ = fadeLength_ = 0;
+    firstRead_ = false;
+    return;
+  }
+  if (whole == currentDelay_ || fadePosition_ < fadeLength_)
+    return;
+  oldDelay_ = currentDelay_;
+  currentDelay_ = whole;
+  fadeLength_ = std::max(1, static_cast<int>(environment_->sampleRate() * 0.2f));
+  fadePosition_ = 0;
+}
+
 void ModulatedLine::read(float* out, int count, int pending, float* mod, float* delays, float* old)
 {
   const float sr = environment_->sampleRate();
-  const float base = delayMs_ * 0.001f * sr;
-  const int whole = static_cast<int>(base);
-  delay_.setPendingWrite(pending);
+  const int whole = static_cast<int>(delayMs_ * 0.001f * sr);
+  requestDelay(whole);
+  const bool fading = fadePosition_ < fadeLength_;
   if (!modulator_.isActive())
   {
-    head_.request(whole, sr);
-    head_.read(delay_, out, old, count);
-    return;
+    readWhole(currentDelay_, out, count, pending);
+    if (fading)
+      readWhole(oldDelay_, old, count, pending);
   }
-  modulator_.render(mod, count);
-  head_.request(whole, sr);
-  const float current = static_cast<float>(head_.currentDelay);
-  for (int i = 0; i < count; ++i)
-    delays[i] = current - mod[i];
-  delay_.readLinear(delays, out, count);
-  if (!head_.fading())
-    return;
-  const float previous = static_cast<float>(head_.oldDelay);
-  for (int i = 0; i < count; ++i)
-    delays[i] = previous - mod[i];
-  delay_.readLinear(delays, old, count);
-  const float step = 1.0f / static_cast<float>(head_.length);
-  for (int i = 0; i < count; ++i)
+  else
   {
-    const float p = head_.position < head_.length ? static_cast<float>(head_.position) * step : 1.0f;
-    out[i] = old[i] + (out[i] - old[i]) * p;
-    ++head_.position;
+    modulator_.render(mod, count);
+    const float current = static_cast<float>(currentDelay_);
+    for (int i = 0; i < count; ++i)
+      delays[i] = current - mod[i];
+    readLinear(delays, out, count, pending);
+    if (fading)
+    {
+      const float previous = static_cast<float>(oldDelay_);
+      for (int i = 0; i < count; ++i)
+        delays[i] = previous - mod[i];
+      readLinear(delays, old, count, pending);
+    }
   }
-  head_.position = std::min(head_.position, head_.length);
+  if (!fading)
+    return;
+  const float step = 1.0f / static_cast<float>(fadeLength_);
+  const int run = std::min(count, fadeLength_ - fadePosition_);
+  const float p0 = static_cast<float>(fadePosition_) * step;
+  for (int i = 0; i < run; ++i)
+  {
+    const float p = p0 + static_cast<float>(i) * step;
+    out[i] = old[i] + (out[i] - old[i]) * p;
+  }
+  fadePosition_ += run;
 }
 
 } // namespace rv

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
-#include "reverb/HeadSwitch.h"
-#include "wave/Delay.h"
+#include "wave/AlignedBuffer.h"
+
+namespace wave
+{
+class Environment;
+}
 
 namespace rv
 {
@@ -58,7 +62,7 @@ public:
 
   // [audio-thread] Reads count samples; pending = samples of this cycle not yet written.
   void read(float* out, int count, int pending, float* scratchA, float* scratchB, float* scratchC);
-  void write(const float* in, int count) { delay_.write(in, count); }
+  void write(const float* in, int count);
   void clear();
   // [main-thread or audio-thread after a sample-rate change] Resizes for the current rate.
   void resetForRate();
@@ -67,10 +71,27 @@ public:
 
 private:
   void configureModulator();
+  // Whole-sample read at delay d of count samples (d >= pending).
+  void readWhole(int d, float* out, int count, int pending) const;
+  // Linear interpolation at per-sample delays (each >= pending).
+  void readLinear(const float* delays, float* out, int count, int pending) const;
+  void requestDelay(int whole);
 
   wave::Environment* environment_;
-  wave::Delay delay_;
-  HeadSwitch head_;
+  // The memory, written twice (at p and p + size) so reads are contiguous; samples older than the
+  // written count read as 0.
+  AlignedBuffer<float> memory_;
+  int size_ = 0;
+  int mask_ = 0;
+  int maxDelay_ = 0;
+  int writePosition_ = 0;
+  int written_ = 0;
+  // Head switch of the whole-sample base delay: 200 ms linear crossfade from the old delay.
+  int oldDelay_ = 0;
+  int currentDelay_ = 0;
+  int fadePosition_ = 0;
+  int fadeLength_ = 0;
+  bool firstRead_ = true;
   RandomModulator modulator_;
   float maxDelayMs_;
   float delayMs_ = 0.0f;

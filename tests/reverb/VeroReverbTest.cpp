@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -24,10 +24,10 @@ TEST(VeroReverb, ImpulseResponseIsFiniteAndDecays)
   ReverbHarness h;
   std::vector<float> l, r;
   const int n = 48000 * 6;
-  const auto t0 = std::chrono::steady_clock::now();
+  const std::clock_t t0 = std::clock();
   h.impulse(l, r, n);
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  std::printf("6 s of stereo audio in %.3f s (real-time factor %.4f)\n", secs, secs / 6.0);
+  const double secs = static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC;
+  std::printf("6 s of stereo audio in %.3f CPU seconds (%.2f %% of one core)\n", secs, 100.0 * secs / 6.0);
   for (size_t i = 0; i < l.size(); ++i)
     ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << i;
   const double early = energy(l, 0, 48000) + energy(r, 0, 48000);
