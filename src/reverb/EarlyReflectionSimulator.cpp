@@ -14,6 +14,7 @@ constexpr std::uint32_t kHalfRange = 8388608;           // 2^23
 constexpr double kInv2p24 = 1.0 / 16777216.0;
 constexpr double kInv2p25 = 1.0 / 33554432.0;
 constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kGlideSeconds = 0.05f;
 
 std::uint32_t step(std::uint32_t c)
 {
@@ -121,7 +122,21 @@ void EarlyReflectionSimulator::produceAll(wave::Block** blocks, int count, int)
     clearMemory();
   lastEnd_ = env.totalPosition() + count;
   if (!gainsValid_)
+  {
+    if (glideLeft_ > 0)
+    {
+      // A change during a glide starts from where the glide is now.
+      const float w = 1.0f - static_cast<float>(glideLeft_) / static_cast<float>(glideLength_);
+      for (auto& t : taps_)
+        t.heard += (t.gain - t.heard) * w;
+    }
     updateGains();
+    const bool jump = env.markPosition() == env.totalPosition();
+    glideLength_ = glideLeft_ = jump ? 0 : std::max(1, static_cast<int>(env.sampleRate() * kGlideSeconds));
+    if (jump)
+      for (auto& t : taps_)
+        t.heard = t.gain;
+  }
 
   // Write the input first, so a tap of delay 0 reads the current input.
   const wave::Block& in = output(0).fetchFrom(input_, count);
@@ -141,23 +156,55 @@ void EarlyReflectionSimulator::produceAll(wave::Block** blocks, int count, int)
   const rv::BlockKernels& kernels = rv::blockKernels();
   const float* sources[kTapsPerOutput];
   float gains[kTapsPerOutput];
+  float targets[kTapsPerOutput];
+  const bool gliding = glideLeft_ > 0;
+  // During a glide the output is the mix of the block at the old and at the new gains, weighted
+  // linearly over the glide; the heard gains then move on by this block's share.
+  const int run = std::min(count, glideLeft_);
+  const float w0 = gliding ? 1.0f - static_cast<float>(glideLeft_) / static_cast<float>(glideLength_) : 1.0f;
+  const float dw = gliding ? 1.0f / static_cast<float>(glideLength_) : 0.0f;
+  float* tmp = env.scratchBlock(0).data();
   for (int o = 0; o < kOutputs; ++o)
   {
     float* out = blocks[o]->data();
     blocks[o]->setConstant(false);
     int used = 0;
-    for (int k = 0; k <= highest_; ++k)
+    for (int k = 0; k <= std::max(highest_, gliding ? kTapsPerOutput - 1 : highest_); ++k)
     {
-      const Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
-      if (tp.gain == 0.0f)
+      Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
+      if (!gliding)
+        tp.heard = tp.gain;
+      if (tp.gain == 0.0f && tp.heard == 0.0f)
         continue;
       sources[used] = mem + ((start - tp.delay) & mask);
-      gains[used] = tp.gain;
+      gains[used] = tp.heard;
+      targets[used] = tp.gain;
       ++used;
     }
     if (used == 0)
+    {
       std::fill(out, out + count, 0.0f);
-    else
+      continue;
+    }
+    if (!gliding)
+    {
       kernels.weightedSum(out, sources, gains, used, count);
+      continue;
+    }
+    // From the start gains (heard) towards the targets.
+    kernels.weightedSum(out, sources, gains, used, count);
+    kernels.weightedSum(tmp, sources, targets, used, count);
+    for (int i = 0; i < count; ++i)
+    {
+      const float w = i < run ? w0 + dw * static_cast<float>(i) : 1.0f;
+      out[i] += (tmp[i] - out[i]) * w;
+    }
+  }
+  if (gliding)
+  {
+    glideLeft_ -= run;
+    if (glideLeft_ == 0)
+      for (auto& t : taps_)
+        t.heard = t.gain;
   }
 }

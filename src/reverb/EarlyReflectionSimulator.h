@@ -25,6 +25,7 @@ public:
     std::int32_t delay = 0; // samples
     float amplitude = 0.0f;
     float gain = 0.0f;      // amplitude after length and fade
+    float heard = 0.0f;     // the gain in use (glides to gain after a change)
   };
 
   // [main-thread]
@@ -59,6 +60,9 @@ private:
   int maxDelay_ = 0;
   int writePosition_ = 0;
   bool gainsValid_ = false;
+  // A change of the gains glides over this many samples instead of switching taps on or off.
+  int glideLeft_ = 0;
+  int glideLength_ = 0;
   int highest_ = -1;
   alignas(32) std::array<Tap, kOutputs * kTapsPerOutput> taps_{};
   std::int64_t lastEnd_ = -1;

@@ -92,12 +92,14 @@ void RandomModulator::render(float* out, int count)
     if (phase_ >= 1.0)
     {
       phase_ -= std::floor(phase_);
-      newSegment();
       if (first_)
       {
-        newSegment();
+        // The first segment starts at the current value and phase 0: a line whose modulation is
+        // switched on while it sounds moves off smoothly.
+        phase_ = 0.0;
         first_ = false;
       }
+      newSegment();
     }
     // Samples left in this segment: a plain smoothstep over the run, which vectorises.
     const double left = increment_ > 0.0f ? std::ceil((1.0 - phase_) / increment_) : static_cast<double>(count);

@@ -194,10 +194,18 @@ TEST(VeroProcessor, AutomationDoesNotClick)
   // output would be a click.
   const int block = 64;
   const auto in = sine(kRate * 3, 110.0, 0.25f);
+  size_t where = 0;
   auto worstStep = [&](const Rendered& r) {
     float worst = 0.0f;
     for (size_t i = static_cast<size_t>(kRate); i < r.left.size(); ++i)
-      worst = std::max({worst, std::fabs(r.left[i] - r.left[i - 1]), std::fabs(r.right[i] - r.right[i - 1])});
+    {
+      const float step = std::max(std::fabs(r.left[i] - r.left[i - 1]), std::fabs(r.right[i] - r.right[i - 1]));
+      if (step > worst)
+      {
+        worst = step;
+        where = i;
+      }
+    }
     return worst;
   };
   VeroProcessor still(1);
@@ -237,6 +245,7 @@ TEST(VeroProcessor, AutomationDoesNotClick)
       float* outs[2] = {r.left.data() + start, r.right.data() + start};
       p.processBlock(ins, 2, outs, 2, block, 0);
     }
-    EXPECT_LT(worstStep(r), 3.0f * baseline + 0.01f) << "parameter " << index;
+    EXPECT_LT(worstStep(r), 3.0f * baseline + 0.01f)
+        << "parameter " << index << " at sample " << where << " (" << where % (kRate / 10) << " after a change)";
   }
 }
