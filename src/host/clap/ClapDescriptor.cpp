@@ -2,6 +2,7 @@
 
 #include "core/GenericPluginInfo.h"
 #include "core/VersionInfo.h"
+#include "params/VeroInit.h"
 
 namespace {
 
@@ -36,12 +37,7 @@ std::string lowerCase(std::string text)
 
 void fillVerroProductInfo(GenericPluginInfo& info)
 {
-    // 0x10 and 0x800 are set as well; nothing in the host interface reads them.
-    constexpr uint32_t kUnreadFlags = 0x10 | 0x800;
-    info.type = PluginType::Reverb;
-    info.flags = GenericPluginInfo::MonoConfiguration | GenericPluginInfo::DiscoveryIdentifier | kUnreadFlags;
-    info.code = "QWvo";
-    info.name = "Verro";
+    VeroInit fill(info);
 }
 
 std::unique_ptr<ClapDescriptor> ClapDescriptor::build(const GenericPluginInfo& info, const VersionInfo& version)

@@ -38,6 +38,5 @@ struct ClapDescriptor
     ClapDescriptor& operator=(const ClapDescriptor&) = delete;
 };
 
-// [main-thread] Fills the product record of Verro: a reverb offering mono and stereo, whose plug-in
-// identifier takes the preset-discovery form.
+// [main-thread] Fills the product record of this library (VeroInit).
 void fillVerroProductInfo(GenericPluginInfo& info);

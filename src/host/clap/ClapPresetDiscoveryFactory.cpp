@@ -2,6 +2,7 @@
 
 #include "host/clap/ClapDescriptor.h"
 #include "host/clap/ClapEntry.h"
+#include "host/clap/PresetDiscoveryProvider.h"
 
 namespace {
 
@@ -16,11 +17,18 @@ const clap_preset_discovery_provider_descriptor* getDescriptor(const clap_preset
     return index == 0 && descriptor != nullptr ? &descriptor->provider : nullptr;
 }
 
-// The preset indexer does not exist yet: hosts get no provider and index no presets.
+// One provider, whatever identifier the host asks for.
 const clap_preset_discovery_provider* create(const clap_preset_discovery_factory*,
-                                             const clap_preset_discovery_indexer*, const char*)
+                                             const clap_preset_discovery_indexer* indexer, const char*)
 {
-    return nullptr;
+    const ClapDescriptor* descriptor = ClapEntry::descriptor();
+    if (descriptor == nullptr || indexer == nullptr)
+        return nullptr;
+    try {
+        return createPresetDiscoveryProvider(indexer, &descriptor->provider, descriptor->pluginId);
+    } catch (...) {
+        return nullptr; // nothing may be thrown through the host's frames
+    }
 }
 
 const clap_preset_discovery_factory gFactory = {count, getDescriptor, create};

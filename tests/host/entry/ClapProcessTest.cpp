@@ -22,14 +22,16 @@ bool start(tinyhost::PluginInstance& plugin, double sampleRate = kSampleRate)
 
 TEST_F(PluginInstanceTest, InPlaceAndOutOfPlaceGiveTheSameOutput)
 {
-    tinyhost::Host otherHost;
-    auto other = create(otherHost);
-    ASSERT_NE(other, nullptr);
-    ASSERT_TRUE(start(*instance));
-    ASSERT_TRUE(start(*other));
     const Audio input = Audio::noise(2, 48000);
-    const Audio outOfPlace = run(*instance, input, 256);
-    const Audio inPlace = run(*other, input, 256, {}, true);
+    tinyhost::Host hostA, hostB;
+    auto a = createSeeded(hostA);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(start(*a));
+    const Audio outOfPlace = run(*a, input, 256);
+    auto b = createSeeded(hostB);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(start(*b));
+    const Audio inPlace = run(*b, input, 256, {}, true);
     EXPECT_TRUE(cleanAudio(outOfPlace));
     EXPECT_TRUE(sameAudio(outOfPlace, inPlace));
 }
@@ -48,20 +50,22 @@ TEST_F(PluginInstanceTest, AnyBlockSizeFromOneTo4096)
 // that begins at t: the plug-in splits its blocks at parameter events.
 TEST_F(PluginInstanceTest, ParameterEventsSplitTheBlock)
 {
-    tinyhost::Host otherHost;
-    auto other = create(otherHost);
-    ASSERT_NE(other, nullptr);
-    ASSERT_TRUE(start(*instance));
-    ASSERT_TRUE(start(*other));
+    tinyhost::Host hostA, hostB;
+    auto a = createSeeded(hostA);
+    ASSERT_NE(a, nullptr);
+    ASSERT_TRUE(start(*a));
     const Audio input = Audio::noise(2, 1024, 3);
     const std::vector<std::pair<uint32_t, std::pair<clap_id, double>>> events = {
         {200, {79, 0.5}},  // Output Level
         {200, {6, 100.0}}, // Mix
         {700, {80, -1.0}}, // Output Pan
     };
-    const Audio whole = run(*instance, input, 1024, events);
+    const Audio whole = run(*a, input, 1024, events);
 
     // The same events, with blocks cut at 200 and 700.
+    auto other = createSeeded(hostB);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(start(*other));
     Audio cut(2, 1024);
     uint32_t bounds[] = {0, 200, 700, 1024};
     std::size_t next = 0;
@@ -80,7 +84,7 @@ TEST_F(PluginInstanceTest, ParameterEventsSplitTheBlock)
             std::copy(out.channels[c].begin(), out.channels[c].end(), cut.channels[c].begin() + bounds[b]);
     }
     EXPECT_TRUE(sameAudio(whole, cut, 1e-6f));
-    EXPECT_NEAR(instance->value(79).value_or(-1), 0.5, 1e-6);
+    EXPECT_NEAR(a->value(79).value_or(-1), 0.5, 1e-6);
 }
 
 TEST_F(PluginInstanceTest, BadEventsAreIgnored)

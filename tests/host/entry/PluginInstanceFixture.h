@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -84,6 +85,14 @@ protected:
     {
         std::string error;
         return tinyhost::PluginInstance::create(*library, forHost, error);
+    }
+
+    // Random modulators seed from the C library's generator, which all instances in a process share:
+    // instances that must sound alike are each created right after seeding it the same way.
+    std::unique_ptr<tinyhost::PluginInstance> createSeeded(tinyhost::Host& forHost, unsigned seed = 7)
+    {
+        std::srand(seed);
+        return create(forHost);
     }
 
     // Processes `input` (or in place when `inPlace`) in blocks of `blockSize`, with `events` placed by

@@ -2,6 +2,7 @@
 #include "core/GenericPluginInfo.h"
 #include "core/VersionInfo.h"
 #include "host/clap/ClapDescriptor.h"
+#include "params/VeroInit.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ std::vector<std::string> features(const ClapDescriptor& d)
 GenericPluginInfo productInfo()
 {
     GenericPluginInfo info;
-    fillVerroProductInfo(info);
+    VeroInit fill(info);
     return info;
 }
 
