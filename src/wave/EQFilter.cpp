@@ -85,29 +85,37 @@ void EQFilter::reset()
   bracketFrequency_ = -1.0f;
 }
 
-int EQFilter::design(float f, float g, float qv, Coefficients* out, float& wetMix)
+float EQFilter::designPrototype(AnalogFilterPrototype& prototype, Shape sh, float slopeValue, float f, float g,
+                                float qv, double sampleRate, CoefficientCalculation calc)
 {
-  const Shape sh = shape.value();
-  const double sampleRate = environment_->sampleRate();
   f = clampValue(f, kMinFrequency, kMaxFrequency);
   g = clampValue(g, kMinGainDb, kMaxGainDb);
   qv = clampValue(qv, kMinQ, kMaxQ);
   const double omega = std::max(std::pow(2.0, std::min(static_cast<double>(f), 20.0)), 1.0) * 2.0 * kPi / sampleRate;
   double qd = qv;
-  const CoefficientCalculation calc = coefficientCalculation.value();
   if (calc == CoefficientCalculation::BilinearBandCompensated && AnalogFilterPrototype::isBand(sh))
     qd = qd * (omega * 0.5) / std::tan(std::min(omega, kMaxWarp) * 0.5);
 
   double designGain = 0.0;
-  wetMix = 1.0f;
+  float wetMix = 1.0f;
   if (AnalogFilterPrototype::hasGain(sh))
   {
     wetMix = wetMixFor(g);
     designGain = std::fabs(g) < kSmallGainDb ? std::copysign(std::max(std::fabs(g), kMinDesignGainDb), g) : g;
   }
+  prototype.design(sh, slopeValue, std::exp(designGain * kDbToNeper), AnalogFilterPrototype::mappedQ(sh, qd));
+  prototype.setFrequencyScale(omega, 1.0 / omega);
+  return wetMix;
+}
+
+int EQFilter::design(float f, float g, float qv, Coefficients* out, float& wetMix)
+{
+  const Shape sh = shape.value();
+  const double sampleRate = environment_->sampleRate();
+  const CoefficientCalculation calc = coefficientCalculation.value();
   const float slopeValue = effectiveSlope();
-  prototype_.design(sh, slopeValue, std::exp(designGain * kDbToNeper), AnalogFilterPrototype::mappedQ(sh, qd));
-  prototype_.setFrequencyScale(omega, 1.0 / omega);
+  wetMix = designPrototype(prototype_, sh, slopeValue, f, g, qv, sampleRate, calc);
+  const double omega = prototype_.section(0).scale;
   const int n = prototype_.sectionCount();
   const bool stateVariable = isStateVariable();
   const bool loose = (options_ & kOptionLooseFlatness) != 0;

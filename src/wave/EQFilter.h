@@ -74,8 +74,15 @@ public:
   // entries) and returns the section count; wetMix receives the small-gain blend factor. Used by the
   // audio path and by tools that plot the digital response.
   int design(float frequencyOctaves, float gainDb, float qValue, Coefficients* out, float& wetMix);
-  // The prototype of the last design (for curves).
+  // The prototype of the last design (for curves). [audio-thread]
   const AnalogFilterPrototype& prototype() const { return prototype_; }
+
+  // [any-thread] Designs the analog prototype of a band exactly as the audio path does (frequency in
+  // octaves above 1 Hz, gain in dB, the user's Q), scaled to radians per sample at sampleRate; the
+  // editor's curves evaluate it. Returns the small-gain blend factor (1 above 0.05 dB).
+  static float designPrototype(AnalogFilterPrototype& prototype, AnalogFilterPrototype::Shape shape, float slopeValue,
+                               float frequencyOctaves, float gainDb, float qValue, double sampleRate,
+                               CoefficientCalculation calculation = CoefficientCalculation::MagnitudeMatched);
 
 private:
   void designInto(int set, float f, float g, float qv, float& wetMix);
