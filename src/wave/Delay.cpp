@@ -183,6 +183,8 @@ void Delay::readAllPass(const float* delays, float* destination, int count, floa
   const float lo = pending_ > 0 ? static_cast<float>(pending_) + kAllPassMinFraction : 0.0f;
   const float hi = std::max(lo, static_cast<float>(maxDelay_));
   const int base = count - pending_;
+  const float* ring = ring_.data();
+  const bool full = written_ == size_;
   float y = previousOutput;
   for (int i = 0; i < count; ++i)
   {
@@ -198,7 +200,10 @@ void Delay::readAllPass(const float* delays, float* destination, int count, floa
     }
     const float eta = (1.0f - f) / (1.0f + f);
     const int age = whole + base - i;
-    y = eta * (sampleAtAge(age) - y) + sampleAtAge(age + 1);
+    // A full ring holds every age from 1 to S: only age 0 (not yet written) needs the check.
+    const float newer = full ? (age >= 1 ? ring[(writePos_ - age) & mask_] : 0.0f) : sampleAtAge(age);
+    const float older = full ? ring[(writePos_ - age - 1) & mask_] : sampleAtAge(age + 1);
+    y = eta * (newer - y) + older;
     destination[i] = y;
   }
   previousOutput = std::isfinite(y) ? y : 0.0f;

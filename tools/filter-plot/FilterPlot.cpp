@@ -2,6 +2,12 @@
 // the audio path runs, as an SVG file, and prints the largest difference over the audio band.
 //
 //   filter-plot --shape 7 --slope 1 --freq 1000 --gain 9 --q 1 --rate 48000 [--calc 0] [--out band.svg]
+//   filter-plot --survey full|typical
+//
+// The survey prints, per shape and slope the product uses, the largest difference between digital
+// and analog magnitude (20 Hz to 20 kHz, both curves floored at -60 dB) over a grid of frequencies
+// (22.6 Hz to 32 kHz, or to 8 kHz for "typical"), gains (-30 to 30 dB), Qs (0.025 to 40, or 0.1 to 10)
+// and sample rates (44.1, 48, 96 kHz).
 //
 // Shapes: 0 High Cut, 2 Low Shelf, 3 Low Cut, 4 fixed-corner High Shelf, 5 High Shelf, 7 Bell,
 // 10 Notch. Slopes: 0, 1, 3, 6, 8 for 6, 12, 24, 48, 96 dB/oct. calc: 0 magnitude-matched,
@@ -82,10 +88,71 @@ double toDb(double power)
   return 10.0 * std::log10(std::max(power, 1e-12));
 }
 
+int survey(bool typical)
+{
+  using Shape = AnalogFilterPrototype::Shape;
+  struct Config
+  {
+    Shape shape;
+    std::vector<float> slopes;
+  };
+  const Config configs[] = {
+      {Shape::HighCut, {0, 1, 3, 6, 8}}, {Shape::LowCut, {0, 1, 3, 6, 8}}, {Shape::LowShelf, {1}},
+      {Shape::HighShelf, {1}},           {Shape::HighShelfFixedCorner, {0, 1}}, {Shape::Bell, {1}},
+      {Shape::Notch, {1}},
+  };
+  const std::vector<float> qs = typical ? std::vector<float>{0.1f, 0.5f, 0.7f, 1.0f, 2.0f, 4.0f, 10.0f}
+                                        : std::vector<float>{0.025f, 0.1f, 0.5f, 0.7f, 1.0f, 2.0f, 4.0f, 10.0f, 40.0f};
+  const float fMax = typical ? 13.0f : 15.0f;
+  for (const Config& c : configs)
+    for (float slope : c.slopes)
+    {
+      double worst = 0.0, wf = 0, wg = 0, wq = 0, wsr = 0, whz = 0;
+      for (float sr : {44100.0f, 48000.0f, 96000.0f})
+      {
+        wave::Environment env;
+        env.setSampleRate(sr);
+        EQFilter eq(&env);
+        eq.shape = c.shape;
+        eq.slope = slope;
+        for (float f = 4.5f; f <= fMax; f += 0.25f)
+          for (float g : {-30.0f, -12.0f, -3.0f, 0.5f, 6.0f, 18.0f, 30.0f})
+            for (float q : qs)
+            {
+              BiquadFilter::Coefficients sets[BiquadFilter::kMaxSections];
+              float mix = 1.0f;
+              const int n = eq.design(f, g, q, sets, mix);
+              for (double hz = 20.0; hz <= 20000.0 && hz < 0.5 * sr; hz *= 1.02)
+              {
+                const double w = hz * 2.0 * kPi / sr;
+                const double a = mix == 1.0f ? eq.prototype().magnitudeSquared(w)
+                                             : std::norm(1.0 + (eq.prototype().response(w) - 1.0) * static_cast<double>(mix));
+                const double d = digitalPower(sets, n, mix, w);
+                const double e = std::fabs(toDb(std::max(d, 1e-6)) - toDb(std::max(a, 1e-6)));
+                if (e > worst)
+                {
+                  worst = e;
+                  wf = std::exp2(f);
+                  wg = g;
+                  wq = q;
+                  wsr = sr;
+                  whz = hz;
+                }
+              }
+            }
+      }
+      std::printf("shape %2d slope %g: largest difference %.2f dB (band at %.0f Hz, %g dB, Q %g, rate %g, at %.0f Hz)\n",
+                  static_cast<int>(c.shape), slope, worst, wf, wg, wq, wsr, whz);
+    }
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+  if (argc == 3 && std::strcmp(argv[1], "--survey") == 0)
+    return survey(std::strcmp(argv[2], "typical") == 0);
   Options o;
   if (!parse(argc, argv, o))
   {
