@@ -18,6 +18,8 @@ namespace {
 // Messages carried by the core's async event queue to the main thread.
 constexpr int kMessageProgramChange = 1;
 constexpr int kMessageParameterChanged = 2;
+// A listener notification from another thread: code in the high 32 bits, argument in the low ones.
+constexpr int kMessageNotification = 3;
 
 } // namespace
 
@@ -192,10 +194,25 @@ void GenericPlugin::onAsyncEvent(void* sender)
     auto* queue = static_cast<AsyncEventQueue*>(sender);
     if (queue->message == kMessageParameterChanged && adapter_ != nullptr)
         adapter_->parametersChanged(static_cast<int>(queue->argument));
+    if (queue->message == kMessageNotification) {
+        const auto packed = static_cast<uint64_t>(queue->argument);
+        notifyListeners(static_cast<int32_t>(static_cast<uint32_t>(packed >> 32)),
+                        static_cast<int32_t>(static_cast<uint32_t>(packed & 0xFFFFFFFFu)));
+    }
     if (queue->message == kMessageProgramChange) {
         const auto argument = static_cast<int>(queue->argument);
         loadPresetNumber(argument / 256, argument % 256);
     }
+}
+
+void GenericPlugin::postNotification(int32_t code, int32_t argument)
+{
+    if (isMainThread() || asyncEvents_ == nullptr) {
+        notifyListeners(code, argument);
+        return;
+    }
+    const uint64_t packed = (uint64_t(uint32_t(code)) << 32) | uint32_t(argument);
+    asyncEvents_->post(kMessageNotification, packed);
 }
 
 void GenericPlugin::programChange(int bank, int program)

@@ -171,6 +171,9 @@ public:
     // [any-thread] A MIDI program change from the processor: loads the preset on the main thread when
     // the shared setting allows program changes.
     void programChange(int bank, int program);
+    // [any-thread] A notification for the listeners (the processor's -1027 reports): delivered at
+    // once on the main thread, otherwise posted to it through the async queue.
+    void postNotification(int32_t code, int32_t argument);
     // [main-thread] "Restore Factory Presets": installs the factory presets with overwrite.
     bool restoreFactoryPresets();
 

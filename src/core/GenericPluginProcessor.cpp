@@ -280,6 +280,15 @@ void GenericPluginProcessor::receiveMidi(const MidiEvent& event)
         midi_->decode(event.data);
 }
 
+void GenericPluginProcessor::receiveMidiMessage(const uint8_t message[3])
+{
+    MidiEvent event;
+    event.data[0] = message[0];
+    event.data[1] = message[1];
+    event.data[2] = message[2];
+    receiveMidi(event);
+}
+
 void GenericPluginProcessor::programChangeReceived(int bank, int program)
 {
     if (adapter_ != nullptr)

@@ -78,6 +78,9 @@ public:
     // The MIDI decoder, its receivers and this processor's copy of the controller map. The adapter
     // copies the library's map into `midiInput().map()` under its lock.
     ProcessorMidiInput& midiInput() { return *midi_; }
+    // [main-thread, under the adapter lock] A message from the editor or the core, decoded at once
+    // (nothing while Midi State is Disabled).
+    void receiveMidiMessage(const uint8_t message[3]);
 
     // [audio-thread] Processes one segment. `flags` bit 0: the input is silent. Returns the flags
     // word; bit 1 set means the output is silent. Channel lists may alias (in-place processing).

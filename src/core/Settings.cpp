@@ -139,6 +139,11 @@ void GenericPlugin::Settings::serialize(SettingSerializer& s)
 #include "presets/UserFolders.h"
 #include "support/Paths.h"
 
+#include <zlib.h>
+
+#include <iterator>
+#include <vector>
+
 namespace {
 
 struct SharedLibraryState
@@ -153,6 +158,32 @@ SharedLibraryState& sharedState()
 {
     static SharedLibraryState state;
     return state;
+}
+
+// Factory presets that an earlier version installed and this one no longer ships: (path relative to
+// the preset root, CRC-32 of the shipped content). A file whose content still has that checksum is
+// removed on an upgrade; a file the user changed stays. None so far.
+struct ObsoletePreset
+{
+    const char* relativePath;
+    uint32_t crc;
+};
+const std::vector<ObsoletePreset> kObsoletePresets = {};
+
+void removeObsoletePresets(const std::string& root)
+{
+    for (const ObsoletePreset& obsolete : kObsoletePresets) {
+        const std::string path = joinPath(root, obsolete.relativePath);
+        auto in = openFileStream(path, std::ios::in | std::ios::binary);
+        if (!*in)
+            continue;
+        std::string content((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+        in.reset();
+        uLong crc = crc32(0L, Z_NULL, 0);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+        if (static_cast<uint32_t>(crc) == obsolete.crc)
+            deleteFile(path);
+    }
 }
 
 std::string withoutSeparator(std::string path)
@@ -236,6 +267,8 @@ void GenericPlugin::initialisePresets()
         if (auto machine = SettingSerializer::createReader(productKey, SettingSerializer::LocalMachine))
             installed = machine->stringValue("CurrentVersion", std::string(), std::string());
         const bool upgrade = !installed.empty() && installed != info_.version->versionText();
+        if (upgrade)
+            removeObsoletePresets(folder);
         if (upgrade || shared.presets.empty()) {
             FactoryArchive::extractResourceSection("ApplicationData", dataFolder(), false);
             FactoryArchive::extractResourceSection("FactoryPresets", withoutSeparator(folder), false);

@@ -5,6 +5,8 @@
 
 #include "presets/PresetFavorites.h"
 #include "presets/PresetManager.h"
+#include "presets/UserFolders.h"
+#include "support/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,28 @@ TEST(PresetLibraryTest, FavoritesFileLines)
     const std::string written = readBytes(root.path("Favorites.txt"));
     EXPECT_EQ(written.rfind("# == Drovanell Preset Favorites File ==\r\n", 0), 0u);
     EXPECT_EQ(PresetFavorites::read(root.path()), (std::vector<std::string> {root.path("A/B.qwp")}));
+}
+
+TEST(PresetLibraryTest, UserFoldersOfTheProduct)
+{
+    const std::string sep(1, kPathSeparator);
+    const std::string documents = UserFolders::documentsFolder();
+    const std::string data = UserFolders::applicationDataFolder();
+    ASSERT_FALSE(documents.empty());
+    ASSERT_FALSE(data.empty());
+    std::string documentsRoot = documents;
+    if (documentsRoot.back() != kPathSeparator)
+        documentsRoot += sep;
+    EXPECT_EQ(UserFolders::defaultPresetFolder("Verro"),
+              documentsRoot + "Drovanell" + sep + "Presets" + sep + "Verro" + sep);
+    EXPECT_EQ(UserFolders::dataFolder("Verro").rfind(data, 0), 0u);
+    EXPECT_EQ(UserFolders::productFolderName("Verro", 1, 1), "Verro");
+    EXPECT_EQ(UserFolders::productFolderName("Verro", 2, 1), "Verro 2");
+#ifdef _WIN32
+    // The system's own folders (the test prefix has real ones).
+    EXPECT_TRUE(folderExists(documents)) << documents;
+    EXPECT_TRUE(folderExists(data)) << data;
+#endif
 }
 
 } // namespace
