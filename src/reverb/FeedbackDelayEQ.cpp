@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "wave/Environment.h"
 
@@ -64,56 +67,89 @@ void FeedbackDelayEQ::MultiEQFilter::process(float* const* lines, int count)
   if (!enabled)
     return;
   const int n = static_cast<int>(sections_.size());
-  // Two lines at a time: their recursions are independent, so the pair fills one 128-bit vector.
-  int i = 0;
-  for (; i + 1 < n; i += 2)
+  constexpr int kGroup = 4;
+  float* spare = scratch_.data(); // the padding lane of a short last group
+  for (int first = 0; first < n; first += kGroup)
   {
-    const rv::DigitalSection& c0 = sections_[static_cast<size_t>(i)];
-    const rv::DigitalSection& c1 = sections_[static_cast<size_t>(i + 1)];
-    double z1a = state_[2 * i], z2a = state_[2 * i + 1];
-    double z1b = state_[2 * i + 2], z2b = state_[2 * i + 3];
-    float* xa = lines[i];
-    float* xb = lines[i + 1];
-    const float ba = blend_[static_cast<size_t>(i)], bb = blend_[static_cast<size_t>(i + 1)];
+    float* x[kGroup];
+    double b0[kGroup], b1[kGroup], b2[kGroup], a1[kGroup], a2[kGroup], bl[kGroup], z1[kGroup], z2[kGroup];
+    for (int j = 0; j < kGroup; ++j)
+    {
+      const int i = first + j;
+      if (i < n)
+      {
+        const rv::DigitalSection& c = sections_[static_cast<size_t>(i)];
+        x[j] = lines[i];
+        b0[j] = c.b0;
+        b1[j] = c.b1;
+        b2[j] = c.b2;
+        a1[j] = c.a1;
+        a2[j] = c.a2;
+        bl[j] = blend_[static_cast<size_t>(i)];
+        z1[j] = state_[2 * i];
+        z2[j] = state_[2 * i + 1];
+      }
+      else
+      {
+        x[j] = spare;
+        b0[j] = 1.0;
+        b1[j] = b2[j] = a1[j] = a2[j] = z1[j] = z2[j] = 0.0;
+        bl[j] = 1.0;
+      }
+    }
+#if defined(__SSE2__) || defined(_M_X64)
+    // Four lines' recursions in two 2-wide vectors, in 64-bit state.
+    const __m128d b0A = _mm_loadu_pd(b0), b0B = _mm_loadu_pd(b0 + 2);
+    const __m128d b1A = _mm_loadu_pd(b1), b1B = _mm_loadu_pd(b1 + 2);
+    const __m128d b2A = _mm_loadu_pd(b2), b2B = _mm_loadu_pd(b2 + 2);
+    const __m128d a1A = _mm_loadu_pd(a1), a1B = _mm_loadu_pd(a1 + 2);
+    const __m128d a2A = _mm_loadu_pd(a2), a2B = _mm_loadu_pd(a2 + 2);
+    const __m128d blA = _mm_loadu_pd(bl), blB = _mm_loadu_pd(bl + 2);
+    __m128d z1A = _mm_loadu_pd(z1), z1B = _mm_loadu_pd(z1 + 2);
+    __m128d z2A = _mm_loadu_pd(z2), z2B = _mm_loadu_pd(z2 + 2);
+    float* x0 = x[0];
+    float* x1 = x[1];
+    float* x2 = x[2];
+    float* x3 = x[3];
     for (int k = 0; k < count; ++k)
     {
-      const double ina = xa[k], inb = xb[k];
-      const double ya = c0.b0 * ina + z1a;
-      const double yb = c1.b0 * inb + z1b;
-      z1a = c0.b1 * ina - c0.a1 * ya + z2a;
-      z1b = c1.b1 * inb - c1.a1 * yb + z2b;
-      z2a = c0.b2 * ina - c0.a2 * ya;
-      z2b = c1.b2 * inb - c1.a2 * yb;
-      xa[k] = static_cast<float>(ina + (ya - ina) * ba);
-      xb[k] = static_cast<float>(inb + (yb - inb) * bb);
+      const __m128d inA = _mm_set_pd(x1[k], x0[k]);
+      const __m128d inB = _mm_set_pd(x3[k], x2[k]);
+      const __m128d yA = _mm_add_pd(_mm_mul_pd(b0A, inA), z1A);
+      const __m128d yB = _mm_add_pd(_mm_mul_pd(b0B, inB), z1B);
+      z1A = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(b1A, inA), _mm_mul_pd(a1A, yA)), z2A);
+      z1B = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(b1B, inB), _mm_mul_pd(a1B, yB)), z2B);
+      z2A = _mm_sub_pd(_mm_mul_pd(b2A, inA), _mm_mul_pd(a2A, yA));
+      z2B = _mm_sub_pd(_mm_mul_pd(b2B, inB), _mm_mul_pd(a2B, yB));
+      const __m128 fA = _mm_cvtpd_ps(_mm_add_pd(inA, _mm_mul_pd(_mm_sub_pd(yA, inA), blA)));
+      const __m128 fB = _mm_cvtpd_ps(_mm_add_pd(inB, _mm_mul_pd(_mm_sub_pd(yB, inB), blB)));
+      x0[k] = _mm_cvtss_f32(fA);
+      x1[k] = _mm_cvtss_f32(_mm_shuffle_ps(fA, fA, 1));
+      x2[k] = _mm_cvtss_f32(fB);
+      x3[k] = _mm_cvtss_f32(_mm_shuffle_ps(fB, fB, 1));
     }
-    if (!std::isfinite(z1a + z2a))
-      z1a = z2a = 0.0;
-    if (!std::isfinite(z1b + z2b))
-      z1b = z2b = 0.0;
-    state_[2 * i] = z1a;
-    state_[2 * i + 1] = z2a;
-    state_[2 * i + 2] = z1b;
-    state_[2 * i + 3] = z2b;
-  }
-  for (; i < n; ++i)
-  {
-    const rv::DigitalSection& c = sections_[static_cast<size_t>(i)];
-    double z1 = state_[2 * i], z2 = state_[2 * i + 1];
-    float* x = lines[i];
-    const float b = blend_[static_cast<size_t>(i)];
+    _mm_storeu_pd(z1, z1A);
+    _mm_storeu_pd(z1 + 2, z1B);
+    _mm_storeu_pd(z2, z2A);
+    _mm_storeu_pd(z2 + 2, z2B);
+#else
     for (int k = 0; k < count; ++k)
+      for (int j = 0; j < kGroup; ++j)
+      {
+        const double in = x[j][k];
+        const double y = b0[j] * in + z1[j];
+        z1[j] = b1[j] * in - a1[j] * y + z2[j];
+        z2[j] = b2[j] * in - a2[j] * y;
+        x[j][k] = static_cast<float>(in + (y - in) * bl[j]);
+      }
+#endif
+    for (int j = 0; j < kGroup && first + j < n; ++j)
     {
-      const double in = x[k];
-      const double y = c.b0 * in + z1;
-      z1 = c.b1 * in - c.a1 * y + z2;
-      z2 = c.b2 * in - c.a2 * y;
-      x[k] = static_cast<float>(in + (y - in) * b);
+      const int i = first + j;
+      const bool finite = std::isfinite(z1[j]) && std::isfinite(z2[j]); // bad input never stays
+      state_[2 * i] = finite ? z1[j] : 0.0;
+      state_[2 * i + 1] = finite ? z2[j] : 0.0;
     }
-    if (!std::isfinite(z1 + z2))
-      z1 = z2 = 0.0;
-    state_[2 * i] = z1;
-    state_[2 * i + 1] = z2;
   }
 }
 

@@ -56,7 +56,7 @@ public:
     std::vector<rv::DigitalSection> sections_;
     std::vector<float> blend_;
     AlignedBuffer<double> state_; // 2 per line
-    AlignedBuffer<double> scratch_;
+    AlignedBuffer<float> scratch_; // the padding lane of a short group
   };
 
   // [main-thread]

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -137,8 +139,14 @@ TEST(RealTimeAudioBuffer, ReaderAndAudioThreadRunTogether)
       std::this_thread::yield();
     }
   });
-  for (int b = 0; b < 4000; ++b)
+  // Run the audio side until the reader has taken a good number of chunks (or two seconds pass).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (int b = 0; chunks.load() < 50 && std::chrono::steady_clock::now() < until; ++b)
+  {
     f.cycle(128, static_cast<float>(b * 128 % 65536));
+    if (b % 16 == 0)
+      std::this_thread::yield();
+  }
   done = true;
   reader.join();
   EXPECT_GT(chunks.load(), 0);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ReverbHarness.h"
+#include "support/DenormalGuard.h"
 
 namespace
 {
@@ -177,4 +178,18 @@ TEST(VeroReverb, MonoDrivesBothVoicesFromOneInput)
   }
   EXPECT_GT(el, 1e-3);
   EXPECT_GT(er, 1e-3); // voice 1 is fed from the same input
+}
+
+TEST(VeroReverb, TailUnderFlushToZeroLeavesNoSubnormals)
+{
+  DenormalGuard guard; // as the plug-in's audio thread runs
+  ReverbHarness h;
+  h.reverb->setSpace(0.0f);
+  std::vector<float> l, r;
+  h.impulse(l, r, 48000 * 20);
+  size_t subnormal = 0;
+  for (size_t i = 0; i < l.size(); ++i)
+    subnormal += std::fpclassify(l[i]) == FP_SUBNORMAL || std::fpclassify(r[i]) == FP_SUBNORMAL;
+  EXPECT_EQ(subnormal, 0u);
+  EXPECT_TRUE(h.env.isSilent());
 }
