@@ -2,6 +2,7 @@
 #include "MemoryStreams.h"
 #include "PluginInstanceFixture.h"
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -81,9 +82,19 @@ TEST_F(PluginInstanceTest, StateLoadRefusesBadInputAndStaysUsable)
             b = uint8_t(random());
         EXPECT_FALSE(instance->loadState(garbage)) << "trial " << trial;
     }
-    // Every truncation of a good state is either refused or applied; none may crash or hang.
-    for (std::size_t length = 0; length < good.size(); length += std::max<std::size_t>(1, good.size() / 97))
-        instance->loadState(std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(length)));
+    // A truncated state is refused (values read before the cut may stay applied). The optional
+    // custom-values block at the end is the exception: a state cut at or inside its tag reads as one
+    // without it. No cut may crash or hang.
+    const char customTag[] = {'C', 'u', 'S', 'V'};
+    const std::size_t optionalFrom =
+        std::size_t(std::search(good.begin(), good.end(), customTag, customTag + 4) - good.begin());
+    for (std::size_t length = 0; length < good.size(); length += std::max<std::size_t>(1, good.size() / 97)) {
+        const bool loaded =
+            instance->loadState(std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(length)));
+        if (length < optionalFrom) {
+            EXPECT_FALSE(loaded) << "cut at " << length << " of " << good.size();
+        }
+    }
     // Flipped bytes and huge lengths inside an otherwise good state.
     for (std::size_t at = 0; at < good.size(); at += std::max<std::size_t>(1, good.size() / 61)) {
         std::vector<uint8_t> damaged = good;
