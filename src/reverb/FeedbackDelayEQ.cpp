@@ -153,6 +153,106 @@ void FeedbackDelayEQ::MultiEQFilter::process(float* const* lines, int count)
   }
 }
 
+void FeedbackDelayEQ::MultiEQFilter::processChain(MultiEQFilter* const* stages, int stageCount,
+                                                 float* const* lines, int count)
+{
+  // Every enabled band in series, four lines at a time, the samples staying in 64-bit registers
+  // from the first band to the last.
+  const int n = static_cast<int>(stages[0]->sections_.size());
+  constexpr int kGroup = 4;
+  constexpr int kMaxStages = 6;
+  float* spare = stages[0]->scratch_.data();
+  for (int first = 0; first < n; first += kGroup)
+  {
+    float* x[kGroup];
+    alignas(16) double c[kMaxStages][6][kGroup]; // b0 b1 b2 a1 a2 blend per lane
+    alignas(16) double z[kMaxStages][2][kGroup];
+    for (int j = 0; j < kGroup; ++j)
+      x[j] = first + j < n ? lines[first + j] : spare;
+    for (int s = 0; s < stageCount; ++s)
+      for (int j = 0; j < kGroup; ++j)
+      {
+        const int i = first + j;
+        if (i < n)
+        {
+          const rv::DigitalSection& d = stages[s]->sections_[static_cast<size_t>(i)];
+          c[s][0][j] = d.b0;
+          c[s][1][j] = d.b1;
+          c[s][2][j] = d.b2;
+          c[s][3][j] = d.a1;
+          c[s][4][j] = d.a2;
+          c[s][5][j] = stages[s]->blend_[static_cast<size_t>(i)];
+          z[s][0][j] = stages[s]->state_[2 * i];
+          z[s][1][j] = stages[s]->state_[2 * i + 1];
+        }
+        else
+        {
+          c[s][0][j] = 1.0;
+          c[s][1][j] = c[s][2][j] = c[s][3][j] = c[s][4][j] = 0.0;
+          c[s][5][j] = 1.0;
+          z[s][0][j] = z[s][1][j] = 0.0;
+        }
+      }
+#if defined(__SSE2__) || defined(_M_X64)
+    float* x0 = x[0];
+    float* x1 = x[1];
+    float* x2 = x[2];
+    float* x3 = x[3];
+    for (int k = 0; k < count; ++k)
+    {
+      __m128d inA = _mm_set_pd(x1[k], x0[k]);
+      __m128d inB = _mm_set_pd(x3[k], x2[k]);
+      for (int s = 0; s < stageCount; ++s)
+      {
+        double* zs0 = z[s][0];
+        double* zs1 = z[s][1];
+        const __m128d z1A = _mm_load_pd(zs0), z1B = _mm_load_pd(zs0 + 2);
+        const __m128d z2A = _mm_load_pd(zs1), z2B = _mm_load_pd(zs1 + 2);
+        const __m128d yA = _mm_add_pd(_mm_mul_pd(_mm_load_pd(c[s][0]), inA), z1A);
+        const __m128d yB = _mm_add_pd(_mm_mul_pd(_mm_load_pd(c[s][0] + 2), inB), z1B);
+        _mm_store_pd(zs0, _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][1]), inA),
+                                                _mm_mul_pd(_mm_load_pd(c[s][3]), yA)), z2A));
+        _mm_store_pd(zs0 + 2, _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][1] + 2), inB),
+                                                    _mm_mul_pd(_mm_load_pd(c[s][3] + 2), yB)), z2B));
+        _mm_store_pd(zs1, _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][2]), inA), _mm_mul_pd(_mm_load_pd(c[s][4]), yA)));
+        _mm_store_pd(zs1 + 2,
+                     _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][2] + 2), inB), _mm_mul_pd(_mm_load_pd(c[s][4] + 2), yB)));
+        inA = _mm_add_pd(inA, _mm_mul_pd(_mm_sub_pd(yA, inA), _mm_load_pd(c[s][5])));
+        inB = _mm_add_pd(inB, _mm_mul_pd(_mm_sub_pd(yB, inB), _mm_load_pd(c[s][5] + 2)));
+      }
+      const __m128 fA = _mm_cvtpd_ps(inA);
+      const __m128 fB = _mm_cvtpd_ps(inB);
+      x0[k] = _mm_cvtss_f32(fA);
+      x1[k] = _mm_cvtss_f32(_mm_shuffle_ps(fA, fA, 1));
+      x2[k] = _mm_cvtss_f32(fB);
+      x3[k] = _mm_cvtss_f32(_mm_shuffle_ps(fB, fB, 1));
+    }
+#else
+    for (int k = 0; k < count; ++k)
+      for (int j = 0; j < kGroup; ++j)
+      {
+        double in = x[j][k];
+        for (int s = 0; s < stageCount; ++s)
+        {
+          const double y = c[s][0][j] * in + z[s][0][j];
+          z[s][0][j] = c[s][1][j] * in - c[s][3][j] * y + z[s][1][j];
+          z[s][1][j] = c[s][2][j] * in - c[s][4][j] * y;
+          in += (y - in) * c[s][5][j];
+        }
+        x[j][k] = static_cast<float>(in);
+      }
+#endif
+    for (int s = 0; s < stageCount; ++s)
+      for (int j = 0; j < kGroup && first + j < n; ++j)
+      {
+        const int i = first + j;
+        const bool finite = std::isfinite(z[s][0][j]) && std::isfinite(z[s][1][j]); // bad input never stays
+        stages[s]->state_[2 * i] = finite ? z[s][0][j] : 0.0;
+        stages[s]->state_[2 * i + 1] = finite ? z[s][1][j] : 0.0;
+      }
+  }
+}
+
 // ---- FeedbackDelayEQ
 
 FeedbackDelayEQ::FeedbackDelayEQ(wave::Environment* env) : ReverbToneControl(env)
@@ -356,6 +456,17 @@ double FeedbackDelayEQ::computeGains(int line, double L, double T)
 
 void FeedbackDelayEQ::process(float* const* lines, int count)
 {
+  MultiEQFilter* active[kBands];
+  int stages = 0;
   for (auto& s : stages_)
-    s->process(lines, count);
+    if (s->enabled)
+      active[stages++] = s.get();
+  if (stages == 0)
+    return;
+  if (stages == 1)
+  {
+    active[0]->process(lines, count);
+    return;
+  }
+  MultiEQFilter::processChain(active, stages, lines, count);
 }

@@ -48,6 +48,8 @@ public:
     void setSection(int line, const rv::DigitalSection& section, float blend);
     // [audio-thread] Filters the N lines in place.
     void process(float* const* lines, int count);
+    // [audio-thread] Several enabled stages in series over the same lines, in one pass.
+    static void processChain(MultiEQFilter* const* stages, int stageCount, float* const* lines, int count);
     void reset();
     const rv::DigitalSection& section(int line) const { return sections_[static_cast<size_t>(line)]; }
     float blend(int line) const { return blend_[static_cast<size_t>(line)]; }

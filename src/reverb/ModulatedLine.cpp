@@ -229,7 +229,8 @@ void ModulatedLine::readLinear(const float* delays, float* out, int count, int p
   const float hi = static_cast<float>(std::max(pending, maxDelay_ - 1));
   const float* mem = memory_.data();
   const int base = writePosition_ - count + pending; // the position of input sample 0
-  bool allWritten = true;
+  // Every read lies within the written memory when the oldest possible one does.
+  const bool allWritten = count - pending + static_cast<int>(hi) + 1 <= written_;
   for (int i = 0; i < count; ++i)
   {
     const float d = std::clamp(delays[i], lo, hi);
@@ -238,7 +239,6 @@ void ModulatedLine::readLinear(const float* delays, float* out, int count, int p
     const int p = (base + i - whole - 1) & mask_; // the older of the two neighbours
     const float older = mem[p], newer = mem[p + 1];
     out[i] = newer + (older - newer) * f;
-    allWritten = allWritten && (count - pending - i + whole + 1) <= written_;
   }
   if (allWritten)
     return;

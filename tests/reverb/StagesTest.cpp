@@ -398,3 +398,46 @@ TEST(FeedbackDelayEQ, OverlappingBoostsReachTheCombinedTargetAndStayBelowUnity)
   EXPECT_GE(worst, allowedDb - 0.3);
   EXPECT_LT(-60.0 * 100.0 / 1000.0 + worst, 0.0);
 }
+
+TEST(FeedbackDelayEQ, ChainedStagesMatchStageByStage)
+{
+  StageHarness h;
+  const float maxDelays[6] = {100, 120, 140, 160, 180, 200};
+  FeedbackDelayNetwork a(&h.env, 6, maxDelays, 7), b(&h.env, 6, maxDelays, 7);
+  FeedbackDelayEQ eqA(&h.env), eqB(&h.env);
+  eqA.attach(&a);
+  eqB.attach(&b);
+  for (FeedbackDelayNetwork* n : {&a, &b})
+    n->decayTime = 1500.0f;
+  const int shapes[3] = {7, 2, 5};
+  for (FeedbackDelayEQ* eq : {&eqA, &eqB})
+    for (int k = 0; k < 3; ++k)
+    {
+      FeedbackDelayEQ::Band& band = eq->band(k);
+      band.shape = shapes[k];
+      band.frequency = 7.0f + 2.0f * static_cast<float>(k);
+      band.ratio = k == 1 ? 0.5f : 2.5f;
+      band.enabled = true;
+    }
+  std::vector<std::vector<float>> x(6, std::vector<float>(256)), y(6, std::vector<float>(256));
+  for (int i = 0; i < 6; ++i)
+    for (int k = 0; k < 256; ++k)
+      x[static_cast<size_t>(i)][static_cast<size_t>(k)] = y[static_cast<size_t>(i)][static_cast<size_t>(k)] =
+          std::sin(0.37f * static_cast<float>(k * (i + 1)));
+  float* px[6];
+  float* py[6];
+  for (int i = 0; i < 6; ++i)
+  {
+    px[i] = x[static_cast<size_t>(i)].data();
+    py[i] = y[static_cast<size_t>(i)].data();
+  }
+  for (int block = 0; block < 3; ++block)
+  {
+    eqA.process(px, 256); // all enabled bands in one pass
+    for (int s = 0; s < FeedbackDelayEQ::kBands; ++s)
+      eqB.stage(s).process(py, 256);
+    for (int i = 0; i < 6; ++i)
+      for (int k = 0; k < 256; ++k)
+        ASSERT_NEAR(px[i][k], py[i][k], 1e-5f) << block << " " << i << " " << k;
+  }
+}
