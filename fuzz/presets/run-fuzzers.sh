@@ -7,7 +7,7 @@ build="${1:?build dir}"
 seconds="${2:-30}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-for target in preset_loader_fuzzer text_section_fuzzer archive_fuzzer state_chunk_fuzzer; do
+for target in ${VERRO_FUZZ_TARGETS:-preset_loader_fuzzer text_section_fuzzer archive_fuzzer state_chunk_fuzzer}; do
   binary="$(find "$build" -name "$target" -type f -perm -u+x | head -n1)"
   [ -n "$binary" ] || { echo "missing $target" >&2; exit 1; }
   seeds="$here/corpus/${target%_fuzzer}"
