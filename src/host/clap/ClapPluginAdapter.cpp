@@ -46,6 +46,14 @@ void pluginOnMainThread(const clap_plugin_t* plugin) { self(plugin).onMainThread
 
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
+// [any-thread] The core posted a message: the host calls on_main_thread soon, which delivers it.
+void requestMainThreadCallback(void* context)
+{
+    const clap_host_t* host = static_cast<const clap_host_t*>(context);
+    if (host->request_callback != nullptr)
+        host->request_callback(host);
+}
+
 } // namespace
 
 const clap_plugin* createClapPlugin(const clap_host* host)
@@ -75,7 +83,12 @@ ClapPluginAdapter::ClapPluginAdapter(const clap_host_t* host) : host_(host)
     plugin_.on_main_thread = pluginOnMainThread;
 }
 
-ClapPluginAdapter::~ClapPluginAdapter() { destroyHalves(); }
+ClapPluginAdapter::~ClapPluginAdapter()
+{
+    if (core_ && core_->asyncEvents() != nullptr)
+        core_->asyncEvents()->setWakeup(nullptr, nullptr);
+    destroyHalves();
+}
 
 ClapPluginAdapter* ClapPluginAdapter::from(const clap_plugin_t* plugin)
 {
@@ -93,6 +106,10 @@ bool ClapPluginAdapter::init()
         createProcessor();
         buildPortList();
         queryHostExtensions();
+        // Where no window system delivers the core's posted messages, the host's main-thread
+        // callback does.
+        if (AsyncEventQueue* queue = core_->asyncEvents())
+            queue->setWakeup(requestMainThreadCallback, const_cast<clap_host_t*>(host_));
         return true;
     } catch (const std::exception&) {
         destroyHalves();
@@ -257,7 +274,8 @@ void ClapPluginAdapter::stateChanged(int kind)
     if (kind == 0) {
         if (hostParams_ == nullptr)
             return;
-        if (hostPresetLoad_ != nullptr && hostPresetLoad_->loaded != nullptr)
+        // A load the host asked for is confirmed by loadPresetFromLocation itself.
+        if (!hostPresetLoadPending_ && hostPresetLoad_ != nullptr && hostPresetLoad_->loaded != nullptr)
             hostPresetLoad_->loaded(host_, CLAP_PRESET_DISCOVERY_LOCATION_FILE, core_->presetState().path.c_str(),
                                     nullptr);
         if (hostParams_->request_flush != nullptr)

@@ -127,6 +127,7 @@ private:
 
     bool active_ = false;
     bool latencyChangePending_ = false;
+    bool hostPresetLoadPending_ = false; // inside loadPresetFromLocation
     std::atomic<bool> processing_{false};
 
     // Ports (written on the main thread while deactivated, read by process).

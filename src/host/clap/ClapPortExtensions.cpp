@@ -4,6 +4,7 @@
 #include "host/clap/ClapPluginAdapter.h"
 
 #include "core/SpeakerSets.h"
+#include "presets/ErrorResult.h"
 
 #include <cstdint>
 #include <cstring>
@@ -216,8 +217,21 @@ bool ClapPluginAdapter::loadPresetFromLocation(uint32_t kind, const char* locati
     (void)loadKey;
     if (!core_ || kind != CLAP_PRESET_DISCOVERY_LOCATION_FILE || location == nullptr)
         return false;
-    // Preset files are read once the preset room can load them.
-    return false;
+    ErrorResult result;
+    hostPresetLoadPending_ = true;
+    try {
+        result = core_->loadPreset(location);
+    } catch (const std::exception& error) {
+        result = ErrorResult(-1, error.what());
+    }
+    hostPresetLoadPending_ = false;
+    if (hostPresetLoad_ != nullptr) {
+        if (result.failed() && hostPresetLoad_->on_error != nullptr)
+            hostPresetLoad_->on_error(host_, kind, location, nullptr, result.code, result.message.c_str());
+        else if (result.ok() && hostPresetLoad_->loaded != nullptr)
+            hostPresetLoad_->loaded(host_, kind, location, nullptr);
+    }
+    return result.ok();
 }
 
 double ClapPluginAdapter::gainAdjustment() const

@@ -1,6 +1,7 @@
 #include "host/clap/UnifiedPluginAdapter.h"
 
 #include "core/PluginFactory.h"
+#include "midi/ControllerMapping.h"
 #include "params/AbstractPluginParameter.h"
 #include "wave/Environment.h"
 
@@ -36,7 +37,7 @@ void UnifiedPluginAdapter::connectProcessor(GenericPluginProcessor& processor)
 {
     processor.setAdapter(this);
     processor.setSampleRate(core_->sampleRate());
-    // The global MIDI controller map follows here once the MIDI-learn room exists.
+    processor.midiInput().map().copyFrom(GenericPlugin::controllerMapping());
     copyParameters(processor, -1);
     core_->processorConnected();
 }
@@ -111,8 +112,10 @@ void UnifiedPluginAdapter::processorParameterChanged(int index)
 
 void UnifiedPluginAdapter::controllerMapChanged()
 {
-    // The processor's MIDI-learn state takes a copy of the global controller map here once the
-    // MIDI-learn room exists.
+    if (!processor_)
+        return;
+    ScopedLock guard(*lock_);
+    processor_->midiInput().map().copyFrom(GenericPlugin::controllerMapping());
 }
 
 void UnifiedPluginAdapter::sendMidiToProcessor(const uint8_t message[3])
@@ -138,8 +141,8 @@ void UnifiedPluginAdapter::forwardToProcessor(int a, int b)
 
 void UnifiedPluginAdapter::programChangeReceived(int bank, int program)
 {
-    (void)bank;
-    (void)program;
+    if (core_)
+        core_->programChange(bank, program);
 }
 
 void UnifiedPluginAdapter::postToCore(int code, int a, int b)

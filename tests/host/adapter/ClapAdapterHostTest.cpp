@@ -8,6 +8,7 @@
 #include "host/clap/ClapPluginFactory.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -255,10 +256,30 @@ TEST_F(AdapterTest, ProjectLocationGivesTheTrackPositionAndPath)
     EXPECT_EQ(adapter->trackContext().pathIndices, (std::vector<int32_t>{4, 9}));
 }
 
-TEST_F(AdapterTest, PresetLoadIsNotAvailableYet)
+TEST_F(AdapterTest, PresetLoadFromAFileTellsTheHostOnce)
 {
-    EXPECT_FALSE(adapter->loadPresetFromLocation(CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, nullptr));
-    EXPECT_FALSE(adapter->loadPresetFromLocation(CLAP_PRESET_DISCOVERY_LOCATION_FILE, "/nowhere/x.qwp", nullptr));
+    const int a = plainParameters()[0];
+    const float saved = otherValue(a, core().parameter(a)->value(), 0.0f);
+    core().parameter(a)->setValue(saved, 0);
+    const std::string path = (std::filesystem::temp_directory_path() / "verro-adapter-test-preset.qwp").string();
+    ASSERT_TRUE(core().savePreset(path).ok());
+    core().parameter(a)->setValue(otherValue(a, saved, 0.0f), 0);
+
+    const int loaded = host.presetsLoaded;
+    const int errors = host.presetErrors;
+    EXPECT_TRUE(adapter->loadPresetFromLocation(CLAP_PRESET_DISCOVERY_LOCATION_FILE, path.c_str(), nullptr));
+    EXPECT_EQ(host.presetsLoaded, loaded + 1);
+    EXPECT_EQ(core().parameter(a)->value(), saved);
+    EXPECT_EQ(processor().parameter(a)->value(), saved);
+
+    const std::string missing = path + ".missing";
+    EXPECT_FALSE(adapter->loadPresetFromLocation(CLAP_PRESET_DISCOVERY_LOCATION_FILE, missing.c_str(), nullptr));
+    EXPECT_EQ(host.presetErrors, errors + 1);
+    EXPECT_FALSE(host.lastPresetError.empty());
+    EXPECT_FALSE(adapter->loadPresetFromLocation(CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, path.c_str(), nullptr));
+    EXPECT_FALSE(adapter->loadPresetFromLocation(CLAP_PRESET_DISCOVERY_LOCATION_FILE, nullptr, nullptr));
+    EXPECT_EQ(host.presetsLoaded, loaded + 1);
+    std::filesystem::remove(path);
 }
 
 class BareHostTest : public AdapterTest
