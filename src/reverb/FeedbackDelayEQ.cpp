@@ -40,6 +40,56 @@ double sectionMagnitudeSquared(const rv::DigitalSection& s, double omega)
   const double den = poly(1.0, s.a1, s.a2);
   return den > 0.0 ? std::max(poly(s.b0, s.b1, s.b2), 0.0) / den : 0.0;
 }
+#if defined(__SSE2__) || defined(_M_X64)
+// S bands in series over four lines, with every state in a register for the whole block.
+template <int S>
+void runChain(const double (&c)[6][6][4], double (&z)[6][2][4], float* const* x, int count)
+{
+  __m128d z1A[S], z1B[S], z2A[S], z2B[S];
+  for (int s = 0; s < S; ++s)
+  {
+    z1A[s] = _mm_load_pd(z[s][0]);
+    z1B[s] = _mm_load_pd(z[s][0] + 2);
+    z2A[s] = _mm_load_pd(z[s][1]);
+    z2B[s] = _mm_load_pd(z[s][1] + 2);
+  }
+  float* x0 = x[0];
+  float* x1 = x[1];
+  float* x2 = x[2];
+  float* x3 = x[3];
+  for (int k = 0; k < count; ++k)
+  {
+    __m128d inA = _mm_set_pd(x1[k], x0[k]);
+    __m128d inB = _mm_set_pd(x3[k], x2[k]);
+    for (int s = 0; s < S; ++s)
+    {
+      const __m128d yA = _mm_add_pd(_mm_mul_pd(_mm_load_pd(c[s][0]), inA), z1A[s]);
+      const __m128d yB = _mm_add_pd(_mm_mul_pd(_mm_load_pd(c[s][0] + 2), inB), z1B[s]);
+      z1A[s] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][1]), inA), _mm_mul_pd(_mm_load_pd(c[s][3]), yA)),
+                          z2A[s]);
+      z1B[s] = _mm_add_pd(
+          _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][1] + 2), inB), _mm_mul_pd(_mm_load_pd(c[s][3] + 2), yB)), z2B[s]);
+      z2A[s] = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][2]), inA), _mm_mul_pd(_mm_load_pd(c[s][4]), yA));
+      z2B[s] = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][2] + 2), inB), _mm_mul_pd(_mm_load_pd(c[s][4] + 2), yB));
+      inA = _mm_add_pd(inA, _mm_mul_pd(_mm_sub_pd(yA, inA), _mm_load_pd(c[s][5])));
+      inB = _mm_add_pd(inB, _mm_mul_pd(_mm_sub_pd(yB, inB), _mm_load_pd(c[s][5] + 2)));
+    }
+    const __m128 fA = _mm_cvtpd_ps(inA);
+    const __m128 fB = _mm_cvtpd_ps(inB);
+    x0[k] = _mm_cvtss_f32(fA);
+    x1[k] = _mm_cvtss_f32(_mm_shuffle_ps(fA, fA, 1));
+    x2[k] = _mm_cvtss_f32(fB);
+    x3[k] = _mm_cvtss_f32(_mm_shuffle_ps(fB, fB, 1));
+  }
+  for (int s = 0; s < S; ++s)
+  {
+    _mm_store_pd(z[s][0], z1A[s]);
+    _mm_store_pd(z[s][0] + 2, z1B[s]);
+    _mm_store_pd(z[s][1], z2A[s]);
+    _mm_store_pd(z[s][1] + 2, z2B[s]);
+  }
+}
+#endif
 } // namespace
 
 // ---- MultiEQFilter
@@ -194,38 +244,13 @@ void FeedbackDelayEQ::MultiEQFilter::processChain(MultiEQFilter* const* stages, 
         }
       }
 #if defined(__SSE2__) || defined(_M_X64)
-    float* x0 = x[0];
-    float* x1 = x[1];
-    float* x2 = x[2];
-    float* x3 = x[3];
-    for (int k = 0; k < count; ++k)
+    switch (stageCount)
     {
-      __m128d inA = _mm_set_pd(x1[k], x0[k]);
-      __m128d inB = _mm_set_pd(x3[k], x2[k]);
-      for (int s = 0; s < stageCount; ++s)
-      {
-        double* zs0 = z[s][0];
-        double* zs1 = z[s][1];
-        const __m128d z1A = _mm_load_pd(zs0), z1B = _mm_load_pd(zs0 + 2);
-        const __m128d z2A = _mm_load_pd(zs1), z2B = _mm_load_pd(zs1 + 2);
-        const __m128d yA = _mm_add_pd(_mm_mul_pd(_mm_load_pd(c[s][0]), inA), z1A);
-        const __m128d yB = _mm_add_pd(_mm_mul_pd(_mm_load_pd(c[s][0] + 2), inB), z1B);
-        _mm_store_pd(zs0, _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][1]), inA),
-                                                _mm_mul_pd(_mm_load_pd(c[s][3]), yA)), z2A));
-        _mm_store_pd(zs0 + 2, _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][1] + 2), inB),
-                                                    _mm_mul_pd(_mm_load_pd(c[s][3] + 2), yB)), z2B));
-        _mm_store_pd(zs1, _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][2]), inA), _mm_mul_pd(_mm_load_pd(c[s][4]), yA)));
-        _mm_store_pd(zs1 + 2,
-                     _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][2] + 2), inB), _mm_mul_pd(_mm_load_pd(c[s][4] + 2), yB)));
-        inA = _mm_add_pd(inA, _mm_mul_pd(_mm_sub_pd(yA, inA), _mm_load_pd(c[s][5])));
-        inB = _mm_add_pd(inB, _mm_mul_pd(_mm_sub_pd(yB, inB), _mm_load_pd(c[s][5] + 2)));
-      }
-      const __m128 fA = _mm_cvtpd_ps(inA);
-      const __m128 fB = _mm_cvtpd_ps(inB);
-      x0[k] = _mm_cvtss_f32(fA);
-      x1[k] = _mm_cvtss_f32(_mm_shuffle_ps(fA, fA, 1));
-      x2[k] = _mm_cvtss_f32(fB);
-      x3[k] = _mm_cvtss_f32(_mm_shuffle_ps(fB, fB, 1));
+      case 2: runChain<2>(c, z, x, count); break;
+      case 3: runChain<3>(c, z, x, count); break;
+      case 4: runChain<4>(c, z, x, count); break;
+      case 5: runChain<5>(c, z, x, count); break;
+      default: runChain<6>(c, z, x, count); break;
     }
 #else
     for (int k = 0; k < count; ++k)
