@@ -120,9 +120,10 @@ void UnifiedPluginAdapter::controllerMapChanged()
 
 void UnifiedPluginAdapter::sendMidiToProcessor(const uint8_t message[3])
 {
-    // The processor's main-thread MIDI entry point follows with the MIDI room; its audio-thread
-    // queue must not be filled from here.
-    (void)message;
+    if (!processor_ || message == nullptr)
+        return;
+    ScopedLock guard(*lock_);
+    processor_->receiveMidiMessage(message);
 }
 
 void UnifiedPluginAdapter::transferMeasurements()
@@ -147,9 +148,7 @@ void UnifiedPluginAdapter::programChangeReceived(int bank, int program)
 
 void UnifiedPluginAdapter::postToCore(int code, int a, int b)
 {
-    // Listener notifications must reach the core on its main thread; the core's posting entry point
-    // is pending, and notifying from the audio thread is not safe.
-    (void)code;
-    (void)a;
     (void)b;
+    if (core_)
+        core_->postNotification(code, a);
 }

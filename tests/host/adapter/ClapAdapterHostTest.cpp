@@ -93,6 +93,26 @@ TEST_F(AdapterTest, ProcessorChangesArePublishedToCoreAndHost)
     EXPECT_EQ(out.events()[0].paramValue.value, double(value));
 }
 
+TEST_F(AdapterTest, MidiFromTheCoreAndNotificationsFromTheProcessor)
+{
+    processor().clearRecords();
+    const uint8_t message[3] = {0xB0, 21, 64};
+    core().receiveMidi(message); // as the editor's MIDI learn sends it
+    ASSERT_EQ(processor().midi.size(), 1u);
+    EXPECT_EQ(processor().midi[0].data[1], 21);
+
+    struct Listener : GenericPlugin::Listener
+    {
+        std::vector<std::pair<int32_t, int32_t>> received;
+        void pluginNotification(int32_t code, int32_t argument) override { received.emplace_back(code, argument); }
+    } listener;
+    core().addListener(&listener);
+    adapter->postToCore(GenericPlugin::ProcessorNotification, 5, 0); // on the main thread: at once
+    core().removeListener(&listener);
+    ASSERT_EQ(listener.received.size(), 1u);
+    EXPECT_EQ(listener.received[0], std::make_pair(int32_t(GenericPlugin::ProcessorNotification), int32_t(5)));
+}
+
 TEST_F(AdapterTest, FlushAppliesEveryParameterEventAndDrainsTheQueue)
 {
     const auto [a, b] = plainParameters();
