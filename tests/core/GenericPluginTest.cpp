@@ -70,12 +70,13 @@ TEST_F(CoreFixture, HostOriginatedChangesInsideABracketAreNotReportedBack)
 
 TEST_F(CoreFixture, ChangesOutsideABracketReportTheirIndex)
 {
+    const uint32_t changesBefore = plugin.changeCounter();
     nudge(4);
     nudge(5, 1);
     EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({4}));
     ASSERT_EQ(listener.count(GenericPlugin::ParametersChanged), 2);
     EXPECT_TRUE(plugin.presetState().modified);
-    EXPECT_EQ(plugin.changeCounter(), 2u);
+    EXPECT_EQ(plugin.changeCounter() - changesBefore, 2u);
 }
 
 TEST_F(CoreFixture, TheExtraHooksSetThePendingMode)
