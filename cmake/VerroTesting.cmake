@@ -16,6 +16,14 @@ function(verro_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} verro_options gmock gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  if(NOT WIN32)
+    # Every test program gets a user of its own: cores install factory presets, write settings and
+    # read the documents folder, and tests run in parallel.
+    set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+    file(MAKE_DIRECTORY ${home}/Documents)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_DOCUMENTS_DIR=${home}/Documents")
+  endif()
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
