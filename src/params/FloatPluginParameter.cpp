@@ -1,5 +1,7 @@
 #include "params/FloatPluginParameter.h"
 
+#include "support/TextCompare.h"
+
 #include "params/FloatPluginParameterUnit.h"
 #include "params/ValueText.h"
 
@@ -11,21 +13,6 @@ namespace {
 
 constexpr float kChangeThreshold = 1.1920929e-7f; // smaller differences are no change
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 void skipSpaces(std::string_view text, size_t& pos)
 {

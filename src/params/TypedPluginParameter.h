@@ -8,6 +8,7 @@
 // set up on the main thread while the plug-in is built.
 
 #include "params/AbstractPluginParameter.h"
+#include "support/TextCompare.h"
 #include "params/ListTextShortener.h"
 #include "params/ValueText.h"
 #include "support/ValueAssignable.h"
@@ -246,22 +247,6 @@ private:
         if (index < minimum_ || index > maximum_)
             return false;
         out = static_cast<float>(index);
-        return true;
-    }
-
-    static bool equalsIgnoringCase(std::string_view a, std::string_view b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'A' && x <= 'Z')
-                x = static_cast<char>(x - 'A' + 'a');
-            if (y >= 'A' && y <= 'Z')
-                y = static_cast<char>(y - 'A' + 'a');
-            if (x != y)
-                return false;
-        }
         return true;
     }
 
