@@ -1,10 +1,44 @@
 #pragma once
 // The hot inner loops of the reverb over whole blocks: weighted sums of several inputs into one
-// output. Built for SSE2 (every x86-64) and, behind a run-time check of the CPU, for AVX2 with FMA;
-// the choice is made once.
+// output, and chains of recursive filter sections over four signals at once. Built for SSE2 (every
+// x86-64) and, behind a run-time check of the CPU, for AVX2 with FMA; the choice is made once.
 
 namespace rv
 {
+
+// Second-order sections in series over four signals (lanes), one section per stage and lane, in
+// 64-bit direct form I: y = b0 x + b1 x1 + b2 x2 - a2 y2 - a1 y1, the recursion on y1 last so
+// that the loop waits on one multiply-add per sample. A stage's output may be blended with its
+// input: out = in + (y - in) blend.
+struct SectionGroup
+{
+  static constexpr int kMaxStages = 7;
+  enum Coefficient
+  {
+    kB0,
+    kB1,
+    kB2,
+    kA1,
+    kA2,
+    kBlend,
+    kCoefficients
+  };
+  enum State
+  {
+    kX1,
+    kX2,
+    kY1,
+    kY2,
+    kStates
+  };
+  alignas(32) double c[kMaxStages][kCoefficients][4];
+  alignas(32) double z[kMaxStages][kStates][4];
+
+  // Sets a lane of a stage to pass its input unchanged.
+  void setIdentity(int stage, int lane);
+  // Zeroes the state of any lane and stage that is no longer finite (bad input never stays).
+  void clearNonFinite(int stages);
+};
 
 struct BlockKernels
 {
@@ -12,6 +46,9 @@ struct BlockKernels
   void (*weightedSum)(float* out, const float* const* inputs, const float* gains, int count, int n);
   // out[i] += sum over k < count of gains[k] * inputs[k][i] (count 1 ... 8).
   void (*weightedAdd)(float* out, const float* const* inputs, const float* gains, int count, int n);
+  // Runs stages (1 ... kMaxStages) of the group in place over n samples of the four lanes; blend
+  // false skips the blend (every blend factor is 1).
+  void (*sectionChain)(float* const* lanes, SectionGroup& group, int stages, bool blend, int n);
 };
 
 // The kernels for this CPU.

@@ -53,7 +53,7 @@ void EQStage::propertyChanged(AbstractProperty* property)
 void EQStage::reset()
 {
   for (auto& s : state_)
-    s[0] = s[1] = 0.0;
+    s[0] = s[1] = s[2] = s[3] = 0.0;
   lastFrequency_ = -1.0f;
   redesign_ = true;
   silent_ = true;
@@ -100,29 +100,64 @@ void EQStage::design(float freq, float gainDb, float qValue)
   const int previous = sections_;
   sections_ = std::max(1, designDigital(bs, coefficients_));
   for (int i = previous; i < sections_; ++i)
-    state_[i][0] = state_[i][1] = 0.0;
+    state_[i][0] = state_[i][1] = state_[i][2] = state_[i][3] = 0.0;
 }
+
+namespace
+{
+// S sections in series, sample by sample, in direct form I with 64-bit state (x1 x2 y1 y2 per
+// section). The recursion on y1 comes last, so each section waits on one multiply and one add per
+// sample, and the sections of one sample overlap with those of the next.
+template <int S>
+void cascade(const DigitalSection* c, double (*state)[4], const float* in, float* out, int count)
+{
+  double x1[S], x2[S], y1[S], y2[S];
+  for (int s = 0; s < S; ++s)
+  {
+    x1[s] = state[s][0];
+    x2[s] = state[s][1];
+    y1[s] = state[s][2];
+    y2[s] = state[s][3];
+  }
+  for (int i = 0; i < count; ++i)
+  {
+    double x = in[i];
+    for (int s = 0; s < S; ++s)
+    {
+      const double t = c[s].b0 * x + c[s].b1 * x1[s] + c[s].b2 * x2[s] - c[s].a2 * y2[s];
+      const double y = t - c[s].a1 * y1[s];
+      x2[s] = x1[s];
+      x1[s] = x;
+      y2[s] = y1[s];
+      y1[s] = y;
+      x = y;
+    }
+    out[i] = static_cast<float>(x);
+  }
+  for (int s = 0; s < S; ++s)
+  {
+    const bool finite = std::isfinite(x1[s]) && std::isfinite(x2[s]) && std::isfinite(y1[s]) && std::isfinite(y2[s]);
+    state[s][0] = finite ? x1[s] : 0.0; // non-finite input never stays in the state
+    state[s][1] = finite ? x2[s] : 0.0;
+    state[s][2] = finite ? y1[s] : 0.0;
+    state[s][3] = finite ? y2[s] : 0.0;
+  }
+}
+} // namespace
 
 void EQStage::runCascade(const float* in, float* out, int count)
 {
-  // Transposed direct form II per section, 64-bit state; each section runs over the whole segment.
-  for (int s = 0; s < sections_; ++s)
+  // Up to four sections in one pass; longer cascades run in passes of four.
+  for (int first = 0; first < sections_; first += 4)
   {
-    const DigitalSection c = coefficients_[s];
-    double z1 = state_[s][0], z2 = state_[s][1];
-    const float* src = s == 0 ? in : out;
-    for (int i = 0; i < count; ++i)
+    const float* src = first == 0 ? in : out;
+    switch (std::min(4, sections_ - first))
     {
-      const double x = src[i];
-      const double y = c.b0 * x + z1;
-      z1 = c.b1 * x - c.a1 * y + z2;
-      z2 = c.b2 * x - c.a2 * y;
-      out[i] = static_cast<float>(y);
+      case 1: cascade<1>(coefficients_ + first, state_ + first, src, out, count); break;
+      case 2: cascade<2>(coefficients_ + first, state_ + first, src, out, count); break;
+      case 3: cascade<3>(coefficients_ + first, state_ + first, src, out, count); break;
+      default: cascade<4>(coefficients_ + first, state_ + first, src, out, count); break;
     }
-    if (!std::isfinite(z1) || !std::isfinite(z2))
-      z1 = z2 = 0.0; // non-finite input never stays in the state
-    state_[s][0] = z1;
-    state_[s][1] = z2;
   }
   if (blend_ < 1.0f)
     for (int i = 0; i < count; ++i)
@@ -134,7 +169,7 @@ void EQStage::filter(const wave::Block& input, wave::Block& output, int count, i
   wave::Environment& env = *environment();
   if (lastEnd_ != env.totalPosition() || env.hardResetHere())
     for (auto& s : state_)
-      s[0] = s[1] = 0.0;
+      s[0] = s[1] = s[2] = s[3] = 0.0;
   lastEnd_ = env.totalPosition() + count;
 
   if (mixLeft_ == 0 && mix_ <= 0.0f)
@@ -187,7 +222,7 @@ void EQStage::filter(const wave::Block& input, wave::Block& output, int count, i
     }
   }
   output.setConstant(false);
-  silent_ = std::fabs(state_[0][0]) < 1e-9 && std::fabs(state_[0][1]) < 1e-9;
+  silent_ = std::fabs(state_[0][0]) < 1e-9 && std::fabs(state_[0][2]) < 1e-9 && std::fabs(state_[0][3]) < 1e-9;
 }
 
 } // namespace rv

@@ -44,7 +44,7 @@ private:
   void runCascade(const float* in, float* out, int count);
 
   DigitalSection coefficients_[kMaxSections];
-  double state_[kMaxSections][2] = {};
+  double state_[kMaxSections][4] = {}; // x1 x2 y1 y2 per section
   int sections_ = 1;
   float blend_ = 1.0f; // small-gain blend with the dry input
   float lastFrequency_ = -1.0f, lastGain_ = 0.0f, lastQ_ = 1.0f;

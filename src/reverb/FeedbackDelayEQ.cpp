@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
+#include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
 
 namespace
@@ -40,62 +38,12 @@ double sectionMagnitudeSquared(const rv::DigitalSection& s, double omega)
   const double den = poly(1.0, s.a1, s.a2);
   return den > 0.0 ? std::max(poly(s.b0, s.b1, s.b2), 0.0) / den : 0.0;
 }
-#if defined(__SSE2__) || defined(_M_X64)
-// S bands in series over four lines, with every state in a register for the whole block.
-template <int S>
-void runChain(const double (&c)[6][6][4], double (&z)[6][2][4], float* const* x, int count)
-{
-  __m128d z1A[S], z1B[S], z2A[S], z2B[S];
-  for (int s = 0; s < S; ++s)
-  {
-    z1A[s] = _mm_load_pd(z[s][0]);
-    z1B[s] = _mm_load_pd(z[s][0] + 2);
-    z2A[s] = _mm_load_pd(z[s][1]);
-    z2B[s] = _mm_load_pd(z[s][1] + 2);
-  }
-  float* x0 = x[0];
-  float* x1 = x[1];
-  float* x2 = x[2];
-  float* x3 = x[3];
-  for (int k = 0; k < count; ++k)
-  {
-    __m128d inA = _mm_set_pd(x1[k], x0[k]);
-    __m128d inB = _mm_set_pd(x3[k], x2[k]);
-    for (int s = 0; s < S; ++s)
-    {
-      const __m128d yA = _mm_add_pd(_mm_mul_pd(_mm_load_pd(c[s][0]), inA), z1A[s]);
-      const __m128d yB = _mm_add_pd(_mm_mul_pd(_mm_load_pd(c[s][0] + 2), inB), z1B[s]);
-      z1A[s] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][1]), inA), _mm_mul_pd(_mm_load_pd(c[s][3]), yA)),
-                          z2A[s]);
-      z1B[s] = _mm_add_pd(
-          _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][1] + 2), inB), _mm_mul_pd(_mm_load_pd(c[s][3] + 2), yB)), z2B[s]);
-      z2A[s] = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][2]), inA), _mm_mul_pd(_mm_load_pd(c[s][4]), yA));
-      z2B[s] = _mm_sub_pd(_mm_mul_pd(_mm_load_pd(c[s][2] + 2), inB), _mm_mul_pd(_mm_load_pd(c[s][4] + 2), yB));
-      inA = _mm_add_pd(inA, _mm_mul_pd(_mm_sub_pd(yA, inA), _mm_load_pd(c[s][5])));
-      inB = _mm_add_pd(inB, _mm_mul_pd(_mm_sub_pd(yB, inB), _mm_load_pd(c[s][5] + 2)));
-    }
-    const __m128 fA = _mm_cvtpd_ps(inA);
-    const __m128 fB = _mm_cvtpd_ps(inB);
-    x0[k] = _mm_cvtss_f32(fA);
-    x1[k] = _mm_cvtss_f32(_mm_shuffle_ps(fA, fA, 1));
-    x2[k] = _mm_cvtss_f32(fB);
-    x3[k] = _mm_cvtss_f32(_mm_shuffle_ps(fB, fB, 1));
-  }
-  for (int s = 0; s < S; ++s)
-  {
-    _mm_store_pd(z[s][0], z1A[s]);
-    _mm_store_pd(z[s][0] + 2, z1B[s]);
-    _mm_store_pd(z[s][1], z2A[s]);
-    _mm_store_pd(z[s][1] + 2, z2B[s]);
-  }
-}
-#endif
 } // namespace
 
 // ---- MultiEQFilter
 
 FeedbackDelayEQ::MultiEQFilter::MultiEQFilter(int lines)
-    : sections_(static_cast<size_t>(lines)), blend_(static_cast<size_t>(lines), 1.0f), state_(lines * 2),
+    : sections_(static_cast<size_t>(lines)), blend_(static_cast<size_t>(lines), 1.0f), state_(lines * kStatesPerLine),
       scratch_(256)
 {
 }
@@ -116,91 +64,8 @@ void FeedbackDelayEQ::MultiEQFilter::process(float* const* lines, int count)
 {
   if (!enabled)
     return;
-  const int n = static_cast<int>(sections_.size());
-  constexpr int kGroup = 4;
-  float* spare = scratch_.data(); // the padding lane of a short last group
-  for (int first = 0; first < n; first += kGroup)
-  {
-    float* x[kGroup];
-    double b0[kGroup], b1[kGroup], b2[kGroup], a1[kGroup], a2[kGroup], bl[kGroup], z1[kGroup], z2[kGroup];
-    for (int j = 0; j < kGroup; ++j)
-    {
-      const int i = first + j;
-      if (i < n)
-      {
-        const rv::DigitalSection& c = sections_[static_cast<size_t>(i)];
-        x[j] = lines[i];
-        b0[j] = c.b0;
-        b1[j] = c.b1;
-        b2[j] = c.b2;
-        a1[j] = c.a1;
-        a2[j] = c.a2;
-        bl[j] = blend_[static_cast<size_t>(i)];
-        z1[j] = state_[2 * i];
-        z2[j] = state_[2 * i + 1];
-      }
-      else
-      {
-        x[j] = spare;
-        b0[j] = 1.0;
-        b1[j] = b2[j] = a1[j] = a2[j] = z1[j] = z2[j] = 0.0;
-        bl[j] = 1.0;
-      }
-    }
-#if defined(__SSE2__) || defined(_M_X64)
-    // Four lines' recursions in two 2-wide vectors, in 64-bit state.
-    const __m128d b0A = _mm_loadu_pd(b0), b0B = _mm_loadu_pd(b0 + 2);
-    const __m128d b1A = _mm_loadu_pd(b1), b1B = _mm_loadu_pd(b1 + 2);
-    const __m128d b2A = _mm_loadu_pd(b2), b2B = _mm_loadu_pd(b2 + 2);
-    const __m128d a1A = _mm_loadu_pd(a1), a1B = _mm_loadu_pd(a1 + 2);
-    const __m128d a2A = _mm_loadu_pd(a2), a2B = _mm_loadu_pd(a2 + 2);
-    const __m128d blA = _mm_loadu_pd(bl), blB = _mm_loadu_pd(bl + 2);
-    __m128d z1A = _mm_loadu_pd(z1), z1B = _mm_loadu_pd(z1 + 2);
-    __m128d z2A = _mm_loadu_pd(z2), z2B = _mm_loadu_pd(z2 + 2);
-    float* x0 = x[0];
-    float* x1 = x[1];
-    float* x2 = x[2];
-    float* x3 = x[3];
-    for (int k = 0; k < count; ++k)
-    {
-      const __m128d inA = _mm_set_pd(x1[k], x0[k]);
-      const __m128d inB = _mm_set_pd(x3[k], x2[k]);
-      const __m128d yA = _mm_add_pd(_mm_mul_pd(b0A, inA), z1A);
-      const __m128d yB = _mm_add_pd(_mm_mul_pd(b0B, inB), z1B);
-      z1A = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(b1A, inA), _mm_mul_pd(a1A, yA)), z2A);
-      z1B = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(b1B, inB), _mm_mul_pd(a1B, yB)), z2B);
-      z2A = _mm_sub_pd(_mm_mul_pd(b2A, inA), _mm_mul_pd(a2A, yA));
-      z2B = _mm_sub_pd(_mm_mul_pd(b2B, inB), _mm_mul_pd(a2B, yB));
-      const __m128 fA = _mm_cvtpd_ps(_mm_add_pd(inA, _mm_mul_pd(_mm_sub_pd(yA, inA), blA)));
-      const __m128 fB = _mm_cvtpd_ps(_mm_add_pd(inB, _mm_mul_pd(_mm_sub_pd(yB, inB), blB)));
-      x0[k] = _mm_cvtss_f32(fA);
-      x1[k] = _mm_cvtss_f32(_mm_shuffle_ps(fA, fA, 1));
-      x2[k] = _mm_cvtss_f32(fB);
-      x3[k] = _mm_cvtss_f32(_mm_shuffle_ps(fB, fB, 1));
-    }
-    _mm_storeu_pd(z1, z1A);
-    _mm_storeu_pd(z1 + 2, z1B);
-    _mm_storeu_pd(z2, z2A);
-    _mm_storeu_pd(z2 + 2, z2B);
-#else
-    for (int k = 0; k < count; ++k)
-      for (int j = 0; j < kGroup; ++j)
-      {
-        const double in = x[j][k];
-        const double y = b0[j] * in + z1[j];
-        z1[j] = b1[j] * in - a1[j] * y + z2[j];
-        z2[j] = b2[j] * in - a2[j] * y;
-        x[j][k] = static_cast<float>(in + (y - in) * bl[j]);
-      }
-#endif
-    for (int j = 0; j < kGroup && first + j < n; ++j)
-    {
-      const int i = first + j;
-      const bool finite = std::isfinite(z1[j]) && std::isfinite(z2[j]); // bad input never stays
-      state_[2 * i] = finite ? z1[j] : 0.0;
-      state_[2 * i + 1] = finite ? z2[j] : 0.0;
-    }
-  }
+  MultiEQFilter* self = this;
+  processChain(&self, 1, lines, count);
 }
 
 void FeedbackDelayEQ::MultiEQFilter::processChain(MultiEQFilter* const* stages, int stageCount,
@@ -209,72 +74,43 @@ void FeedbackDelayEQ::MultiEQFilter::processChain(MultiEQFilter* const* stages, 
   // Every enabled band in series, four lines at a time, the samples staying in 64-bit registers
   // from the first band to the last.
   const int n = static_cast<int>(stages[0]->sections_.size());
-  constexpr int kGroup = 4;
-  constexpr int kMaxStages = 6;
-  float* spare = stages[0]->scratch_.data();
-  for (int first = 0; first < n; first += kGroup)
+  stageCount = std::min(stageCount, rv::SectionGroup::kMaxStages);
+  const rv::BlockKernels& kernels = rv::blockKernels();
+  float* spare = stages[0]->scratch_.data(); // the padding lane of a short last group
+  rv::SectionGroup g;
+  for (int first = 0; first < n; first += 4)
   {
-    float* x[kGroup];
-    alignas(16) double c[kMaxStages][6][kGroup]; // b0 b1 b2 a1 a2 blend per lane
-    alignas(16) double z[kMaxStages][2][kGroup];
-    for (int j = 0; j < kGroup; ++j)
+    float* x[4];
+    bool blend = false;
+    for (int j = 0; j < 4; ++j)
       x[j] = first + j < n ? lines[first + j] : spare;
     for (int s = 0; s < stageCount; ++s)
-      for (int j = 0; j < kGroup; ++j)
+      for (int j = 0; j < 4; ++j)
       {
         const int i = first + j;
-        if (i < n)
+        if (i >= n)
         {
-          const rv::DigitalSection& d = stages[s]->sections_[static_cast<size_t>(i)];
-          c[s][0][j] = d.b0;
-          c[s][1][j] = d.b1;
-          c[s][2][j] = d.b2;
-          c[s][3][j] = d.a1;
-          c[s][4][j] = d.a2;
-          c[s][5][j] = stages[s]->blend_[static_cast<size_t>(i)];
-          z[s][0][j] = stages[s]->state_[2 * i];
-          z[s][1][j] = stages[s]->state_[2 * i + 1];
+          g.setIdentity(s, j);
+          continue;
         }
-        else
-        {
-          c[s][0][j] = 1.0;
-          c[s][1][j] = c[s][2][j] = c[s][3][j] = c[s][4][j] = 0.0;
-          c[s][5][j] = 1.0;
-          z[s][0][j] = z[s][1][j] = 0.0;
-        }
+        const rv::DigitalSection& d = stages[s]->sections_[static_cast<size_t>(i)];
+        const float bl = stages[s]->blend_[static_cast<size_t>(i)];
+        g.c[s][rv::SectionGroup::kB0][j] = d.b0;
+        g.c[s][rv::SectionGroup::kB1][j] = d.b1;
+        g.c[s][rv::SectionGroup::kB2][j] = d.b2;
+        g.c[s][rv::SectionGroup::kA1][j] = d.a1;
+        g.c[s][rv::SectionGroup::kA2][j] = d.a2;
+        g.c[s][rv::SectionGroup::kBlend][j] = bl;
+        blend = blend || bl != 1.0f;
+        for (int k = 0; k < rv::SectionGroup::kStates; ++k)
+          g.z[s][k][j] = stages[s]->state_[kStatesPerLine * i + k];
       }
-#if defined(__SSE2__) || defined(_M_X64)
-    switch (stageCount)
-    {
-      case 2: runChain<2>(c, z, x, count); break;
-      case 3: runChain<3>(c, z, x, count); break;
-      case 4: runChain<4>(c, z, x, count); break;
-      case 5: runChain<5>(c, z, x, count); break;
-      default: runChain<6>(c, z, x, count); break;
-    }
-#else
-    for (int k = 0; k < count; ++k)
-      for (int j = 0; j < kGroup; ++j)
-      {
-        double in = x[j][k];
-        for (int s = 0; s < stageCount; ++s)
-        {
-          const double y = c[s][0][j] * in + z[s][0][j];
-          z[s][0][j] = c[s][1][j] * in - c[s][3][j] * y + z[s][1][j];
-          z[s][1][j] = c[s][2][j] * in - c[s][4][j] * y;
-          in += (y - in) * c[s][5][j];
-        }
-        x[j][k] = static_cast<float>(in);
-      }
-#endif
+    kernels.sectionChain(x, g, stageCount, blend, count);
+    g.clearNonFinite(stageCount);
     for (int s = 0; s < stageCount; ++s)
-      for (int j = 0; j < kGroup && first + j < n; ++j)
-      {
-        const int i = first + j;
-        const bool finite = std::isfinite(z[s][0][j]) && std::isfinite(z[s][1][j]); // bad input never stays
-        stages[s]->state_[2 * i] = finite ? z[s][0][j] : 0.0;
-        stages[s]->state_[2 * i + 1] = finite ? z[s][1][j] : 0.0;
-      }
+      for (int j = 0; j < 4 && first + j < n; ++j)
+        for (int k = 0; k < rv::SectionGroup::kStates; ++k)
+          stages[s]->state_[kStatesPerLine * (first + j) + k] = g.z[s][k][j];
   }
 }
 

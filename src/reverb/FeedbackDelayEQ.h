@@ -55,9 +55,11 @@ public:
     float blend(int line) const { return blend_[static_cast<size_t>(line)]; }
 
   private:
+    static constexpr int kStatesPerLine = 4; // x1 x2 y1 y2
+
     std::vector<rv::DigitalSection> sections_;
     std::vector<float> blend_;
-    AlignedBuffer<double> state_; // 2 per line
+    AlignedBuffer<double> state_;
     AlignedBuffer<float> scratch_; // the padding lane of a short group
   };
 

@@ -1,9 +1,6 @@
 #include "reverb/FeedbackDelayNetwork.h"
 
 #include <algorithm>
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 #include <cmath>
 
 #include "reverb/BlockKernels.h"
@@ -289,59 +286,26 @@ void FeedbackDelayNetwork::writeAll(int count)
 
 void FeedbackDelayNetwork::runLoopFilters(int count)
 {
-  constexpr int kGroup = 4;
-  float* x[kGroup];
-  double b0[kGroup], b1[kGroup], a1[kGroup], z[kGroup];
-  LoopFilter* owner[kGroup];
+  // Four lines' first-order sections per pass, so their recursions overlap.
+  using G = rv::SectionGroup;
+  G g;
+  float* x[4];
+  LoopFilter* owner[4];
   float* spare = scratch_.data(); // a padding lane
   int used = 0;
   auto flush = [&]() {
-    for (int j = used; j < kGroup; ++j)
+    for (int j = used; j < 4; ++j)
     {
       x[j] = spare;
-      b0[j] = 1.0;
-      b1[j] = a1[j] = z[j] = 0.0;
+      g.setIdentity(0, j);
     }
-#if defined(__SSE2__) || defined(_M_X64)
-    // Four independent recursions in two 2-wide vectors, so they overlap instead of waiting on
-    // each other.
-    __m128d zA = _mm_loadu_pd(z), zB = _mm_loadu_pd(z + 2);
-    const __m128d b0A = _mm_loadu_pd(b0), b0B = _mm_loadu_pd(b0 + 2);
-    const __m128d b1A = _mm_loadu_pd(b1), b1B = _mm_loadu_pd(b1 + 2);
-    const __m128d a1A = _mm_loadu_pd(a1), a1B = _mm_loadu_pd(a1 + 2);
-    float* x0 = x[0];
-    float* x1 = x[1];
-    float* x2 = x[2];
-    float* x3 = x[3];
-    for (int k = 0; k < count; ++k)
-    {
-      const __m128d inA = _mm_set_pd(x1[k], x0[k]);
-      const __m128d inB = _mm_set_pd(x3[k], x2[k]);
-      const __m128d yA = _mm_add_pd(_mm_mul_pd(b0A, inA), zA);
-      const __m128d yB = _mm_add_pd(_mm_mul_pd(b0B, inB), zB);
-      zA = _mm_sub_pd(_mm_mul_pd(b1A, inA), _mm_mul_pd(a1A, yA));
-      zB = _mm_sub_pd(_mm_mul_pd(b1B, inB), _mm_mul_pd(a1B, yB));
-      const __m128 fA = _mm_cvtpd_ps(yA);
-      const __m128 fB = _mm_cvtpd_ps(yB);
-      x0[k] = _mm_cvtss_f32(fA);
-      x1[k] = _mm_cvtss_f32(_mm_shuffle_ps(fA, fA, 1));
-      x2[k] = _mm_cvtss_f32(fB);
-      x3[k] = _mm_cvtss_f32(_mm_shuffle_ps(fB, fB, 1));
-    }
-    _mm_storeu_pd(z, zA);
-    _mm_storeu_pd(z + 2, zB);
-#else
-    for (int k = 0; k < count; ++k)
-      for (int j = 0; j < kGroup; ++j)
-      {
-        const double in = x[j][k];
-        const double y = b0[j] * in + z[j];
-        z[j] = b1[j] * in - a1[j] * y;
-        x[j][k] = static_cast<float>(y);
-      }
-#endif
+    rv::blockKernels().sectionChain(x, g, 1, false, count);
+    g.clearNonFinite(1);
     for (int j = 0; j < used; ++j)
-      owner[j]->state = std::isfinite(z[j]) ? z[j] : 0.0; // non-finite input never stays
+    {
+      owner[j]->x1 = g.z[0][G::kX1][j];
+      owner[j]->y1 = g.z[0][G::kY1][j];
+    }
     used = 0;
   };
   for (int i = 0; i < lineCount(); ++i)
@@ -351,12 +315,17 @@ void FeedbackDelayNetwork::runLoopFilters(int count)
     if (f == nullptr || !f->prepare(count, s))
       continue;
     x[used] = mixPointers_[static_cast<size_t>(i)];
-    b0[used] = s.b0;
-    b1[used] = s.b1;
-    a1[used] = s.a1;
-    z[used] = f->state;
+    g.c[0][G::kB0][used] = s.b0;
+    g.c[0][G::kB1][used] = s.b1;
+    g.c[0][G::kB2][used] = 0.0;
+    g.c[0][G::kA1][used] = s.a1;
+    g.c[0][G::kA2][used] = 0.0;
+    g.c[0][G::kBlend][used] = 1.0;
+    g.z[0][G::kX1][used] = f->x1;
+    g.z[0][G::kY1][used] = f->y1;
+    g.z[0][G::kX2][used] = g.z[0][G::kY2][used] = 0.0;
     owner[used] = f;
-    if (++used == kGroup)
+    if (++used == 4)
       flush();
   }
   if (used > 0)

@@ -35,7 +35,7 @@ public:
   class LoopFilter
   {
   public:
-    // y = b0 x + z; z = b1 x - a1 y
+    // y = b0 x + b1 x1 - a1 y1
     struct Section
     {
       double b0 = 1.0, b1 = 0.0, a1 = 0.0;
@@ -43,8 +43,8 @@ public:
     virtual ~LoopFilter() = default;
     // [audio-thread] The section for this block; false when the filter is off.
     virtual bool prepare(int count, Section& section) = 0;
-    virtual void reset() { state = 0.0; }
-    double state = 0.0;
+    virtual void reset() { x1 = y1 = 0.0; }
+    double x1 = 0.0, y1 = 0.0; // the previous input and output
   };
 
   // One line.

@@ -151,12 +151,14 @@ void ModulatedLine::resetForRate()
   int size = 1;
   while (size < maxDelay + environment_->maxBlockSize() + 2)
     size <<= 1;
-  if (size != size_)
+  const int guard = environment_->maxBlockSize() + 1;
+  if (size != size_ || guard != guard_)
   {
     memory_.resize(0);
-    memory_.resize(2 * size);
+    memory_.resize(size + guard);
     size_ = size;
     mask_ = size - 1;
+    guard_ = guard;
   }
   maxDelay_ = maxDelay;
   clear();
@@ -184,25 +186,26 @@ void ModulatedLine::write(const float* in, int count)
   int bad = 0;
   for (int i = 0; i < count; ++i)
     bad |= !((in[i] - in[i]) == 0.0f);
+  const int first = std::min(count, size_ - writePosition_);
   if (bad == 0)
   {
-    const int first = std::min(count, size_ - writePosition_);
     std::copy(in, in + first, mem + writePosition_);
-    std::copy(in, in + first, mem + writePosition_ + size_);
     std::copy(in + first, in + count, mem);
-    std::copy(in + first, in + count, mem + size_);
   }
   else
   {
     for (int i = 0; i < count; ++i)
     {
       const float v = in[i];
-      const float x = std::isfinite(v) ? v : 0.0f; // nothing non-finite stays in a loop
       const int p = (writePosition_ + i) & mask_;
-      mem[p] = x;
-      mem[p + size_] = x;
+      mem[p] = std::isfinite(v) ? v : 0.0f; // nothing non-finite stays in a loop
     }
   }
+  // The guard after the end repeats the start of the ring.
+  if (writePosition_ < guard_)
+    std::copy(mem + writePosition_, mem + std::min(guard_, writePosition_ + first), mem + size_ + writePosition_);
+  if (first < count)
+    std::copy(mem, mem + std::min(guard_, count - first), mem + size_);
   writePosition_ = (writePosition_ + count) & mask_;
   written_ = std::min(written_ + count, size_);
 }

@@ -78,10 +78,11 @@ private:
   void requestDelay(int whole);
 
   wave::Environment* environment_;
-  // The memory, written twice (at p and p + size) so reads are contiguous; samples older than the
-  // written count read as 0.
+  // The ring of size samples followed by a guard that repeats its first samples, one block and one
+  // more, so every read is contiguous; samples older than the written count read as 0.
   AlignedBuffer<float> memory_;
   int size_ = 0;
+  int guard_ = 0;
   int mask_ = 0;
   int maxDelay_ = 0;
   int writePosition_ = 0;

@@ -86,19 +86,21 @@ public:
     }
   }
 
-  // Processes stereo input of any length in 256-frame blocks.
-  Rendered process(const std::vector<float>& inL, const std::vector<float>& inR)
+  // Processes stereo input of any length in 256-frame blocks. Without keep the output goes to one
+  // block-sized buffer, as in a host, so that timing measures the plug-in and not page faults.
+  Rendered process(const std::vector<float>& inL, const std::vector<float>& inR, bool keep = true)
   {
     Rendered r;
-    r.left.resize(inL.size());
-    r.right.resize(inR.size());
+    r.left.resize(keep ? inL.size() : kBlock);
+    r.right.resize(keep ? inR.size() : kBlock);
     tinyhost::OutputEventList out(1024);
     tinyhost::InputEventList none(16);
     for (size_t start = 0; start < inL.size(); start += kBlock)
     {
       const uint32_t n = static_cast<uint32_t>(std::min<size_t>(kBlock, inL.size() - start));
       const float* in[2] = {inL.data() + start, inR.data() + start};
-      float* o[2] = {r.left.data() + start, r.right.data() + start};
+      const size_t at = keep ? start : 0;
+      float* o[2] = {r.left.data() + at, r.right.data() + at};
       out.clear();
       instance_->process(in, 2, o, 2, n, start == 0 ? pending_ : none, out);
       if (start == 0)
@@ -255,7 +257,7 @@ int measureSpeed(const std::string& plugin, double rate, double seconds, const s
     Session session(plugin, rate);
     session.set(c.values);
     const double t0 = cpuSeconds();
-    session.process(inL, inR);
+    session.process(inL, inR, false);
     const double cpu = cpuSeconds() - t0;
     std::printf("%-50s %.4f CPU seconds per second of stereo audio (%.2f %% of one core)\n", c.name, cpu / seconds,
                 100.0 * cpu / seconds);
