@@ -44,12 +44,18 @@ struct Host::Callbacks
         return true;
     }
 
-    static void presetError(const clap_host* host, uint32_t, const char*, const char*, int32_t, const char* message)
+    static void presetError(const clap_host* host, uint32_t, const char* location, const char*, int32_t,
+                            const char* message)
     {
         ++self(host).presetErrors;
         self(host).lastPresetError = message != nullptr ? message : "";
+        self(host).lastPresetLocation = location != nullptr ? location : "";
     }
-    static void presetLoaded(const clap_host* host, uint32_t, const char*, const char*) { ++self(host).presetsLoaded; }
+    static void presetLoaded(const clap_host* host, uint32_t, const char* location, const char*)
+    {
+        ++self(host).presetsLoaded;
+        self(host).lastPresetLocation = location != nullptr ? location : "";
+    }
 
     static const clap_host_thread_check kThreadCheck;
     static const clap_host_params kParams;

@@ -50,6 +50,7 @@ public:
     int presetsLoaded = 0;
     int presetErrors = 0;
     std::string lastPresetError;
+    std::string lastPresetLocation; // the location of the last preset reported loaded or failed
     std::vector<std::string> requestedExtensions; // identifiers asked for on the main thread
 
     // [any-thread] For clap.thread-check.

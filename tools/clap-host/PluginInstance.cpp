@@ -67,6 +67,12 @@ PluginInstance::~PluginInstance()
     plugin_->destroy(plugin_);
 }
 
+void PluginInstance::onMainThread()
+{
+    if (plugin_->on_main_thread != nullptr)
+        plugin_->on_main_thread(plugin_);
+}
+
 bool PluginInstance::activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
     if (active_)

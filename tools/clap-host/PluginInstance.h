@@ -47,6 +47,9 @@ public:
         return static_cast<const T*>(plugin_->get_extension(plugin_, id));
     }
 
+    // What a host does on the main thread after the plug-in asked for a callback (request_callback).
+    void onMainThread();
+
     bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
     void deactivate();
     bool startProcessing();
