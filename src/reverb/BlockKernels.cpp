@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "reverb/BandDesign.h"
+
 namespace rv
 {
 
@@ -32,6 +34,21 @@ namespace
 typedef double Double4 __attribute__((vector_size(32)));
 typedef float Float4 __attribute__((vector_size(16)));
 
+typedef int Int4 __attribute__((vector_size(16)));
+
+// Rows become columns.
+[[gnu::always_inline]] inline void transpose(Float4 (&r)[4])
+{
+  const Float4 t0 = __builtin_shuffle(r[0], r[1], Int4{0, 4, 1, 5});
+  const Float4 t1 = __builtin_shuffle(r[0], r[1], Int4{2, 6, 3, 7});
+  const Float4 t2 = __builtin_shuffle(r[2], r[3], Int4{0, 4, 1, 5});
+  const Float4 t3 = __builtin_shuffle(r[2], r[3], Int4{2, 6, 3, 7});
+  r[0] = __builtin_shuffle(t0, t2, Int4{0, 1, 4, 5});
+  r[1] = __builtin_shuffle(t0, t2, Int4{2, 3, 6, 7});
+  r[2] = __builtin_shuffle(t1, t3, Int4{0, 1, 4, 5});
+  r[3] = __builtin_shuffle(t1, t3, Int4{2, 3, 6, 7});
+}
+
 // S stages in series, every coefficient and state in registers for the whole block.
 template <int S, bool Blend>
 [[gnu::always_inline]] inline void chain(float* const* lanes, SectionGroup& g, int n)
@@ -54,9 +71,8 @@ template <int S, bool Blend>
   float* __restrict p1 = lanes[1];
   float* __restrict p2 = lanes[2];
   float* __restrict p3 = lanes[3];
-  for (int k = 0; k < n; ++k)
-  {
-    const Float4 f = {p0[k], p1[k], p2[k], p3[k]};
+  // One sample of the four lanes through every stage.
+  auto step = [&](Float4 f) {
     Double4 in = __builtin_convertvector(f, Double4);
     for (int s = 0; s < S; ++s)
     {
@@ -68,7 +84,29 @@ template <int S, bool Blend>
       y1[s] = y;
       in = Blend ? in + (y - in) * bl[s] : y;
     }
-    const Float4 o = __builtin_convertvector(in, Float4);
+    return __builtin_convertvector(in, Float4);
+  };
+  int k = 0;
+  // Four samples at a time: four loads, a 4 x 4 transpose to sample-major order and back, four stores.
+  for (; k + 4 <= n; k += 4)
+  {
+    Float4 r[4];
+    __builtin_memcpy(&r[0], p0 + k, sizeof(Float4));
+    __builtin_memcpy(&r[1], p1 + k, sizeof(Float4));
+    __builtin_memcpy(&r[2], p2 + k, sizeof(Float4));
+    __builtin_memcpy(&r[3], p3 + k, sizeof(Float4));
+    transpose(r);
+    for (int m = 0; m < 4; ++m)
+      r[m] = step(r[m]);
+    transpose(r);
+    __builtin_memcpy(p0 + k, &r[0], sizeof(Float4));
+    __builtin_memcpy(p1 + k, &r[1], sizeof(Float4));
+    __builtin_memcpy(p2 + k, &r[2], sizeof(Float4));
+    __builtin_memcpy(p3 + k, &r[3], sizeof(Float4));
+  }
+  for (; k < n; ++k)
+  {
+    const Float4 o = step(Float4{p0[k], p1[k], p2[k], p3[k]});
     p0[k] = o[0];
     p1[k] = o[1];
     p2[k] = o[2];
@@ -169,6 +207,134 @@ inline void weighted(float* __restrict out, const float* const* in, const float*
   }
 }
 
+// S sections in series, sample by sample, in direct form I with 64-bit state (x1 x2 y1 y2 per
+// section). The recursion on y1 comes last, so each section waits on one multiply and one add per
+// sample, and the sections of one sample overlap with those of the next.
+template <int S>
+[[gnu::always_inline]] inline void cascadeOf(const DigitalSection* c, double (*state)[4], const float* in, float* out, int count)
+{
+  double x1[S], x2[S], y1[S], y2[S];
+  for (int s = 0; s < S; ++s)
+  {
+    x1[s] = state[s][0];
+    x2[s] = state[s][1];
+    y1[s] = state[s][2];
+    y2[s] = state[s][3];
+  }
+  for (int i = 0; i < count; ++i)
+  {
+    double x = in[i];
+    for (int s = 0; s < S; ++s)
+    {
+      const double t = c[s].b0 * x + c[s].b1 * x1[s] + c[s].b2 * x2[s] - c[s].a2 * y2[s];
+      const double y = t - c[s].a1 * y1[s];
+      x2[s] = x1[s];
+      x1[s] = x;
+      y2[s] = y1[s];
+      y1[s] = y;
+      x = y;
+    }
+    out[i] = static_cast<float>(x);
+  }
+  for (int s = 0; s < S; ++s)
+  {
+    const bool finite = std::isfinite(x1[s]) && std::isfinite(x2[s]) && std::isfinite(y1[s]) && std::isfinite(y2[s]);
+    state[s][0] = finite ? x1[s] : 0.0; // non-finite input never stays in the state
+    state[s][1] = finite ? x2[s] : 0.0;
+    state[s][2] = finite ? y1[s] : 0.0;
+    state[s][3] = finite ? y2[s] : 0.0;
+  }
+}
+
+[[gnu::always_inline]] inline void cascadeAny(const DigitalSection* c, double (*state)[4], int sections,
+                                              const float* in, float* out, int n)
+{
+  switch (sections)
+  {
+    case 1: cascadeOf<1>(c, state, in, out, n); break;
+    case 2: cascadeOf<2>(c, state, in, out, n); break;
+    case 3: cascadeOf<3>(c, state, in, out, n); break;
+    default: cascadeOf<4>(c, state, in, out, n); break;
+  }
+}
+
+typedef float Float8 __attribute__((vector_size(32)));
+
+// Two butterfly stages over four rows: (r0, r2), (r1, r3), then (r0, r1), (r2, r3).
+template <typename V>
+[[gnu::always_inline]] inline void radix4(V& r0, V& r1, V& r2, V& r3)
+{
+  const V s0 = r0 + r2, d0 = r2 - r0, s1 = r1 + r3, d1 = r3 - r1;
+  r0 = s0 + s1;
+  r1 = s1 - s0;
+  r2 = d0 + d1;
+  r3 = d1 - d0;
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void loadV(V& v, const float* p)
+{
+  __builtin_memcpy(&v, p, sizeof v);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void storeV(float* p, const V& v)
+{
+  __builtin_memcpy(p, &v, sizeof v);
+}
+
+// Two stages over the rows a, b, c, d (spaced h apart, widest stage first).
+template <typename V>
+[[gnu::always_inline]] inline void radix4Rows(const float* a, const float* b, const float* c, const float* d, float* oa,
+                                              float* ob, float* oc, float* od)
+{
+  V r0, r1, r2, r3;
+  loadV(r0, a);
+  loadV(r1, b);
+  loadV(r2, c);
+  loadV(r3, d);
+  radix4(r0, r1, r2, r3);
+  storeV(oa, r0);
+  storeV(ob, r1);
+  storeV(oc, r2);
+  storeV(od, r3);
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void hadamardChunk(const float* const* in, float* const* out, int k)
+{
+  // Stages 8 and 4 over the rows i, i + 4, i + 8, i + 12; then stages 2 and 1 over 4j ... 4j + 3.
+  for (int i = 0; i < 4; ++i)
+    radix4Rows<V>(in[i] + k, in[i + 4] + k, in[i + 8] + k, in[i + 12] + k, out[i] + k, out[i + 4] + k,
+                  out[i + 8] + k, out[i + 12] + k);
+  for (int j = 0; j < 16; j += 4)
+    radix4Rows<V>(out[j] + k, out[j + 1] + k, out[j + 2] + k, out[j + 3] + k, out[j] + k, out[j + 1] + k,
+                  out[j + 2] + k, out[j + 3] + k);
+}
+
+[[gnu::always_inline]] inline void hadamard16Of(const float* const* in, float* const* out, int n)
+{
+  int k = 0;
+  for (; k + 8 <= n; k += 8)
+    hadamardChunk<Float8>(in, out, k);
+  for (; k < n; ++k)
+  {
+    float r[16];
+    for (int i = 0; i < 16; ++i)
+      r[i] = in[i][k];
+    for (int h = 8; h >= 1; h /= 2)
+      for (int base = 0; base < 16; base += 2 * h)
+        for (int i = base; i < base + h; ++i)
+        {
+          const float a = r[i], b = r[i + h];
+          r[i] = a + b;
+          r[i + h] = b - a;
+        }
+    for (int i = 0; i < 16; ++i)
+      out[i][k] = r[i];
+  }
+}
+
 void sumGeneric(float* out, const float* const* in, const float* g, int count, int n)
 {
   weighted<false>(out, in, g, count, n);
@@ -177,6 +343,11 @@ void addGeneric(float* out, const float* const* in, const float* g, int count, i
 {
   weighted<true>(out, in, g, count, n);
 }
+void cascadeGeneric(const DigitalSection* c, double (*state)[4], int sections, const float* in, float* out, int n)
+{
+  cascadeAny(c, state, sections, in, out, n);
+}
+void hadamardGeneric(const float* const* in, float* const* out, int n) { hadamard16Of(in, out, n); }
 void chainGeneric(float* const* lanes, SectionGroup& g, int stages, bool blend, int n)
 {
   sectionChainOf(lanes, g, stages, blend, n);
@@ -193,6 +364,15 @@ __attribute__((target("avx2,fma"))) void addAvx2(float* out, const float* const*
                                                  int n)
 {
   weighted<true>(out, in, g, count, n);
+}
+__attribute__((target("avx2,fma"))) void cascadeAvx2(const DigitalSection* c, double (*state)[4], int sections,
+                                                     const float* in, float* out, int n)
+{
+  cascadeAny(c, state, sections, in, out, n);
+}
+__attribute__((target("avx2,fma"))) void hadamardAvx2(const float* const* in, float* const* out, int n)
+{
+  hadamard16Of(in, out, n);
 }
 __attribute__((target("avx2,fma"))) void chainAvx2(float* const* lanes, SectionGroup& g, int stages, bool blend,
                                                    int n)
@@ -215,9 +395,9 @@ BlockKernels choose()
 {
 #ifdef VERRO_HAVE_AVX2_KERNELS
   if (detectAvx2())
-    return BlockKernels{sumAvx2, addAvx2, chainAvx2};
+    return BlockKernels{sumAvx2, addAvx2, chainAvx2, cascadeAvx2, hadamardAvx2};
 #endif
-  return BlockKernels{sumGeneric, addGeneric, chainGeneric};
+  return BlockKernels{sumGeneric, addGeneric, chainGeneric, cascadeGeneric, hadamardGeneric};
 }
 } // namespace
 

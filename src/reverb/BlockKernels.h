@@ -6,6 +6,8 @@
 namespace rv
 {
 
+struct DigitalSection;
+
 // Second-order sections in series over four signals (lanes), one section per stage and lane, in
 // 64-bit direct form I: y = b0 x + b1 x1 + b2 x2 - a2 y2 - a1 y1, the recursion on y1 last so
 // that the loop waits on one multiply-add per sample. A stage's output may be blended with its
@@ -49,6 +51,12 @@ struct BlockKernels
   // Runs stages (1 ... kMaxStages) of the group in place over n samples of the four lanes; blend
   // false skips the blend (every blend factor is 1).
   void (*sectionChain)(float* const* lanes, SectionGroup& group, int stages, bool blend, int n);
+  // One signal through count sections (1 ... 4) in series, in direct form I with 64-bit state (x1 x2 y1
+  // y2 per section); in and out may be the same.
+  void (*cascade)(const DigitalSection* sections, double (*state)[4], int count, const float* in, float* out, int n);
+  // The unnormalised 16-point Hadamard transform of 16 signals (butterflies s = a + b, d = b - a,
+  // the widest stage first); out may not alias in.
+  void (*hadamard16)(const float* const* in, float* const* out, int n);
 };
 
 // The kernels for this CPU.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
 
 namespace rv
@@ -103,62 +104,13 @@ void EQStage::design(float freq, float gainDb, float qValue)
     state_[i][0] = state_[i][1] = state_[i][2] = state_[i][3] = 0.0;
 }
 
-namespace
-{
-// S sections in series, sample by sample, in direct form I with 64-bit state (x1 x2 y1 y2 per
-// section). The recursion on y1 comes last, so each section waits on one multiply and one add per
-// sample, and the sections of one sample overlap with those of the next.
-template <int S>
-void cascade(const DigitalSection* c, double (*state)[4], const float* in, float* out, int count)
-{
-  double x1[S], x2[S], y1[S], y2[S];
-  for (int s = 0; s < S; ++s)
-  {
-    x1[s] = state[s][0];
-    x2[s] = state[s][1];
-    y1[s] = state[s][2];
-    y2[s] = state[s][3];
-  }
-  for (int i = 0; i < count; ++i)
-  {
-    double x = in[i];
-    for (int s = 0; s < S; ++s)
-    {
-      const double t = c[s].b0 * x + c[s].b1 * x1[s] + c[s].b2 * x2[s] - c[s].a2 * y2[s];
-      const double y = t - c[s].a1 * y1[s];
-      x2[s] = x1[s];
-      x1[s] = x;
-      y2[s] = y1[s];
-      y1[s] = y;
-      x = y;
-    }
-    out[i] = static_cast<float>(x);
-  }
-  for (int s = 0; s < S; ++s)
-  {
-    const bool finite = std::isfinite(x1[s]) && std::isfinite(x2[s]) && std::isfinite(y1[s]) && std::isfinite(y2[s]);
-    state[s][0] = finite ? x1[s] : 0.0; // non-finite input never stays in the state
-    state[s][1] = finite ? x2[s] : 0.0;
-    state[s][2] = finite ? y1[s] : 0.0;
-    state[s][3] = finite ? y2[s] : 0.0;
-  }
-}
-} // namespace
-
 void EQStage::runCascade(const float* in, float* out, int count)
 {
   // Up to four sections in one pass; longer cascades run in passes of four.
+  const BlockKernels& kernels = blockKernels();
   for (int first = 0; first < sections_; first += 4)
-  {
-    const float* src = first == 0 ? in : out;
-    switch (std::min(4, sections_ - first))
-    {
-      case 1: cascade<1>(coefficients_ + first, state_ + first, src, out, count); break;
-      case 2: cascade<2>(coefficients_ + first, state_ + first, src, out, count); break;
-      case 3: cascade<3>(coefficients_ + first, state_ + first, src, out, count); break;
-      default: cascade<4>(coefficients_ + first, state_ + first, src, out, count); break;
-    }
-  }
+    kernels.cascade(coefficients_ + first, state_ + first, std::min(4, sections_ - first), first == 0 ? in : out, out,
+                    count);
   if (blend_ < 1.0f)
     for (int i = 0; i < count; ++i)
       out[i] = in[i] + (out[i] - in[i]) * blend_;

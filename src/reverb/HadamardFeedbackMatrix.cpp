@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
 
 HadamardFeedbackMatrix::HadamardFeedbackMatrix(wave::Environment* env, int size)
@@ -22,6 +23,19 @@ void HadamardFeedbackMatrix::setInputs(wave::MultiProducer* source)
 void HadamardFeedbackMatrix::produceAll(wave::Block** y, int count, int)
 {
   const int n = outputCount();
+  if (n == 16)
+  {
+    const float* in[16];
+    float* out[16];
+    for (int i = 0; i < 16; ++i)
+    {
+      in[i] = output(0).fetchFrom(inputs_[static_cast<size_t>(i)], count).data();
+      out[i] = y[i]->data();
+      y[i]->setConstant(false);
+    }
+    rv::blockKernels().hadamard16(in, out, count);
+    return;
+  }
   const int half = n / 2;
   // First stage reads the inputs, later stages work in place; every loop runs over time, so each
   // butterfly is a pair of vector adds over the block.
