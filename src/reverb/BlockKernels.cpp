@@ -1,6 +1,9 @@
 #include "reverb/BlockKernels.h"
 
 #include <cmath>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h> // the AVX2 kernels are compiled for that target alone and chosen at run time
+#endif
 
 #include "reverb/BandDesign.h"
 
@@ -335,6 +338,20 @@ template <typename V>
   }
 }
 
+[[gnu::always_inline]] inline void interpolatedReadScalar(const float* mem, int mask, int base, const float* delays,
+                                                          float lo, float hi, float* out, int from, int n)
+{
+  for (int i = from; i < n; ++i)
+  {
+    const float d = delays[i] < lo ? lo : (delays[i] > hi ? hi : delays[i]);
+    const int whole = static_cast<int>(d);
+    const float f = d - static_cast<float>(whole);
+    const int p = (base + i - whole - 1) & mask; // the older of the two neighbours
+    const float older = mem[p], newer = mem[p + 1];
+    out[i] = newer + (older - newer) * f;
+  }
+}
+
 void sumGeneric(float* out, const float* const* in, const float* g, int count, int n)
 {
   weighted<false>(out, in, g, count, n);
@@ -346,6 +363,11 @@ void addGeneric(float* out, const float* const* in, const float* g, int count, i
 void cascadeGeneric(const DigitalSection* c, double (*state)[4], int sections, const float* in, float* out, int n)
 {
   cascadeAny(c, state, sections, in, out, n);
+}
+void interpolatedReadGeneric(const float* mem, int mask, int base, const float* delays, float lo, float hi, float* out,
+                             int n)
+{
+  interpolatedReadScalar(mem, mask, base, delays, lo, hi, out, 0, n);
 }
 void hadamardGeneric(const float* const* in, float* const* out, int n) { hadamard16Of(in, out, n); }
 void chainGeneric(float* const* lanes, SectionGroup& g, int stages, bool blend, int n)
@@ -369,6 +391,31 @@ __attribute__((target("avx2,fma"))) void cascadeAvx2(const DigitalSection* c, do
                                                      const float* in, float* out, int n)
 {
   cascadeAny(c, state, sections, in, out, n);
+}
+__attribute__((target("avx2,fma"))) void interpolatedReadAvx2(const float* mem, int mask, int base, const float* delays,
+                                                              float lo, float hi, float* out, int n)
+{
+  // The delay moves slowly: where eight samples share one whole-sample delay, their neighbours are
+  // two contiguous runs of the ring (the guard keeps runs across its end contiguous).
+  const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi);
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+  {
+    const __m256 d = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(delays + i), vlo), vhi);
+    const __m256i w = _mm256_cvttps_epi32(d);
+    const int w0 = _mm256_cvtsi256_si32(w);
+    const __m256i same = _mm256_cmpeq_epi32(w, _mm256_set1_epi32(w0));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(same)) != 0xFF)
+    {
+      interpolatedReadScalar(mem, mask, base, delays, lo, hi, out, i, i + 8);
+      continue;
+    }
+    const __m256 f = _mm256_sub_ps(d, _mm256_cvtepi32_ps(w));
+    const float* p = mem + ((base + i - w0 - 1) & mask);
+    const __m256 older = _mm256_loadu_ps(p), newer = _mm256_loadu_ps(p + 1);
+    _mm256_storeu_ps(out + i, _mm256_fmadd_ps(_mm256_sub_ps(older, newer), f, newer));
+  }
+  interpolatedReadScalar(mem, mask, base, delays, lo, hi, out, i, n);
 }
 __attribute__((target("avx2,fma"))) void hadamardAvx2(const float* const* in, float* const* out, int n)
 {
@@ -395,9 +442,9 @@ BlockKernels choose()
 {
 #ifdef VERRO_HAVE_AVX2_KERNELS
   if (detectAvx2())
-    return BlockKernels{sumAvx2, addAvx2, chainAvx2, cascadeAvx2, hadamardAvx2};
+    return BlockKernels{sumAvx2, addAvx2, chainAvx2, cascadeAvx2, hadamardAvx2, interpolatedReadAvx2};
 #endif
-  return BlockKernels{sumGeneric, addGeneric, chainGeneric, cascadeGeneric, hadamardGeneric};
+  return BlockKernels{sumGeneric, addGeneric, chainGeneric, cascadeGeneric, hadamardGeneric, interpolatedReadGeneric};
 }
 } // namespace
 

@@ -57,6 +57,11 @@ struct BlockKernels
   // The unnormalised 16-point Hadamard transform of 16 signals (butterflies s = a + b, d = b - a,
   // the widest stage first); out may not alias in.
   void (*hadamard16)(const float* const* in, float* const* out, int n);
+  // Linear interpolation in a ring of mask + 1 samples followed by a guard repeating its start:
+  // with d = clamp(delays[i], lo, hi), w = floor(d) and p = (base + i - w - 1) & mask,
+  // out[i] = memory[p + 1] + (memory[p] - memory[p + 1]) (d - w).
+  void (*interpolatedRead)(const float* memory, int mask, int base, const float* delays, float lo, float hi, float* out,
+                           int n);
 };
 
 // The kernels for this CPU.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
 
 namespace rv
@@ -234,17 +235,11 @@ void ModulatedLine::readLinear(const float* delays, float* out, int count, int p
   const int base = writePosition_ - count + pending; // the position of input sample 0
   // Every read lies within the written memory when the oldest possible one does.
   const bool allWritten = count - pending + static_cast<int>(hi) + 1 <= written_;
-  for (int i = 0; i < count; ++i)
-  {
-    const float d = std::clamp(delays[i], lo, hi);
-    const int whole = static_cast<int>(d);
-    const float f = d - static_cast<float>(whole);
-    const int p = (base + i - whole - 1) & mask_; // the older of the two neighbours
-    const float older = mem[p], newer = mem[p + 1];
-    out[i] = newer + (older - newer) * f;
-  }
   if (allWritten)
+  {
+    blockKernels().interpolatedRead(mem, mask_, base, delays, lo, hi, out, count);
     return;
+  }
   for (int i = 0; i < count; ++i)
   {
     const float d = std::clamp(delays[i], lo, hi);
