@@ -120,6 +120,10 @@ VeroProcessor::VeroProcessor(int32_t speakerSet)
         analyzer_->measurement(0).setTap(c, &reverb_->inputStage().output(c));
         analyzer_->measurement(1).setTap(c, &ch.compensation);
     }
+    // The channels' post EQs get the same settings: each band runs as one two-lane filter.
+    if (stereo_)
+        for (size_t b = 0; b < channels_[0]->postEQ.size(); ++b)
+            channels_[0]->postEQ[b]->pairWith(channels_[1]->postEQ[b].get());
     reverb_->setInput(0, &channels_[0]->predelay);
     reverb_->setInput(1, &channels_[stereo_ ? 1 : 0]->predelay);
     rebuildGrid();

@@ -352,6 +352,66 @@ template <typename V>
   }
 }
 
+typedef double Double2 __attribute__((vector_size(16)));
+
+template <int S>
+[[gnu::always_inline]] inline void cascadePairOf(const DigitalSection* ca, double (*sa)[4], const DigitalSection* cb,
+                                                 double (*sb)[4], const float* inA, const float* inB, float* outA,
+                                                 float* outB, int n)
+{
+  Double2 b0[S], b1[S], b2[S], a1[S], a2[S], x1[S], x2[S], y1[S], y2[S];
+  for (int s = 0; s < S; ++s)
+  {
+    b0[s] = Double2{ca[s].b0, cb[s].b0};
+    b1[s] = Double2{ca[s].b1, cb[s].b1};
+    b2[s] = Double2{ca[s].b2, cb[s].b2};
+    a1[s] = Double2{ca[s].a1, cb[s].a1};
+    a2[s] = Double2{ca[s].a2, cb[s].a2};
+    x1[s] = Double2{sa[s][0], sb[s][0]};
+    x2[s] = Double2{sa[s][1], sb[s][1]};
+    y1[s] = Double2{sa[s][2], sb[s][2]};
+    y2[s] = Double2{sa[s][3], sb[s][3]};
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    Double2 x = {inA[i], inB[i]};
+    for (int s = 0; s < S; ++s)
+    {
+      const Double2 t = b0[s] * x + b1[s] * x1[s] + b2[s] * x2[s] - a2[s] * y2[s];
+      const Double2 y = t - a1[s] * y1[s];
+      x2[s] = x1[s];
+      x1[s] = x;
+      y2[s] = y1[s];
+      y1[s] = y;
+      x = y;
+    }
+    outA[i] = static_cast<float>(x[0]);
+    outB[i] = static_cast<float>(x[1]);
+  }
+  for (int s = 0; s < S; ++s)
+    for (int lane = 0; lane < 2; ++lane)
+    {
+      double(*st)[4] = lane == 0 ? sa : sb;
+      const double v[4] = {x1[s][lane], x2[s][lane], y1[s][lane], y2[s][lane]};
+      const bool finite = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
+      for (int k = 0; k < 4; ++k)
+        st[s][k] = finite ? v[k] : 0.0; // non-finite input never stays in the state
+    }
+}
+
+[[gnu::always_inline]] inline void cascadePairAny(const DigitalSection* ca, double (*sa)[4], const DigitalSection* cb,
+                                                  double (*sb)[4], int sections, const float* inA, const float* inB,
+                                                  float* outA, float* outB, int n)
+{
+  switch (sections)
+  {
+    case 1: cascadePairOf<1>(ca, sa, cb, sb, inA, inB, outA, outB, n); break;
+    case 2: cascadePairOf<2>(ca, sa, cb, sb, inA, inB, outA, outB, n); break;
+    case 3: cascadePairOf<3>(ca, sa, cb, sb, inA, inB, outA, outB, n); break;
+    default: cascadePairOf<4>(ca, sa, cb, sb, inA, inB, outA, outB, n); break;
+  }
+}
+
 void sumGeneric(float* out, const float* const* in, const float* g, int count, int n)
 {
   weighted<false>(out, in, g, count, n);
@@ -368,6 +428,11 @@ void interpolatedReadGeneric(const float* mem, int mask, int base, const float* 
                              int n)
 {
   interpolatedReadScalar(mem, mask, base, delays, lo, hi, out, 0, n);
+}
+void cascadePairGeneric(const DigitalSection* ca, double (*sa)[4], const DigitalSection* cb, double (*sb)[4],
+                        int sections, const float* inA, const float* inB, float* outA, float* outB, int n)
+{
+  cascadePairAny(ca, sa, cb, sb, sections, inA, inB, outA, outB, n);
 }
 void hadamardGeneric(const float* const* in, float* const* out, int n) { hadamard16Of(in, out, n); }
 void chainGeneric(float* const* lanes, SectionGroup& g, int stages, bool blend, int n)
@@ -417,6 +482,13 @@ __attribute__((target("avx2,fma"))) void interpolatedReadAvx2(const float* mem, 
   }
   interpolatedReadScalar(mem, mask, base, delays, lo, hi, out, i, n);
 }
+__attribute__((target("avx2,fma"))) void cascadePairAvx2(const DigitalSection* ca, double (*sa)[4],
+                                                         const DigitalSection* cb, double (*sb)[4], int sections,
+                                                         const float* inA, const float* inB, float* outA, float* outB,
+                                                         int n)
+{
+  cascadePairAny(ca, sa, cb, sb, sections, inA, inB, outA, outB, n);
+}
 __attribute__((target("avx2,fma"))) void hadamardAvx2(const float* const* in, float* const* out, int n)
 {
   hadamard16Of(in, out, n);
@@ -442,9 +514,9 @@ BlockKernels choose()
 {
 #ifdef VERRO_HAVE_AVX2_KERNELS
   if (detectAvx2())
-    return BlockKernels{sumAvx2, addAvx2, chainAvx2, cascadeAvx2, hadamardAvx2, interpolatedReadAvx2};
+    return BlockKernels{sumAvx2, addAvx2, chainAvx2, cascadeAvx2, cascadePairAvx2, hadamardAvx2, interpolatedReadAvx2};
 #endif
-  return BlockKernels{sumGeneric, addGeneric, chainGeneric, cascadeGeneric, hadamardGeneric, interpolatedReadGeneric};
+  return BlockKernels{sumGeneric, addGeneric, chainGeneric, cascadeGeneric, cascadePairGeneric, hadamardGeneric, interpolatedReadGeneric};
 }
 } // namespace
 

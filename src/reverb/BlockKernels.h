@@ -54,6 +54,10 @@ struct BlockKernels
   // One signal through count sections (1 ... 4) in series, in direct form I with 64-bit state (x1 x2 y1
   // y2 per section); in and out may be the same.
   void (*cascade)(const DigitalSection* sections, double (*state)[4], int count, const float* in, float* out, int n);
+  // Two signals through their own sections (count 1 ... 4 each) side by side in one pass.
+  void (*cascadePair)(const DigitalSection* sectionsA, double (*stateA)[4], const DigitalSection* sectionsB,
+                      double (*stateB)[4], int count, const float* inA, const float* inB, float* outA, float* outB,
+                      int n);
   // The unnormalised 16-point Hadamard transform of 16 signals (butterflies s = a + b, d = b - a,
   // the widest stage first); out may not alias in.
   void (*hadamard16)(const float* const* in, float* const* out, int n);

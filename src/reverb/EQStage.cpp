@@ -116,18 +116,78 @@ void EQStage::runCascade(const float* in, float* out, int count)
       out[i] = in[i] + (out[i] - in[i]) * blend_;
 }
 
-void EQStage::filter(const wave::Block& input, wave::Block& output, int count, int)
+void EQStage::pairWith(EQStage* other)
+{
+  if (other == nullptr || other == this)
+    return;
+  partner_ = other;
+  other->partner_ = this;
+  for (EQStage* s : {this, other})
+    s->pairOutput_.resize(s->environment()->maxBlockSize());
+}
+
+bool EQStage::prepare(int count)
 {
   wave::Environment& env = *environment();
+  const std::int64_t end = env.totalPosition() + count;
+  if (preparedEnd_ == end)
+    return steady_;
+  preparedEnd_ = end;
   if (lastEnd_ != env.totalPosition() || env.hardResetHere())
     for (auto& s : state_)
       s[0] = s[1] = s[2] = s[3] = 0.0;
-  lastEnd_ = env.totalPosition() + count;
+  lastEnd_ = end;
+  steady_ = false;
+  if (isBypassed())
+    return false;
+  const wave::Block& f = frequency.fetch(count);
+  const wave::Block& q = this->q.fetch(count);
+  const bool withGain = AnalogFilterPrototype::hasGain(static_cast<Shape>(shape.value()));
+  const wave::Block& g = withGain ? gain.fetch(count) : env.zeroBlock();
+  if (!f.isConstant() || !q.isConstant() || !g.isConstant())
+    return false;
+  if (redesign_ || std::fabs(f[0] - lastFrequency_) > kEpsilon || std::fabs(g[0] - lastGain_) > kEpsilon ||
+      std::fabs(q[0] - lastQ_) > kEpsilon)
+    design(f[0], g[0], q[0]);
+  steady_ = mixLeft_ == 0 && mix_ >= 1.0f && blend_ >= 1.0f && sections_ <= 4;
+  return steady_;
+}
 
-  if (mixLeft_ == 0 && mix_ <= 0.0f)
+void EQStage::updateSilence()
+{
+  silent_ = std::fabs(state_[0][0]) < 1e-9 && std::fabs(state_[0][2]) < 1e-9 && std::fabs(state_[0][3]) < 1e-9;
+}
+
+void EQStage::filter(const wave::Block& input, wave::Block& output, int count, int)
+{
+  wave::Environment& env = *environment();
+  const std::int64_t end = env.totalPosition() + count;
+  if (partner_ != nullptr && pairedEnd_ == end)
+  {
+    // The partner filtered this signal with its own in this cycle.
+    std::copy(pairOutput_.data(), pairOutput_.data() + count, output.data());
+    output.setConstant(false);
+    return;
+  }
+  const bool steady = prepare(count);
+  if (isBypassed())
   {
     setCurrentOutput(&input);
     silent_ = true;
+    return;
+  }
+  float* out = output.data();
+  const float* in = input.data();
+  EQStage* p = partner_;
+  if (steady && p != nullptr && !p->wasPulledThisCycle() && p->prepare(count) && p->sections_ == sections_)
+  {
+    const wave::Block& other = fetchFrom(p->input_, count);
+    blockKernels().cascadePair(coefficients_, state_, p->coefficients_, p->state_, sections_, in, other.data(), out,
+                               p->pairOutput_.data(), count);
+    p->pairedEnd_ = end;
+    p->updateSilence();
+    output.setConstant(false);
+    updateSilence();
     return;
   }
 
@@ -135,16 +195,8 @@ void EQStage::filter(const wave::Block& input, wave::Block& output, int count, i
   const wave::Block& q = this->q.fetch(count);
   const bool withGain = AnalogFilterPrototype::hasGain(static_cast<Shape>(shape.value()));
   const wave::Block& g = withGain ? gain.fetch(count) : env.zeroBlock();
-  const float* in = input.data();
-  float* out = output.data();
-
   if (f.isConstant() && q.isConstant() && g.isConstant())
-  {
-    if (redesign_ || std::fabs(f[0] - lastFrequency_) > kEpsilon || std::fabs(g[0] - lastGain_) > kEpsilon ||
-        std::fabs(q[0] - lastQ_) > kEpsilon)
-      design(f[0], g[0], q[0]);
-    runCascade(in, out, count);
-  }
+    runCascade(in, out, count); // designed in prepare
   else
   {
     for (int start = 0; start < count; start += kRecheckInterval)
@@ -174,7 +226,7 @@ void EQStage::filter(const wave::Block& input, wave::Block& output, int count, i
     }
   }
   output.setConstant(false);
-  silent_ = std::fabs(state_[0][0]) < 1e-9 && std::fabs(state_[0][2]) < 1e-9 && std::fabs(state_[0][3]) < 1e-9;
+  updateSilence();
 }
 
 } // namespace rv

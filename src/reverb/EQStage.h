@@ -7,6 +7,7 @@
 
 #include "reverb/BandDesign.h"
 #include "support/Property.h"
+#include "wave/AlignedBuffer.h"
 #include "support/PropertyOwner.h"
 #include "wave/Filter.h"
 #include "wave/FloatParameterBus.h"
@@ -36,12 +37,29 @@ public:
 
   void propertyChanged(AbstractProperty* property) override;
 
+  // [main-thread] Pairs this stage with another fed by a parallel signal (the other voice, the
+  // other channel). While both are steady (constant controls, the same number of sections, no
+  // crossfade and no blend), the first one pulled in a cycle filters both signals in one two-lane
+  // pass; otherwise each runs alone.
+  void pairWith(EQStage* other);
+
   int sectionCount() const { return sections_; }
   const DigitalSection& section(int i) const { return coefficients_[i]; }
 
 private:
+  // [audio-thread] Once per cycle: the discontinuity check, the controls, the design for constant
+  // controls. True when steady.
+  bool prepare(int count);
+  bool isBypassed() const { return mixLeft_ == 0 && mix_ <= 0.0f; }
+  void updateSilence();
   void design(float freq, float gainDb, float qValue);
   void runCascade(const float* in, float* out, int count);
+
+  EQStage* partner_ = nullptr;
+  AlignedBuffer<float> pairOutput_;  // this stage's output when its partner computed it
+  std::int64_t pairedEnd_ = -1;      // the cycle end for which pairOutput_ holds it
+  std::int64_t preparedEnd_ = -1;
+  bool steady_ = false;
 
   DigitalSection coefficients_[kMaxSections];
   double state_[kMaxSections][4] = {}; // x1 x2 y1 y2 per section

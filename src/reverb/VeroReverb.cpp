@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "wave/Environment.h"
 
@@ -154,6 +155,13 @@ VeroReverb::VeroReverb(wave::Environment* env, bool stereo) : wave::Component(en
     v.taps.addColumn(&o.fdn16Matrix, true);
     outputStage_->setInput(k, &v.voiceMixer);
   }
+  // The voices' input filters get the same settings: each pair runs as one two-lane filter.
+  Voice& a = *voices_[0];
+  Voice& b = *voices_[1];
+  for (auto [x, y] : {std::pair{&a.eq0, &b.eq0}, std::pair{&a.eq1, &b.eq1}, std::pair{&a.eq2, &b.eq2},
+                      std::pair{&a.eq3, &b.eq3}, std::pair{&a.eq4, &b.eq4}, std::pair{&a.eq5, &b.eq5},
+                      std::pair{&a.allPass, &b.allPass}})
+    x->pairWith(y);
   (void)kLevelMono;
   applyAll();
 }
