@@ -271,15 +271,8 @@ void FeedbackDelayNetwork::writeAll(int count)
     tone_->process(mixPointers_.data(), count);
   runLoopFilters(count);
   for (int i = 0; i < n; ++i)
-  {
-    float* m = mixPointers_[static_cast<size_t>(i)];
-    int loud = 0;
-    for (int k = 0; k < count; ++k)
-      loud |= !(std::fabs(m[k]) <= kSilence); // NaN counts as sound
-    if (loud != 0)
-      peak = 1.0f;
-    lines_[static_cast<size_t>(i)]->line.write(m, count);
-  }
+    if (lines_[static_cast<size_t>(i)]->line.write(mixPointers_[static_cast<size_t>(i)], count, kSilence))
+      peak = 1.0f; // NaN counts as sound
   // Samples since the loop last carried sound, capped; see isSilent().
   energy_ = peak > kSilence || std::isnan(peak) ? 0.0f : std::min(energy_ + static_cast<float>(count), 1e9f);
 }

@@ -194,13 +194,16 @@ float ModulatedLine::shortestDelaySamples() const
   return (delayMs_ - depthMs_) * 0.001f * environment_->sampleRate();
 }
 
-void ModulatedLine::write(const float* in, int count)
+bool ModulatedLine::write(const float* in, int count, float silence)
 {
   float* mem = memory_.data();
-  // x - x is 0 for every finite x and NaN otherwise: one vectorised pass finds bad samples.
-  int bad = 0;
+  // x - x is 0 for every finite x and NaN otherwise: one vectorised pass finds bad and loud samples.
+  int bad = 0, loud = 0;
   for (int i = 0; i < count; ++i)
+  {
     bad |= !((in[i] - in[i]) == 0.0f);
+    loud |= !(std::fabs(in[i]) <= silence);
+  }
   const int first = std::min(count, size_ - writePosition_);
   if (bad == 0)
   {
@@ -224,6 +227,7 @@ void ModulatedLine::write(const float* in, int count)
   writePosition_ = (writePosition_ + count) & mask_;
   written_ = std::min(written_ + count, size_);
   prefetch(mem + writePosition_, std::min(count, size_ + guard_ - writePosition_), true); // the next block
+  return loud != 0;
 }
 
 void ModulatedLine::readWhole(int d, float* out, int count, int pending) const

@@ -62,7 +62,8 @@ public:
 
   // [audio-thread] Reads count samples; pending = samples of this cycle not yet written.
   void read(float* out, int count, int pending, float* scratchA, float* scratchB, float* scratchC);
-  void write(const float* in, int count);
+  // Non-finite samples are stored as 0. True when any sample is louder than silence or not finite.
+  bool write(const float* in, int count, float silence);
   void clear();
   // [main-thread or audio-thread after a sample-rate change] Resizes for the current rate.
   void resetForRate();
