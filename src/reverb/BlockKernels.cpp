@@ -149,61 +149,56 @@ template <bool Blend>
     chainOf<false>(lanes, g, stages, n);
 }
 
+// M inputs weighted into the output in one pass.
+template <int M, bool Accumulate>
+[[gnu::always_inline]] inline void weightedPass(float* __restrict out, const float* const* in, const float* g, int n)
+{
+  const float* x[M];
+  float w[M];
+  for (int j = 0; j < M; ++j)
+  {
+    x[j] = in[j];
+    w[j] = g[j];
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    float sum = w[0] * x[0][i];
+    for (int j = 1; j < M; ++j)
+      sum += w[j] * x[j][i];
+    out[i] = Accumulate ? out[i] + sum : sum;
+  }
+}
+
 // Sums up to eight inputs per pass, so the output is loaded and stored once per pass.
 template <bool Accumulate>
-inline void weighted(float* __restrict out, const float* const* in, const float* g, int count, int n)
+[[gnu::always_inline]] inline void weighted(float* __restrict out, const float* const* in, const float* g, int count,
+                                            int n)
 {
   int k = 0;
   bool first = !Accumulate;
   while (k < count)
   {
-    const int m = count - k >= 4 ? 4 : count - k;
-    const float* __restrict x0 = in[k];
-    const float g0 = g[k];
-    if (m == 4)
+    const int m = count - k >= 8 ? 8 : count - k;
+    const float* const* x = in + k;
+    const float* w = g + k;
+    switch (m + (first ? 0 : 8))
     {
-      const float* __restrict x1 = in[k + 1];
-      const float* __restrict x2 = in[k + 2];
-      const float* __restrict x3 = in[k + 3];
-      const float g1 = g[k + 1], g2 = g[k + 2], g3 = g[k + 3];
-      if (first)
-        for (int i = 0; i < n; ++i)
-          out[i] = g0 * x0[i] + g1 * x1[i] + g2 * x2[i] + g3 * x3[i];
-      else
-        for (int i = 0; i < n; ++i)
-          out[i] += g0 * x0[i] + g1 * x1[i] + g2 * x2[i] + g3 * x3[i];
-    }
-    else if (m == 3)
-    {
-      const float* __restrict x1 = in[k + 1];
-      const float* __restrict x2 = in[k + 2];
-      const float g1 = g[k + 1], g2 = g[k + 2];
-      if (first)
-        for (int i = 0; i < n; ++i)
-          out[i] = g0 * x0[i] + g1 * x1[i] + g2 * x2[i];
-      else
-        for (int i = 0; i < n; ++i)
-          out[i] += g0 * x0[i] + g1 * x1[i] + g2 * x2[i];
-    }
-    else if (m == 2)
-    {
-      const float* __restrict x1 = in[k + 1];
-      const float g1 = g[k + 1];
-      if (first)
-        for (int i = 0; i < n; ++i)
-          out[i] = g0 * x0[i] + g1 * x1[i];
-      else
-        for (int i = 0; i < n; ++i)
-          out[i] += g0 * x0[i] + g1 * x1[i];
-    }
-    else
-    {
-      if (first)
-        for (int i = 0; i < n; ++i)
-          out[i] = g0 * x0[i];
-      else
-        for (int i = 0; i < n; ++i)
-          out[i] += g0 * x0[i];
+      case 1: weightedPass<1, false>(out, x, w, n); break;
+      case 2: weightedPass<2, false>(out, x, w, n); break;
+      case 3: weightedPass<3, false>(out, x, w, n); break;
+      case 4: weightedPass<4, false>(out, x, w, n); break;
+      case 5: weightedPass<5, false>(out, x, w, n); break;
+      case 6: weightedPass<6, false>(out, x, w, n); break;
+      case 7: weightedPass<7, false>(out, x, w, n); break;
+      case 8: weightedPass<8, false>(out, x, w, n); break;
+      case 9: weightedPass<1, true>(out, x, w, n); break;
+      case 10: weightedPass<2, true>(out, x, w, n); break;
+      case 11: weightedPass<3, true>(out, x, w, n); break;
+      case 12: weightedPass<4, true>(out, x, w, n); break;
+      case 13: weightedPass<5, true>(out, x, w, n); break;
+      case 14: weightedPass<6, true>(out, x, w, n); break;
+      case 15: weightedPass<7, true>(out, x, w, n); break;
+      default: weightedPass<8, true>(out, x, w, n); break;
     }
     first = false;
     k += m;

@@ -104,6 +104,17 @@ void EQStage::design(float freq, float gainDb, float qValue)
     state_[i][0] = state_[i][1] = state_[i][2] = state_[i][3] = 0.0;
 }
 
+namespace
+{
+// Tiny gains: the filtered signal blended with the dry one.
+void blendWithInput(const float* in, float* out, float blend, int count)
+{
+  if (blend < 1.0f)
+    for (int i = 0; i < count; ++i)
+      out[i] = in[i] + (out[i] - in[i]) * blend;
+}
+} // namespace
+
 void EQStage::runCascade(const float* in, float* out, int count)
 {
   // Up to four sections in one pass; longer cascades run in passes of four.
@@ -111,9 +122,7 @@ void EQStage::runCascade(const float* in, float* out, int count)
   for (int first = 0; first < sections_; first += 4)
     kernels.cascade(coefficients_ + first, state_ + first, std::min(4, sections_ - first), first == 0 ? in : out, out,
                     count);
-  if (blend_ < 1.0f)
-    for (int i = 0; i < count; ++i)
-      out[i] = in[i] + (out[i] - in[i]) * blend_;
+  blendWithInput(in, out, blend_, count);
 }
 
 void EQStage::pairWith(EQStage* other)
@@ -149,7 +158,7 @@ bool EQStage::prepare(int count)
   if (redesign_ || std::fabs(f[0] - lastFrequency_) > kEpsilon || std::fabs(g[0] - lastGain_) > kEpsilon ||
       std::fabs(q[0] - lastQ_) > kEpsilon)
     design(f[0], g[0], q[0]);
-  steady_ = mixLeft_ == 0 && mix_ >= 1.0f && blend_ >= 1.0f && sections_ <= 4;
+  steady_ = mixLeft_ == 0 && mix_ >= 1.0f && sections_ <= 4;
   return steady_;
 }
 
@@ -182,8 +191,11 @@ void EQStage::filter(const wave::Block& input, wave::Block& output, int count, i
   if (steady && p != nullptr && !p->wasPulledThisCycle() && p->prepare(count) && p->sections_ == sections_)
   {
     const wave::Block& other = fetchFrom(p->input_, count);
+    float* otherOut = p->pairOutput_.data();
     blockKernels().cascadePair(coefficients_, state_, p->coefficients_, p->state_, sections_, in, other.data(), out,
-                               p->pairOutput_.data(), count);
+                               otherOut, count);
+    blendWithInput(in, out, blend_, count);
+    blendWithInput(other.data(), otherOut, p->blend_, count);
     p->pairedEnd_ = end;
     p->updateSilence();
     output.setConstant(false);

@@ -39,7 +39,7 @@ public:
 
   // [main-thread] Pairs this stage with another fed by a parallel signal (the other voice, the
   // other channel). While both are steady (constant controls, the same number of sections, no
-  // crossfade and no blend), the first one pulled in a cycle filters both signals in one two-lane
+  // crossfade), the first one pulled in a cycle filters both signals in one two-lane
   // pass; otherwise each runs alone.
   void pairWith(EQStage* other);
 
