@@ -505,20 +505,29 @@ bool detectAvx2()
 #endif
 }
 
-BlockKernels choose()
+constexpr BlockKernels kBaseline{sumGeneric,         addGeneric,      chainGeneric,           cascadeGeneric,
+                                 cascadePairGeneric, hadamardGeneric, interpolatedReadGeneric};
+#ifdef VERRO_HAVE_AVX2_KERNELS
+constexpr BlockKernels kAvx2{sumAvx2,         addAvx2,      chainAvx2,           cascadeAvx2,
+                             cascadePairAvx2, hadamardAvx2, interpolatedReadAvx2};
+#endif
+} // namespace
+
+const BlockKernels& baselineBlockKernels() { return kBaseline; }
+
+const BlockKernels* avx2BlockKernels()
 {
 #ifdef VERRO_HAVE_AVX2_KERNELS
-  if (detectAvx2())
-    return BlockKernels{sumAvx2, addAvx2, chainAvx2, cascadeAvx2, cascadePairAvx2, hadamardAvx2, interpolatedReadAvx2};
+  return blockKernelsUseAvx2() ? &kAvx2 : nullptr;
+#else
+  return nullptr;
 #endif
-  return BlockKernels{sumGeneric, addGeneric, chainGeneric, cascadeGeneric, cascadePairGeneric, hadamardGeneric, interpolatedReadGeneric};
 }
-} // namespace
 
 const BlockKernels& blockKernels()
 {
-  static const BlockKernels kernels = choose();
-  return kernels;
+  static const BlockKernels* const kernels = avx2BlockKernels() != nullptr ? avx2BlockKernels() : &kBaseline;
+  return *kernels;
 }
 
 bool blockKernelsUseAvx2()

@@ -70,6 +70,9 @@ struct BlockKernels
 
 // The kernels for this CPU.
 const BlockKernels& blockKernels();
+// The baseline kernels, and the AVX2 ones (null when this CPU or build has none): for tests.
+const BlockKernels& baselineBlockKernels();
+const BlockKernels* avx2BlockKernels();
 // True when the AVX2 kernels are in use.
 bool blockKernelsUseAvx2();
 
