@@ -58,6 +58,7 @@ void EQStage::reset()
   lastFrequency_ = -1.0f;
   redesign_ = true;
   silent_ = true;
+  preparedEnd_ = pairedEnd_ = -1;
 }
 
 void EQStage::design(float freq, float gainDb, float qValue)
