@@ -407,6 +407,20 @@ template <int S>
   }
 }
 
+[[gnu::always_inline]] inline int checkedCopyOf(float* __restrict out, const float* __restrict in, int n, float silence)
+{
+  // x - x is 0 for every finite x and NaN otherwise; NaN fails every comparison.
+  int bad = 0, loud = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    const float x = in[i];
+    out[i] = x;
+    bad |= !((x - x) == 0.0f);
+    loud |= !(std::fabs(x) <= silence);
+  }
+  return (loud != 0 ? BlockKernels::kLoud : 0) | (bad != 0 ? BlockKernels::kNonFinite : 0);
+}
+
 void sumGeneric(float* out, const float* const* in, const float* g, int count, int n)
 {
   weighted<false>(out, in, g, count, n);
@@ -429,6 +443,7 @@ void cascadePairGeneric(const DigitalSection* ca, double (*sa)[4], const Digital
 {
   cascadePairAny(ca, sa, cb, sb, sections, inA, inB, outA, outB, n);
 }
+int checkedCopyGeneric(float* out, const float* in, int n, float silence) { return checkedCopyOf(out, in, n, silence); }
 void hadamardGeneric(const float* const* in, float* const* out, int n) { hadamard16Of(in, out, n); }
 void chainGeneric(float* const* lanes, SectionGroup& g, int stages, bool blend, int n)
 {
@@ -484,6 +499,10 @@ __attribute__((target("avx2,fma"))) void cascadePairAvx2(const DigitalSection* c
 {
   cascadePairAny(ca, sa, cb, sb, sections, inA, inB, outA, outB, n);
 }
+__attribute__((target("avx2,fma"))) int checkedCopyAvx2(float* out, const float* in, int n, float silence)
+{
+  return checkedCopyOf(out, in, n, silence);
+}
 __attribute__((target("avx2,fma"))) void hadamardAvx2(const float* const* in, float* const* out, int n)
 {
   hadamard16Of(in, out, n);
@@ -505,11 +524,11 @@ bool detectAvx2()
 #endif
 }
 
-constexpr BlockKernels kBaseline{sumGeneric,         addGeneric,      chainGeneric,           cascadeGeneric,
-                                 cascadePairGeneric, hadamardGeneric, interpolatedReadGeneric};
+constexpr BlockKernels kBaseline{sumGeneric,         addGeneric,      chainGeneric,       cascadeGeneric,
+                                 cascadePairGeneric, hadamardGeneric, checkedCopyGeneric, interpolatedReadGeneric};
 #ifdef VERRO_HAVE_AVX2_KERNELS
-constexpr BlockKernels kAvx2{sumAvx2,         addAvx2,      chainAvx2,           cascadeAvx2,
-                             cascadePairAvx2, hadamardAvx2, interpolatedReadAvx2};
+constexpr BlockKernels kAvx2{sumAvx2,         addAvx2,      chainAvx2,       cascadeAvx2,
+                             cascadePairAvx2, hadamardAvx2, checkedCopyAvx2, interpolatedReadAvx2};
 #endif
 } // namespace
 

@@ -44,6 +44,12 @@ struct SectionGroup
 
 struct BlockKernels
 {
+  enum CopyFlags
+  {
+    kLoud = 1,
+    kNonFinite = 2,
+  };
+
   // out[i] = sum over k < count of gains[k] * inputs[k][i], for i < n (count 1 ... 8).
   void (*weightedSum)(float* out, const float* const* inputs, const float* gains, int count, int n);
   // out[i] += sum over k < count of gains[k] * inputs[k][i] (count 1 ... 8).
@@ -64,6 +70,9 @@ struct BlockKernels
   // Linear interpolation in a ring of mask + 1 samples followed by a guard repeating its start:
   // with d = clamp(delays[i], lo, hi), w = floor(d) and p = (base + i - w - 1) & mask,
   // out[i] = memory[p + 1] + (memory[p] - memory[p + 1]) (d - w).
+  // Copies n samples and reports what it saw: kLoud when any |x| > silence or any x is not finite,
+  // kNonFinite when any x is not finite (the copy then holds them as they are).
+  int (*checkedCopy)(float* out, const float* in, int n, float silence);
   void (*interpolatedRead)(const float* memory, int mask, int base, const float* delays, float lo, float hi, float* out,
                            int n);
 };

@@ -197,28 +197,17 @@ float ModulatedLine::shortestDelaySamples() const
 bool ModulatedLine::write(const float* in, int count, float silence)
 {
   float* mem = memory_.data();
-  // x - x is 0 for every finite x and NaN otherwise: one vectorised pass finds bad and loud samples.
-  int bad = 0, loud = 0;
-  for (int i = 0; i < count; ++i)
-  {
-    bad |= !((in[i] - in[i]) == 0.0f);
-    loud |= !(std::fabs(in[i]) <= silence);
-  }
+  const BlockKernels& kernels = blockKernels();
   const int first = std::min(count, size_ - writePosition_);
-  if (bad == 0)
-  {
-    std::copy(in, in + first, mem + writePosition_);
-    std::copy(in + first, in + count, mem);
-  }
-  else
-  {
+  int seen = kernels.checkedCopy(mem + writePosition_, in, first, silence);
+  if (first < count)
+    seen |= kernels.checkedCopy(mem, in + first, count - first, silence);
+  if ((seen & BlockKernels::kNonFinite) != 0)
     for (int i = 0; i < count; ++i)
     {
-      const float v = in[i];
       const int p = (writePosition_ + i) & mask_;
-      mem[p] = std::isfinite(v) ? v : 0.0f; // nothing non-finite stays in a loop
+      mem[p] = std::isfinite(mem[p]) ? mem[p] : 0.0f; // nothing non-finite stays in a loop
     }
-  }
   // The guard after the end repeats the start of the ring.
   if (writePosition_ < guard_)
     std::copy(mem + writePosition_, mem + std::min(guard_, writePosition_ + first), mem + size_ + writePosition_);
@@ -227,7 +216,7 @@ bool ModulatedLine::write(const float* in, int count, float silence)
   writePosition_ = (writePosition_ + count) & mask_;
   written_ = std::min(written_ + count, size_);
   prefetch(mem + writePosition_, std::min(count, size_ + guard_ - writePosition_), true); // the next block
-  return loud != 0;
+  return (seen & BlockKernels::kLoud) != 0;
 }
 
 void ModulatedLine::readWhole(int d, float* out, int count, int pending) const

@@ -209,6 +209,35 @@ TEST(BlockKernels, NonFiniteInputLeavesNoStateBehind)
   }
 }
 
+TEST(BlockKernels, CheckedCopyReportsLoudAndNonFiniteSamples)
+{
+  struct Case
+  {
+    int at;
+    float value;
+    int flags;
+  } cases[] = {
+      {-1, 0.0f, 0},
+      {5, 2e-7f, rv::BlockKernels::kLoud},
+      {12, -2e-7f, rv::BlockKernels::kLoud},
+      {3, NAN, rv::BlockKernels::kLoud | rv::BlockKernels::kNonFinite},
+      {12, -INFINITY, rv::BlockKernels::kLoud | rv::BlockKernels::kNonFinite},
+  };
+  for (const rv::BlockKernels* k : kernelSets())
+    for (const Case& c : cases)
+    {
+      std::vector<float> in(13, 0.5e-7f), out(13, 1.0f);
+      if (c.at >= 0)
+        in[static_cast<size_t>(c.at)] = c.value;
+      EXPECT_EQ(k->checkedCopy(out.data(), in.data(), 13, 1e-7f), c.flags) << "sample " << c.at;
+      for (size_t i = 0; i < in.size(); ++i)
+        if (std::isfinite(in[i]))
+        {
+          EXPECT_EQ(out[i], in[i]);
+        }
+    }
+}
+
 TEST(BlockKernels, HadamardIsTheSylvesterMatrixWithTheWidestStageFirst)
 {
   for (const rv::BlockKernels* k : kernelSets())
