@@ -236,17 +236,22 @@ void FeedbackDelayNetwork::writeAll(int count)
     bool written = false;
     for (size_t c = 0; c < columns_.size(); ++c)
     {
-      const wave::Block& g = columns_[c].gains[static_cast<size_t>(i)]->renderWithCatchUp(count);
-      if (g.isConstant() && std::fabs(g[0]) <= kGainEpsilon)
+      // A settled gain is read without rendering its block (most gains, most of the time).
+      FloatParameter& gain = *columns_[c].gains[static_cast<size_t>(i)];
+      float settled = 0.0f;
+      const wave::Block* g = gain.catchUpSettled(count, settled) ? nullptr : &gain.render(count);
+      const bool constantGain = g == nullptr || g->isConstant();
+      const float g0 = g == nullptr ? settled : (*g)[0];
+      if (constantGain && std::fabs(g0) <= kGainEpsilon)
         continue;
       wave::Producer* src = c == inputColumn ? input_ : columns_[c].sources[static_cast<size_t>(i)];
       const wave::Block& xb = fetchFrom(src, count);
       if (xb.isConstant() && xb[0] == 0.0f)
         continue;
-      if (g.isConstant() && !xb.isConstant() && used < kMaxColumns)
+      if (constantGain && !xb.isConstant() && used < kMaxColumns)
       {
         sources[used] = xb.data();
-        gains[used] = g[0];
+        gains[used] = g0;
         ++used;
         continue;
       }
@@ -255,7 +260,7 @@ void FeedbackDelayNetwork::writeAll(int count)
         std::fill(m, m + count, 0.0f);
       written = true;
       for (int k = 0; k < count; ++k)
-        m[k] += (g.isConstant() ? g[0] : g[k]) * (xb.isConstant() ? xb[0] : xb[k]);
+        m[k] += (constantGain ? g0 : (*g)[k]) * (xb.isConstant() ? xb[0] : xb[k]);
     }
     if (used > 0)
     {
@@ -353,14 +358,18 @@ void FeedbackDelayNetwork::produce(wave::Block* block, int count, int)
   bool written = false;
   for (int i = 0; i < lineCount(); ++i)
   {
-    const wave::Block& g = outputGains_[static_cast<size_t>(i)]->renderWithCatchUp(count);
-    if (g.isConstant() && std::fabs(g[0]) <= kGainEpsilon)
+    FloatParameter& gain = *outputGains_[static_cast<size_t>(i)];
+    float settled = 0.0f;
+    const wave::Block* g = gain.catchUpSettled(count, settled) ? nullptr : &gain.render(count);
+    const bool constantGain = g == nullptr || g->isConstant();
+    const float g0 = g == nullptr ? settled : (*g)[0];
+    if (constantGain && std::fabs(g0) <= kGainEpsilon)
       continue;
     const float* x = lineOutputs_->output(i).fetch(count).data();
-    if (g.isConstant() && used < kMaxLines)
+    if (constantGain && used < kMaxLines)
     {
       sources[used] = x;
-      gains[used] = g[0];
+      gains[used] = g0;
       ++used;
       continue;
     }
@@ -368,7 +377,7 @@ void FeedbackDelayNetwork::produce(wave::Block* block, int count, int)
       std::fill(out, out + count, 0.0f);
     written = true;
     for (int k = 0; k < count; ++k)
-      out[k] += g[k] * x[k];
+      out[k] += (*g)[k] * x[k];
   }
   if (used > 0)
   {

@@ -156,6 +156,13 @@ const wave::BasicBlock<float>& FloatParameter::render(int count)
 
 const wave::BasicBlock<float>& FloatParameter::renderWithCatchUp(int count)
 {
+  float settled;
+  catchUpSettled(count, settled);
+  return render(count);
+}
+
+bool FloatParameter::catchUpSettled(int count, float& value)
+{
   const std::int64_t total = environment_->totalPosition();
   const std::int64_t mark = environment_->markPosition();
   const std::int64_t e = lastRenderedEnd_;
@@ -173,5 +180,6 @@ const wave::BasicBlock<float>& FloatParameter::renderWithCatchUp(int count)
     else
       position_ = length_;
   }
-  return render(count);
+  value = target_;
+  return position_ >= length_;
 }

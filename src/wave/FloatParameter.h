@@ -55,6 +55,9 @@ public:
   const wave::BasicBlock<float>& render(int count);
   // As render(), after accounting for cycles in which the parameter was not rendered.
   const wave::BasicBlock<float>& renderWithCatchUp(int count);
+  // The catch-up of renderWithCatchUp alone: true with the settled value when no ramp runs in this
+  // cycle (the block is then not rendered); false when the caller must render(count).
+  bool catchUpSettled(int count, float& value);
 
   float target() const { return target_; }
   float minimum() const { return minimum_; }
