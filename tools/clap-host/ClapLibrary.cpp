@@ -1,5 +1,7 @@
 #include "ClapLibrary.h"
 
+#include <cstdlib>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -102,7 +104,10 @@ ClapLibrary::~ClapLibrary()
 {
     while (inits_ > 0)
         deinit();
-    if (module_ != nullptr)
+    // VERRO_HOST_KEEP_LOADED keeps the file mapped, so that leak reports at exit can still name the
+    // plug-in's functions.
+    const char* keep = std::getenv("VERRO_HOST_KEEP_LOADED");
+    if (module_ != nullptr && (keep == nullptr || *keep == '\0'))
         closeModule(module_);
 }
 

@@ -7,19 +7,15 @@
 namespace {
 
 // The live queues of the process, for pumpAll. Changed and read on the threads that own queues.
-struct QueueRegistry
-{
-    std::mutex mutex;
-    std::vector<PosixAsyncEventQueue*> queues;
+// The table exists while any queue does: created with the first queue and freed with the last, so a
+// queue may outlive static destruction, and an unloaded library leaves nothing behind.
+// The mutex is constant-initialised and has nothing to destroy, so it serves at any time.
+constinit std::mutex registryMutex;
+std::vector<PosixAsyncEventQueue*>* liveQueues = nullptr;
 
-    bool contains(PosixAsyncEventQueue* q) { return std::find(queues.begin(), queues.end(), q) != queues.end(); }
-};
-
-QueueRegistry& registry()
+bool isLive(PosixAsyncEventQueue* q)
 {
-    // Never destroyed: a queue may outlive static destruction order.
-    static auto* r = new QueueRegistry();
-    return *r;
+    return liveQueues != nullptr && std::find(liveQueues->begin(), liveQueues->end(), q) != liveQueues->end();
 }
 
 } // namespace
@@ -31,20 +27,20 @@ std::unique_ptr<AsyncEventQueue> AsyncEventQueue::create()
 
 std::size_t AsyncEventQueue::pumpAll()
 {
-    QueueRegistry& r = registry();
     std::vector<PosixAsyncEventQueue*> mine;
     {
-        std::lock_guard<std::mutex> guard(r.mutex);
-        for (PosixAsyncEventQueue* q : r.queues)
-            if (q->ownerThread() == std::this_thread::get_id())
-                mine.push_back(q);
+        std::lock_guard<std::mutex> guard(registryMutex);
+        if (liveQueues != nullptr)
+            for (PosixAsyncEventQueue* q : *liveQueues)
+                if (q->ownerThread() == std::this_thread::get_id())
+                    mine.push_back(q);
     }
     std::size_t delivered = 0;
     for (PosixAsyncEventQueue* q : mine) {
         {
             // A handler of an earlier queue may have destroyed this one.
-            std::lock_guard<std::mutex> guard(r.mutex);
-            if (!r.contains(q))
+            std::lock_guard<std::mutex> guard(registryMutex);
+            if (!isLive(q))
                 continue;
         }
         delivered += q->drain();
@@ -58,18 +54,24 @@ PosixAsyncEventQueue::PosixAsyncEventQueue()
 {
     for (std::size_t i = 0; i < kCapacity; ++i)
         cells_[i].sequence.store(i, std::memory_order_relaxed);
-    QueueRegistry& r = registry();
-    std::lock_guard<std::mutex> guard(r.mutex);
-    r.queues.push_back(this);
+    std::lock_guard<std::mutex> guard(registryMutex);
+    if (liveQueues == nullptr)
+        liveQueues = new std::vector<PosixAsyncEventQueue*>();
+    liveQueues->push_back(this);
 }
 
 PosixAsyncEventQueue::~PosixAsyncEventQueue()
 {
     if (destroyedFlag_ != nullptr)
         *destroyedFlag_ = true;
-    QueueRegistry& r = registry();
-    std::lock_guard<std::mutex> guard(r.mutex);
-    r.queues.erase(std::remove(r.queues.begin(), r.queues.end(), this), r.queues.end());
+    std::lock_guard<std::mutex> guard(registryMutex);
+    if (liveQueues == nullptr)
+        return;
+    liveQueues->erase(std::remove(liveQueues->begin(), liveQueues->end(), this), liveQueues->end());
+    if (liveQueues->empty()) {
+        delete liveQueues;
+        liveQueues = nullptr;
+    }
 }
 
 // Bounded multi-producer ring (sequence numbers per cell): a producer claims a cell by advancing the
