@@ -1,7 +1,8 @@
 // Measures the reverb through the built plug-in file: renders impulse responses for a set of
 // settings, reports RT60 per octave band (Schroeder integration), the echo-density build-up and the
 // inter-channel correlation, and compares RT60 with the decay time the editor displays. With
-// --speed it times the plug-in instead (CPU seconds per second of stereo audio, 256-frame blocks).
+// --speed it times the plug-in instead (CPU seconds per second of stereo audio, 256-frame blocks;
+// the least of --repeat runs, since other work on the machine only ever adds time).
 //
 //   reverb-measure --plugin build/native/Verro.clap [--rate 48000] [--svg decay.svg] [--speed]
 
@@ -222,7 +223,7 @@ int measureSound(const std::string& plugin, double rate, const std::string& svgP
   return 0;
 }
 
-int measureSpeed(const std::string& plugin, double rate, double seconds, const std::string& only)
+int measureSpeed(const std::string& plugin, double rate, double seconds, const std::string& only, int repeat)
 {
   struct Case
   {
@@ -254,11 +255,15 @@ int measureSpeed(const std::string& plugin, double rate, double seconds, const s
   {
     if (!only.empty() && std::string(c.name).rfind(only, 0) != 0)
       continue;
-    Session session(plugin, rate);
-    session.set(c.values);
-    const double t0 = cpuSeconds();
-    session.process(inL, inR, false);
-    const double cpu = cpuSeconds() - t0;
+    double cpu = 1e30;
+    for (int r = 0; r < std::max(repeat, 1); ++r)
+    {
+      Session session(plugin, rate);
+      session.set(c.values);
+      const double t0 = cpuSeconds();
+      session.process(inL, inR, false);
+      cpu = std::min(cpu, cpuSeconds() - t0);
+    }
     std::printf("%-50s %.4f CPU seconds per second of stereo audio (%.2f %% of one core)\n", c.name, cpu / seconds,
                 100.0 * cpu / seconds);
   }
@@ -271,6 +276,7 @@ int main(int argc, char** argv)
 {
   std::string plugin, svg, only;
   double rate = 48000.0, seconds = 20.0;
+  int repeat = 1;
   bool speed = false;
   for (int i = 1; i < argc; ++i)
   {
@@ -283,6 +289,8 @@ int main(int argc, char** argv)
       svg = argv[++i];
     else if (a == "--seconds" && i + 1 < argc)
       seconds = std::atof(argv[++i]);
+    else if (a == "--repeat" && i + 1 < argc)
+      repeat = std::atoi(argv[++i]);
     else if (a == "--only" && i + 1 < argc)
       only = argv[++i];
     else if (a == "--speed")
@@ -290,7 +298,7 @@ int main(int argc, char** argv)
     else
     {
       std::fprintf(stderr, "usage: reverb-measure --plugin Verro.clap [--rate 48000] [--svg out.svg] "
-                           "[--speed [--seconds 20] [--only defaults|worst]]\n");
+                           "[--speed [--seconds 20] [--repeat 1] [--only defaults|worst]]\n");
       return 2;
     }
   }
@@ -301,7 +309,7 @@ int main(int argc, char** argv)
   }
   try
   {
-    return speed ? measureSpeed(plugin, rate, seconds, only) : measureSound(plugin, rate, svg);
+    return speed ? measureSpeed(plugin, rate, seconds, only, repeat) : measureSound(plugin, rate, svg);
   }
   catch (const std::exception& e)
   {

@@ -12,7 +12,7 @@ tool="$build/tools/reverb-measure/reverb-measure"
 echo "== Sound ($plugin)"
 "$tool" --plugin "$plugin" --svg "$root/docs/decay-over-frequency.svg"
 echo "== Speed"
-"$tool" --plugin "$plugin" --speed --seconds 20
+"$tool" --plugin "$plugin" --speed --seconds 10 --repeat 5
 if command -v valgrind >/dev/null 2>&1; then
   echo "== Instructions per stereo frame (callgrind, 2 s of audio, processing only)"
   for only in defaults worst; do
