@@ -34,7 +34,6 @@ std::string lowered(std::string value)
 // What one get_metadata call writes to.
 struct Receiving
 {
-    PresetIndexer* indexer;
     int* errors;
     const std::string* file;
     std::vector<IndexedPreset>* out;
@@ -169,7 +168,7 @@ bool PresetIndexer::metadata(uint32_t kind, const std::string& location, std::ve
 {
     if (provider_ == nullptr)
         return false;
-    Receiving receiving {this, &receiverErrors_, &location, &out};
+    Receiving receiving {&receiverErrors_, &location, &out};
     clap_preset_discovery_metadata_receiver receiver {};
     receiver.receiver_data = &receiving;
     receiver.on_error = Callbacks::onError;

@@ -13,13 +13,10 @@
 
 #include "support/SettingSerializer.h"
 
-#include <gmock/gmock.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 
 namespace {
