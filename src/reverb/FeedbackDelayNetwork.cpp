@@ -237,9 +237,8 @@ void FeedbackDelayNetwork::writeAll(int count)
     for (size_t c = 0; c < columns_.size(); ++c)
     {
       // A settled gain is read without rendering its block (most gains, most of the time).
-      FloatParameter& gain = *columns_[c].gains[static_cast<size_t>(i)];
       float settled = 0.0f;
-      const wave::Block* g = gain.catchUpSettled(count, settled) ? nullptr : &gain.render(count);
+      const wave::Block* g = columns_[c].gains[static_cast<size_t>(i)]->renderUnlessSettled(count, settled);
       const bool constantGain = g == nullptr || g->isConstant();
       const float g0 = g == nullptr ? settled : (*g)[0];
       if (constantGain && std::fabs(g0) <= kGainEpsilon)
@@ -358,9 +357,8 @@ void FeedbackDelayNetwork::produce(wave::Block* block, int count, int)
   bool written = false;
   for (int i = 0; i < lineCount(); ++i)
   {
-    FloatParameter& gain = *outputGains_[static_cast<size_t>(i)];
     float settled = 0.0f;
-    const wave::Block* g = gain.catchUpSettled(count, settled) ? nullptr : &gain.render(count);
+    const wave::Block* g = outputGains_[static_cast<size_t>(i)]->renderUnlessSettled(count, settled);
     const bool constantGain = g == nullptr || g->isConstant();
     const float g0 = g == nullptr ? settled : (*g)[0];
     if (constantGain && std::fabs(g0) <= kGainEpsilon)

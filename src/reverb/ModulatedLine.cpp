@@ -5,26 +5,13 @@
 
 #include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
+#include "wave/Prefetch.h"
 
 namespace rv
 {
 
 namespace
 {
-// Asks the cache for n samples from p on (one request per 64-byte line). The line memory is far
-// larger than the caches and each line is visited once per block, so without this every visit
-// waits for memory.
-void prefetch(const float* p, int n, bool forWriting)
-{
-  for (int i = 0; i < n; i += 16)
-  {
-    if (forWriting)
-      __builtin_prefetch(p + i, 1, 3);
-    else
-      __builtin_prefetch(p + i, 0, 3);
-  }
-}
-
 constexpr std::uint32_t kRegisterFeedback = 0x11D872B;
 constexpr float kHalfRange = 8388608.0f;
 constexpr float kInv2p24 = 1.0f / 16777216.0f;
@@ -215,7 +202,7 @@ bool ModulatedLine::write(const float* in, int count, float silence)
     std::copy(mem, mem + std::min(guard_, count - first), mem + size_);
   writePosition_ = (writePosition_ + count) & mask_;
   written_ = std::min(written_ + count, size_);
-  prefetch(mem + writePosition_, std::min(count, size_ + guard_ - writePosition_), true); // the next block
+  wave::prefetchSamples(mem + writePosition_, std::min(count, size_ + guard_ - writePosition_), true); // the next block
   return (seen & BlockKernels::kLoud) != 0;
 }
 
@@ -310,7 +297,7 @@ void ModulatedLine::read(float* out, int count, int pending, float* mod, float* 
   {
     const int nearest = modulator_.isActive() ? static_cast<int>(std::max(0.0f, delays[count - 1])) : currentDelay_;
     const int next = (writePosition_ + pending - nearest - 1) & mask_;
-    prefetch(memory_.data() + next, std::min(count + 2, size_ + guard_ - next), false);
+    wave::prefetchSamples(memory_.data() + next, std::min(count + 2, size_ + guard_ - next), false);
   }
   if (!fading)
     return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "wave/Environment.h"
+#include "wave/Prefetch.h"
 
 namespace wave
 {
@@ -16,18 +17,6 @@ namespace
 constexpr float kAllPassMinFraction = 0.618f;
 
 // True when every sample is finite; written so that it vectorises (eight partial sums).
-// Asks the cache for n samples from p on, one request per 64-byte line: a delay memory larger than
-// the caches is visited once per block, and would otherwise wait for memory at every visit.
-void prefetch(const float* p, int n, bool forWriting)
-{
-  for (int i = 0; i < n; i += 16)
-  {
-    if (forWriting)
-      __builtin_prefetch(p + i, 1, 3);
-    else
-      __builtin_prefetch(p + i, 0, 3);
-  }
-}
 
 bool allFinite(const float* x, int count)
 {
@@ -137,7 +126,7 @@ void Delay::write(const float* source, int count)
     sawNonFinite_ = true;
   writePos_ = pos;
   written_ = std::min(written_ + count, size_);
-  prefetch(ring_.data() + pos, std::min(count, size_ - pos), true); // the next block's write
+  prefetchSamples(ring_.data() + pos, std::min(count, size_ - pos), true); // the next block's write
 }
 
 void Delay::readWhole(int delay, float* destination, int count)
@@ -157,7 +146,7 @@ void Delay::readWhole(int delay, float* destination, int count)
     i += chunk;
     pos = (pos + chunk) & mask_;
   }
-  prefetch(ring_.data() + pos, std::min(count, size_ - pos), false); // the next block's read
+  prefetchSamples(ring_.data() + pos, std::min(count, size_ - pos), false); // the next block's read
 }
 
 void Delay::readLinear(const float* delays, float* destination, int count)

@@ -156,12 +156,18 @@ const wave::BasicBlock<float>& FloatParameter::render(int count)
 
 const wave::BasicBlock<float>& FloatParameter::renderWithCatchUp(int count)
 {
-  float settled;
-  catchUpSettled(count, settled);
+  catchUp(count);
   return render(count);
 }
 
-bool FloatParameter::catchUpSettled(int count, float& value)
+const wave::BasicBlock<float>* FloatParameter::renderUnlessSettled(int count, float& settled)
+{
+  catchUp(count);
+  settled = target_;
+  return position_ < length_ ? &render(count) : nullptr;
+}
+
+void FloatParameter::catchUp(int count)
 {
   const std::int64_t total = environment_->totalPosition();
   const std::int64_t mark = environment_->markPosition();
@@ -180,6 +186,4 @@ bool FloatParameter::catchUpSettled(int count, float& value)
     else
       position_ = length_;
   }
-  value = target_;
-  return position_ >= length_;
 }

@@ -55,9 +55,9 @@ public:
   const wave::BasicBlock<float>& render(int count);
   // As render(), after accounting for cycles in which the parameter was not rendered.
   const wave::BasicBlock<float>& renderWithCatchUp(int count);
-  // The catch-up of renderWithCatchUp alone: true with the settled value when no ramp runs in this
-  // cycle (the block is then not rendered); false when the caller must render(count).
-  bool catchUpSettled(int count, float& value);
+  // As renderWithCatchUp(), but when no ramp runs in this cycle it renders nothing: it returns null
+  // with the settled value (most parameters, most of the time, and their blocks stay cold).
+  const wave::BasicBlock<float>* renderUnlessSettled(int count, float& settled);
 
   float target() const { return target_; }
   float minimum() const { return minimum_; }
@@ -74,6 +74,8 @@ public:
 
 private:
   bool isRunning() const;
+  // Accounts for the cycles in which the parameter was not rendered.
+  void catchUp(int count);
 
   ValueBlock block_;
   int filled_ = 0;

@@ -149,6 +149,29 @@ TEST(FloatParameter, CatchUpResumesWhereItWouldHaveBeen)
   EXPECT_NEAR(b.data()[0], 256.0 / 480.0, 1e-5);
 }
 
+TEST(FloatParameter, RenderUnlessSettledSkipsOnlySettledCycles)
+{
+  Running r(0.25f);
+  auto next = [&r](float& settled) {
+    r.env.beginCycle();
+    const wave::Block* b = r.param.renderUnlessSettled(64, settled);
+    r.env.advance(64);
+    return b;
+  };
+  float settled = 0.0f;
+  EXPECT_EQ(next(settled), nullptr);
+  EXPECT_EQ(settled, 0.25f);
+  r.param.setTarget(1.0f, 2.0f); // 96 samples
+  const wave::Block* b = next(settled);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NEAR(b->data()[63], 0.25f + 0.75f * 63.0f / 96.0f, 1e-5f);
+  // A cycle skipped while ramping: the catch-up ends the ramp, which then counts as settled.
+  r.env.beginCycle();
+  r.env.advance(64);
+  EXPECT_EQ(next(settled), nullptr);
+  EXPECT_EQ(settled, 1.0f);
+}
+
 TEST(FloatParameter, WrapTakesShorterWay)
 {
   Running r(0.0f);
