@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -129,9 +130,10 @@ TEST(RealTimeAudioBuffer, ReaderAndAudioThreadRunTogether)
       for (int k = 0; k < m.chunkCount(); ++k)
       {
         const float* d = m.chunkData(k, 0);
-        // Every chunk is whole: consecutive values.
+        // Every chunk is whole: consecutive values (counting modulo 65536, as the audio side does;
+        // a slow reader lets the audio side run past the wrap).
         for (int i = 1; i < m.chunkLength(); ++i)
-          if (d[i] != d[i - 1] + 1.0f)
+          if (d[i] != std::fmod(d[i - 1] + 1.0f, 65536.0f))
             ADD_FAILURE() << "torn chunk";
         ++chunks;
       }
