@@ -37,19 +37,17 @@ namespace
 typedef double Double4 __attribute__((vector_size(32)));
 typedef float Float4 __attribute__((vector_size(16)));
 
-typedef int Int4 __attribute__((vector_size(16)));
-
 // Rows become columns.
 [[gnu::always_inline]] inline void transpose(Float4 (&r)[4])
 {
-  const Float4 t0 = __builtin_shuffle(r[0], r[1], Int4{0, 4, 1, 5});
-  const Float4 t1 = __builtin_shuffle(r[0], r[1], Int4{2, 6, 3, 7});
-  const Float4 t2 = __builtin_shuffle(r[2], r[3], Int4{0, 4, 1, 5});
-  const Float4 t3 = __builtin_shuffle(r[2], r[3], Int4{2, 6, 3, 7});
-  r[0] = __builtin_shuffle(t0, t2, Int4{0, 1, 4, 5});
-  r[1] = __builtin_shuffle(t0, t2, Int4{2, 3, 6, 7});
-  r[2] = __builtin_shuffle(t1, t3, Int4{0, 1, 4, 5});
-  r[3] = __builtin_shuffle(t1, t3, Int4{2, 3, 6, 7});
+  const Float4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+  const Float4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+  const Float4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+  const Float4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+  r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
 // S stages in series, every coefficient and state in registers for the whole block.
