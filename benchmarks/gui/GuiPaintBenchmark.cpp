@@ -43,13 +43,14 @@ void OpenGL(benchmark::State& state)
     const int w = backing.toDevice(scene::kEditorWidth), h = backing.toDevice(scene::kEditorHeight);
     gui::GLXOffscreenContext context(w, h);
     gui::OpenGLRenderer renderer(backing);
-    if (!context.makeCurrent() || renderer.initialize(gui::GLXOffscreenContext::loader()) != gui::OpenGLRenderer::Support::Ok) {
+    if (!context.makeCurrent()
+        || renderer.initialize(gui::GLXOffscreenContext::loader()) != gui::OpenGLRenderer::Support::Ok) {
         state.SkipWithError("no usable OpenGL");
         return;
     }
     scene::Assets assets(backing);
     for (auto _ : state) {
-        renderer.beginFrame({0, 0, w, h});
+        renderer.beginFrame({ 0, 0, w, h });
         scene::paintEditor(renderer, assets);
         renderer.functions().Finish();
     }

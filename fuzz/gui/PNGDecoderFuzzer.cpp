@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bitmap.setArt(std::move(image.pixels), image.width, image.height, 2, image.hasTransparency);
         gui::Bitmap target(nullptr, 16, 16);
         target.clear();
-        target.drawBitmap(bitmap, {-3, -3, 13, 13}, {0, 0}, 200);
+        target.drawBitmap(bitmap, { -3, -3, 13, 13 }, { 0, 0 }, 200);
     } catch (const gui::EBitmap&) {
     }
     return 0;

@@ -16,7 +16,10 @@ namespace {
 class FuzzPlugin : public GenericParameterResponder, public PresetHost
 {
 public:
-    FuzzPlugin() : table(*this, info) { }
+    FuzzPlugin()
+        : table(*this, info)
+    {
+    }
     void onParameterChanged(int, float, int) override { }
     std::string presetSignature() const override { return "QWvo"; }
     int32_t presetVersion() const override { return 4; }

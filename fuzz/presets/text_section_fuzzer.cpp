@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     reader.findSection("Preset");
     // Each round consumes at least one line, so the loop ends with the input.
     for (int guard = 0; guard < 100000; ++guard) {
-        while (!reader.nextKey().empty()) {
-        }
+        while (!reader.nextKey().empty()) { }
         if (reader.sectionName().empty())
             break;
     }

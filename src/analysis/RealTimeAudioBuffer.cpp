@@ -6,193 +6,188 @@
 
 #include "wave/Environment.h"
 
-namespace
-{
+namespace {
 constexpr uint32_t kInitialNodes = 1024;
 constexpr float kReferenceRate = 96000.0f;
 constexpr float kHighestRate = 768000.0f;
 
 void appendInt(std::string& out, int32_t v)
 {
-  const uint32_t u = static_cast<uint32_t>(v);
-  const char bytes[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-                         static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF)};
-  out.append(bytes, 4);
+    const uint32_t u = static_cast<uint32_t>(v);
+    const char bytes[4] = { static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
+        static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF) };
+    out.append(bytes, 4);
 }
 
 void appendFloats(std::string& out, const float* v, int count)
 {
-  for (int i = 0; i < count; ++i)
-  {
-    uint32_t u;
-    std::memcpy(&u, v + i, 4);
-    appendInt(out, static_cast<int32_t>(u));
-  }
+    for (int i = 0; i < count; ++i) {
+        uint32_t u;
+        std::memcpy(&u, v + i, 4);
+        appendInt(out, static_cast<int32_t>(u));
+    }
 }
 } // namespace
 
 RealTimeAudioBuffer::Measurement::Measurement(RealTimeAudioBuffer* owner, int source)
-    : enabled(this, true), owner_(owner), source_(source)
+    : enabled(this, true)
+    , owner_(owner)
+    , source_(source)
 {
 }
 
-int RealTimeAudioBuffer::Measurement::chunkCount() const { return static_cast<int>(owner_->readerList_.size()); }
+int RealTimeAudioBuffer::Measurement::chunkCount() const
+{
+    return static_cast<int>(owner_->readerList_.size());
+}
 
 const float* RealTimeAudioBuffer::Measurement::chunkData(int chunk, int channel) const
 {
-  const int base = owner_->readerList_[static_cast<size_t>(chunk)];
-  return owner_->blocks_[static_cast<size_t>(base + owner_->channels_ * source_ + channel)]->data();
+    const int base = owner_->readerList_[static_cast<size_t>(chunk)];
+    return owner_->blocks_[static_cast<size_t>(base + owner_->channels_ * source_ + channel)]->data();
 }
 
 RealTimeAudioBuffer::RealTimeAudioBuffer(wave::Environment* env, int channels)
-    : wave::Producer(env, true), stopWhenFull(this, true), channels_(std::clamp(channels, 1, 2)),
-      free_(kInitialNodes), filled_(kInitialNodes)
+    : wave::Producer(env, true)
+    , stopWhenFull(this, true)
+    , channels_(std::clamp(channels, 1, 2))
+    , free_(kInitialNodes)
+    , filled_(kInitialNodes)
 {
-  for (int s = 0; s < kSources; ++s)
-    measurements_.push_back(std::make_unique<Measurement>(this, s));
-  addSets(wantedSets());
-  readerList_.reserve(static_cast<size_t>(setCount()) * 4);
-  schedule(kScheduleFront);
-  makeStateful();
+    for (int s = 0; s < kSources; ++s)
+        measurements_.push_back(std::make_unique<Measurement>(this, s));
+    addSets(wantedSets());
+    readerList_.reserve(static_cast<size_t>(setCount()) * 4);
+    schedule(kScheduleFront);
+    makeStateful();
 }
 
 RealTimeAudioBuffer::~RealTimeAudioBuffer() = default;
 
 int RealTimeAudioBuffer::wantedSets() const
 {
-  const float rate = std::min(environment()->sampleRate(), kHighestRate);
-  return static_cast<int>(std::lround(kNominalSets * std::max(rate / kReferenceRate, 1.0f)));
+    const float rate = std::min(environment()->sampleRate(), kHighestRate);
+    return static_cast<int>(std::lround(kNominalSets * std::max(rate / kReferenceRate, 1.0f)));
 }
 
 void RealTimeAudioBuffer::addSets(int count)
 {
-  const int setSize = kSources * channels_;
-  for (int s = 0; s < count; ++s)
-  {
-    const int32_t base = static_cast<int32_t>(blocks_.size());
-    for (int b = 0; b < setSize; ++b)
-    {
-      // Chunks are longer than a graph block: size them by hand.
-      auto block = std::make_unique<wave::Block>(environment());
-      block->resize(kChunkLength);
-      blocks_.push_back(std::move(block));
+    const int setSize = kSources * channels_;
+    for (int s = 0; s < count; ++s) {
+        const int32_t base = static_cast<int32_t>(blocks_.size());
+        for (int b = 0; b < setSize; ++b) {
+            // Chunks are longer than a graph block: size them by hand.
+            auto block = std::make_unique<wave::Block>(environment());
+            block->resize(kChunkLength);
+            blocks_.push_back(std::move(block));
+        }
+        free_.push(base);
     }
-    free_.push(base);
-  }
 }
 
 void RealTimeAudioBuffer::updateActivity()
 {
-  setActive(measurements_[0]->enabled.value() || measurements_[1]->enabled.value());
+    setActive(measurements_[0]->enabled.value() || measurements_[1]->enabled.value());
 }
 
 void RealTimeAudioBuffer::reset()
 {
-  int32_t base;
-  while (filled_.pop(base))
-    free_.push(base);
-  if (current_ >= 0)
-    free_.push(current_);
-  current_ = -1;
-  fill_ = 0;
-  const int more = wantedSets() - setCount();
-  if (more > 0)
-    addSets(more);
+    int32_t base;
+    while (filled_.pop(base))
+        free_.push(base);
+    if (current_ >= 0)
+        free_.push(current_);
+    current_ = -1;
+    fill_ = 0;
+    const int more = wantedSets() - setCount();
+    if (more > 0)
+        addSets(more);
 }
 
 void RealTimeAudioBuffer::produce(wave::Block* block, int count, int)
 {
-  block->setConstant(true);
-  if (overflow_.load(std::memory_order_acquire))
-    return;
-  const float* taps[kSources][2];
-  for (int s = 0; s < kSources; ++s)
-    for (int c = 0; c < channels_; ++c)
-    {
-      const wave::Block& b = fetchFrom(measurements_[static_cast<size_t>(s)]->tap(c), count);
-      taps[s][c] = b.isConstant() ? nullptr : b.data();
-      if (b.isConstant())
-      {
-        // A constant block holds its value in element 0 only as far as the reader is concerned:
-        // expand it into the scratch block.
-        float* scratch = environment()->scratchBlock(s).data();
-        std::fill(scratch, scratch + count, b[0]);
-        taps[s][c] = scratch;
-      }
-    }
-  int done = 0;
-  while (done < count)
-  {
-    if (current_ < 0)
-    {
-      int32_t base;
-      if (!free_.pop(base))
-      {
-        if (stopWhenFull.value() || !filled_.pop(base))
-        {
-          overflow_.store(true, std::memory_order_release);
-          return;
-        }
-      }
-      current_ = base;
-      fill_ = 0;
-    }
-    const int n = std::min(kChunkLength - fill_, count - done);
+    block->setConstant(true);
+    if (overflow_.load(std::memory_order_acquire))
+        return;
+    const float* taps[kSources][2];
     for (int s = 0; s < kSources; ++s)
-      for (int c = 0; c < channels_; ++c)
-        std::memcpy(blocks_[static_cast<size_t>(current_ + channels_ * s + c)]->data() + fill_, taps[s][c] + done,
-                    sizeof(float) * static_cast<size_t>(n));
-    fill_ += n;
-    done += n;
-    if (fill_ == kChunkLength)
-    {
-      filled_.tryPush(current_);
-      current_ = -1;
-      fill_ = 0;
+        for (int c = 0; c < channels_; ++c) {
+            const wave::Block& b = fetchFrom(measurements_[static_cast<size_t>(s)]->tap(c), count);
+            taps[s][c] = b.isConstant() ? nullptr : b.data();
+            if (b.isConstant()) {
+                // A constant block holds its value in element 0 only as far as the reader is concerned:
+                // expand it into the scratch block.
+                float* scratch = environment()->scratchBlock(s).data();
+                std::fill(scratch, scratch + count, b[0]);
+                taps[s][c] = scratch;
+            }
+        }
+    int done = 0;
+    while (done < count) {
+        if (current_ < 0) {
+            int32_t base;
+            if (!free_.pop(base)) {
+                if (stopWhenFull.value() || !filled_.pop(base)) {
+                    overflow_.store(true, std::memory_order_release);
+                    return;
+                }
+            }
+            current_ = base;
+            fill_ = 0;
+        }
+        const int n = std::min(kChunkLength - fill_, count - done);
+        for (int s = 0; s < kSources; ++s)
+            for (int c = 0; c < channels_; ++c)
+                std::memcpy(blocks_[static_cast<size_t>(current_ + channels_ * s + c)]->data() + fill_,
+                    taps[s][c] + done, sizeof(float) * static_cast<size_t>(n));
+        fill_ += n;
+        done += n;
+        if (fill_ == kChunkLength) {
+            filled_.tryPush(current_);
+            current_ = -1;
+            fill_ = 0;
+        }
     }
-  }
 }
 
 void RealTimeAudioBuffer::lockReader()
 {
-  if (readerLocks_++ > 0)
-    return;
-  int32_t base;
-  const bool overflow = overflow_.load(std::memory_order_acquire);
-  while (filled_.pop(base))
-  {
+    if (readerLocks_++ > 0)
+        return;
+    int32_t base;
+    const bool overflow = overflow_.load(std::memory_order_acquire);
+    while (filled_.pop(base)) {
+        if (overflow)
+            free_.push(base);
+        else
+            readerList_.push_back(base);
+    }
     if (overflow)
-      free_.push(base);
-    else
-      readerList_.push_back(base);
-  }
-  if (overflow)
-    overflow_.store(false, std::memory_order_release);
+        overflow_.store(false, std::memory_order_release);
 }
 
 void RealTimeAudioBuffer::unlockReader()
 {
-  if (readerLocks_ == 0 || --readerLocks_ > 0)
-    return;
-  for (auto it = readerList_.rbegin(); it != readerList_.rend(); ++it)
-    free_.push(*it);
-  readerList_.clear();
+    if (readerLocks_ == 0 || --readerLocks_ > 0)
+        return;
+    for (auto it = readerList_.rbegin(); it != readerList_.rend(); ++it)
+        free_.push(*it);
+    readerList_.clear();
 }
 
 void RealTimeAudioBuffer::writeAudioSources(std::string& out)
 {
-  for (auto& m : measurements_)
-    m->lock();
-  for (auto& m : measurements_)
-  {
-    const int chunks = m->chunkCount();
-    appendInt(out, channels_);
-    appendInt(out, chunks);
-    appendInt(out, kChunkLength);
-    for (int k = 0; k < chunks; ++k)
-      for (int c = 0; c < channels_; ++c)
-        appendFloats(out, m->chunkData(k, c), kChunkLength);
-  }
-  for (auto& m : measurements_)
-    m->unlock();
+    for (auto& m : measurements_)
+        m->lock();
+    for (auto& m : measurements_) {
+        const int chunks = m->chunkCount();
+        appendInt(out, channels_);
+        appendInt(out, chunks);
+        appendInt(out, kChunkLength);
+        for (int k = 0; k < chunks; ++k)
+            for (int c = 0; c < channels_; ++c)
+                appendFloats(out, m->chunkData(k, c), kChunkLength);
+    }
+    for (auto& m : measurements_)
+        m->unlock();
 }

@@ -66,8 +66,8 @@ inline void GenericPluginProcessor::BypassProcessor::rampSample(float& value)
     value = rampValue_;
 }
 
-const float* GenericPluginProcessor::BypassProcessor::dryInput(int channel, const float* const* inputs,
-                                                               int inputCount) const
+const float* GenericPluginProcessor::BypassProcessor::dryInput(
+    int channel, const float* const* inputs, int inputCount) const
 {
     if (latency_ > 0 && channel < static_cast<int>(delayed_.size()))
         return delayed_[static_cast<size_t>(channel)].data();
@@ -76,8 +76,8 @@ const float* GenericPluginProcessor::BypassProcessor::dryInput(int channel, cons
     return silence_.data();
 }
 
-void GenericPluginProcessor::BypassProcessor::process(const float* const* inputs, int inputCount,
-                                                      float* const* outputs, int channels, int n, uint32_t& flags)
+void GenericPluginProcessor::BypassProcessor::process(
+    const float* const* inputs, int inputCount, float* const* outputs, int channels, int n, uint32_t& flags)
 {
     wave::Environment& environment = processor_.environment();
     environment.beginCycle();
@@ -144,7 +144,7 @@ void GenericPluginProcessor::BypassProcessor::process(const float* const* inputs
                 tailCountdown_ = infiniteTail ? -2 : (environment.isSilent() ? 0 : 1);
             flags &= ~OutputSilent;
         } else if (silentInput && tailCountdown_ == -1
-                   && GenericPluginProcessor::isSilent(const_cast<const float* const*>(processed), channels, n)) {
+            && GenericPluginProcessor::isSilent(const_cast<const float* const*>(processed), channels, n)) {
             tailCountdown_ = 0;
         } else {
             flags &= ~OutputSilent;

@@ -24,8 +24,8 @@ public:
     void markReset();
 
     // [audio-thread] One sub-block of n frames; `flags` as in processBlock.
-    void process(const float* const* inputs, int inputCount, float* const* outputs, int channels, int n,
-                 uint32_t& flags);
+    void process(
+        const float* const* inputs, int inputCount, float* const* outputs, int channels, int n, uint32_t& flags);
 
     int32_t tailCountdown() const { return tailCountdown_; }
     float rampValue() const { return rampValue_; }

@@ -3,13 +3,13 @@
 #include "core/GenericPluginInstanceList.h"
 #include "core/Settings.h"
 #include "midi/ControllerMapping.h"
+#include "params/AbstractPluginParameter.h"
 #include "presets/CustomPresetLoader.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetParameterCollection.h"
-#include "support/Paths.h"
-#include "params/AbstractPluginParameter.h"
 #include "support/AsyncEventQueue.h"
+#include "support/Paths.h"
 
 #include <algorithm>
 
@@ -37,12 +37,14 @@ GenericPlugin::GenericPlugin()
 GenericPlugin::~GenericPlugin()
 {
     if (controllerMapHandler_)
-        controllerMapping().changed.removeHandler(
-            *NotifyEvent::handler(this, &GenericPlugin::onControllerMapChanged));
+        controllerMapping().changed.removeHandler(*NotifyEvent::handler(this, &GenericPlugin::onControllerMapChanged));
     GenericPluginInstanceList::shared().remove(this);
 }
 
-bool GenericPlugin::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool GenericPlugin::isMainThread() const
+{
+    return std::this_thread::get_id() == mainThread_;
+}
 
 void GenericPlugin::addListener(Listener* listener)
 {
@@ -72,7 +74,10 @@ void GenericPlugin::notifyListeners(int32_t code, int32_t argument)
         std::erase(listeners_, nullptr);
 }
 
-void GenericPlugin::beginUpdate() { updateDepth_.fetch_add(1, std::memory_order_acq_rel); }
+void GenericPlugin::beginUpdate()
+{
+    updateDepth_.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void GenericPlugin::endUpdate()
 {
@@ -119,7 +124,10 @@ void GenericPlugin::markAllChanged()
     pendingMode_.compare_exchange_strong(all, -2, std::memory_order_acq_rel);
 }
 
-void GenericPlugin::markSpecialChanged() { pendingMode_.store(-3, std::memory_order_release); }
+void GenericPlugin::markSpecialChanged()
+{
+    pendingMode_.store(-3, std::memory_order_release);
+}
 
 void GenericPlugin::beginParameterGesture(int index)
 {
@@ -176,7 +184,10 @@ void GenericPlugin::updateTrackContext(const TrackContext& context)
     notifyListeners(TrackContextChanged, 0);
 }
 
-void GenericPlugin::setSampleRate(float rate) { sampleRate_ = rate; }
+void GenericPlugin::setSampleRate(float rate)
+{
+    sampleRate_ = rate;
+}
 
 void GenericPlugin::receiveMidi(const uint8_t message[3])
 {
@@ -197,7 +208,7 @@ void GenericPlugin::onAsyncEvent(void* sender)
     if (queue->message == kMessageNotification) {
         const auto packed = static_cast<uint64_t>(queue->argument);
         notifyListeners(static_cast<int32_t>(static_cast<uint32_t>(packed >> 32)),
-                        static_cast<int32_t>(static_cast<uint32_t>(packed & 0xFFFFFFFFu)));
+            static_cast<int32_t>(static_cast<uint32_t>(packed & 0xFFFFFFFFu)));
     }
     if (queue->message == kMessageProgramChange) {
         const auto argument = static_cast<int>(queue->argument);
@@ -264,7 +275,7 @@ ErrorResult GenericPlugin::loadPreset(const std::string& path)
     endUpdate();
 
     if (result.ok()) {
-        presetState_ = PresetState {fileNameOf(path), path, false};
+        presetState_ = PresetState { fileNameOf(path), path, false };
         if (adapter_ != nullptr)
             adapter_->stateChanged(0);
         notifyListeners(PresetChanged, 0);
@@ -274,10 +285,10 @@ ErrorResult GenericPlugin::loadPreset(const std::string& path)
 
 ErrorResult GenericPlugin::savePreset(const std::string& path, int firstIndex, int count)
 {
-    const ErrorResult result = PresetFile::save(parameters(), this, path, presetSignature(), presetVersion(),
-                                                firstIndex, count);
+    const ErrorResult result
+        = PresetFile::save(parameters(), this, path, presetSignature(), presetVersion(), firstIndex, count);
     if (result.ok() && firstIndex < 0) {
-        setPresetState(PresetState {fileNameOf(path), path, false});
+        setPresetState(PresetState { fileNameOf(path), path, false });
         presetManager().refreshAll();
     }
     return result;

@@ -44,8 +44,8 @@ public:
     // Codes of the notifications sent to listeners.
     enum Notification : int32_t
     {
-        ParametersChanged = -1025,     // argument: parameter index, or -1 for several
-        PresetChanged = -1026,         // the current preset was loaded or renamed
+        ParametersChanged = -1025, // argument: parameter index, or -1 for several
+        PresetChanged = -1026, // the current preset was loaded or renamed
         ProcessorNotification = -1027, // posted by the processor (MIDI learn)
         ExtraListRestored = -1028,
         ControllerMapChanged = -1029,
@@ -233,10 +233,10 @@ private:
     std::vector<Listener*> listeners_;
     int listenerUsage_ = 0;
 
-    std::atomic<int32_t> updateDepth_ {0};
-    std::atomic<int32_t> pendingChange_ {0}; // 0 none, 1 host must hear, 2 host knows already
-    std::atomic<int32_t> pendingMode_ {-1};
-    std::atomic<uint32_t> changeCounter_ {0};
+    std::atomic<int32_t> updateDepth_ { 0 };
+    std::atomic<int32_t> pendingChange_ { 0 }; // 0 none, 1 host must hear, 2 host knows already
+    std::atomic<int32_t> pendingMode_ { -1 };
+    std::atomic<uint32_t> changeCounter_ { 0 };
 
     PresetState presetState_;
     std::map<std::string, std::string> customValues_;

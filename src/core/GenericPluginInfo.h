@@ -26,15 +26,15 @@ struct GenericPluginInfo
     // Capability bits of `flags`.
     enum Flags : uint32_t
     {
-        MonoConfiguration = 0x2,      // a mono main-bus configuration besides stereo
+        MonoConfiguration = 0x2, // a mono main-bus configuration besides stereo
         SurroundConfigurations = 0x4, // surround speaker sets
-        SideChainInput = 0x8,         // a side-chain input port when the processor has one
-        AcceptsTrackInfo = 0x20,      // host track name and colour are adopted
-        MidiLearnQueue = 0x40,        // the processor keeps a separate MIDI-learn event queue
-        PresetCache = 0x100,          // the preset cache with background indexing exists
-        TextPresets = 0x200,          // presets are saved as text files
+        SideChainInput = 0x8, // a side-chain input port when the processor has one
+        AcceptsTrackInfo = 0x20, // host track name and colour are adopted
+        MidiLearnQueue = 0x40, // the processor keeps a separate MIDI-learn event queue
+        PresetCache = 0x100, // the preset cache with background indexing exists
+        TextPresets = 0x200, // presets are saved as text files
         DiscoveryIdentifier = 0x1000, // the plug-in id takes the preset-discovery form
-        SharedInstanceList = 0x2000,  // one instance list for the whole product family
+        SharedInstanceList = 0x2000, // one instance list for the whole product family
     };
 
     PluginType type = PluginType::Reverb;

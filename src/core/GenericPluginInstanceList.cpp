@@ -31,8 +31,7 @@ int GenericPluginInstanceList::count() const
 GenericPlugin* GenericPluginInstanceList::get(int index) const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return index >= 0 && index < static_cast<int>(instances_.size()) ? instances_[static_cast<size_t>(index)]
-                                                                       : nullptr;
+    return index >= 0 && index < static_cast<int>(instances_.size()) ? instances_[static_cast<size_t>(index)] : nullptr;
 }
 
 int32_t GenericPluginInstanceList::nextIndex()

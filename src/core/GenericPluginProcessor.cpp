@@ -52,35 +52,50 @@ void GenericPluginProcessor::setSampleRate(float rate)
         environment_->setSampleRate(rate);
 }
 
-float GenericPluginProcessor::sampleRate() const { return environment_->sampleRate(); }
+float GenericPluginProcessor::sampleRate() const
+{
+    return environment_->sampleRate();
+}
 
-int32_t GenericPluginProcessor::tail() const { return info_.type == PluginType::Instrument ? -2 : -1; }
+int32_t GenericPluginProcessor::tail() const
+{
+    return info_.type == PluginType::Instrument ? -2 : -1;
+}
 
-int32_t GenericPluginProcessor::tailCountdown() const { return bypass_->tailCountdown(); }
+int32_t GenericPluginProcessor::tailCountdown() const
+{
+    return bypass_->tailCountdown();
+}
 
-void GenericPluginProcessor::writeMeasurements(std::string& out) const { out.clear(); }
+void GenericPluginProcessor::writeMeasurements(std::string& out) const
+{
+    out.clear();
+}
 
 void GenericPluginProcessor::onParameterChanged(int index, float value, int flags)
 {
     if (AbstractPluginParameter* changed = parameter(index))
         changed->notifyListeners(value);
-    changes_.push(ParameterChange {index, value});
+    changes_.push(ParameterChange { index, value });
     if ((flags & 1) == 0 && adapter_ != nullptr)
         adapter_->processorParameterChanged(index);
 }
 
-void GenericPluginProcessor::markAllChanged() { changes_.push(ParameterChange {kResetBlocks, 0.0f}); }
+void GenericPluginProcessor::markAllChanged()
+{
+    changes_.push(ParameterChange { kResetBlocks, 0.0f });
+}
 
 void GenericPluginProcessor::markSpecialChanged()
 {
-    changes_.push(ParameterChange {kResetBlocksAndProducers, 0.0f});
+    changes_.push(ParameterChange { kResetBlocksAndProducers, 0.0f });
 }
 
 void GenericPluginProcessor::requestBypass(bool on)
 {
     bypassRequested_.store(on, std::memory_order_release);
     if (bypassParameter != nullptr)
-        changes_.push(ParameterChange {bypassParameter->index(), bypassParameter->value()});
+        changes_.push(ParameterChange { bypassParameter->index(), bypassParameter->value() });
 }
 
 void GenericPluginProcessor::applyQueuedChanges()
@@ -113,7 +128,7 @@ void GenericPluginProcessor::applyParameter(int index)
         const int32_t state = static_cast<int32_t>(std::lround(midiStateParameter->value()));
         // Switching MIDI off silences held notes (all notes off reaches the receivers as note off 0).
         if (state == static_cast<int32_t>(MidiState::Disabled) && midiState_ != state) {
-            const uint8_t allNotesOff[3] = {0xB0, 123, 0};
+            const uint8_t allNotesOff[3] = { 0xB0, 123, 0 };
             midi_->decode(allNotesOff);
         }
         midiState_ = state;
@@ -162,7 +177,10 @@ void GenericPluginProcessor::setTransport(float tempo, float beatPosition, int64
     transportUpdated_ = true;
 }
 
-int GenericPluginProcessor::maximumSubBlockLength() const { return environment_->maxBlockSize(); }
+int GenericPluginProcessor::maximumSubBlockLength() const
+{
+    return environment_->maxBlockSize();
+}
 
 bool GenericPluginProcessor::isSilent(const float* const* channels, int count, int frames)
 {
@@ -177,8 +195,8 @@ bool GenericPluginProcessor::isSilent(const float* const* channels, int count, i
     return true;
 }
 
-uint32_t GenericPluginProcessor::processBlock(const float* const* inputs, int inputCount, float* const* outputs,
-                                              int outputCount, int frames, uint32_t flags)
+uint32_t GenericPluginProcessor::processBlock(
+    const float* const* inputs, int inputCount, float* const* outputs, int outputCount, int frames, uint32_t flags)
 {
     if (frames <= 0)
         return flags & InputSilent ? (InputSilent | OutputSilent) : 0;
@@ -198,7 +216,7 @@ uint32_t GenericPluginProcessor::processBlock(const float* const* inputs, int in
     }
     samplesSinceTransport_ += static_cast<uint32_t>(frames);
 
-    const int channels = std::min({chl::speakerSetChannels(speakerSet_), outputCount, int(kMaxChannels)});
+    const int channels = std::min({ chl::speakerSetChannels(speakerSet_), outputCount, int(kMaxChannels) });
     inputCount = std::min(inputCount, int(kMaxChannels));
     uint32_t blockFlags = (flags & InputSilent) ? (InputSilent | OutputSilent) : 0;
 
@@ -260,7 +278,7 @@ bool GenericPluginProcessor::scheduleEvent(int64_t position, int32_t a, int32_t 
     const int next = (scheduledWrite_ + 1) % kScheduledCapacity;
     if (next == scheduledRead_)
         return false;
-    scheduled_[scheduledWrite_] = ScheduledEvent {position, a, b};
+    scheduled_[scheduledWrite_] = ScheduledEvent { position, a, b };
     scheduledWrite_ = next;
     return true;
 }

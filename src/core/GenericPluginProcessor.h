@@ -84,8 +84,8 @@ public:
 
     // [audio-thread] Processes one segment. `flags` bit 0: the input is silent. Returns the flags
     // word; bit 1 set means the output is silent. Channel lists may alias (in-place processing).
-    uint32_t processBlock(const float* const* inputs, int inputCount, float* const* outputs, int outputCount,
-                          int frames, uint32_t flags);
+    uint32_t processBlock(
+        const float* const* inputs, int inputCount, float* const* outputs, int outputCount, int frames, uint32_t flags);
     // [audio-thread] Clears the graph, restarts the bypass state and applies pending changes.
     virtual void reset();
     // [audio-thread] Drains the parameter change queue.
@@ -165,8 +165,8 @@ private:
     int scheduledWrite_ = 0;
     int64_t samplePosition_ = 0;
 
-    std::atomic<int32_t> updateDepth_ {0};
-    std::atomic<uint32_t> runCounter_ {0};
+    std::atomic<int32_t> updateDepth_ { 0 };
+    std::atomic<uint32_t> runCounter_ { 0 };
 
     float tempo_ = 120.0f;
     float beatPosition_ = 0.0f;
@@ -177,6 +177,6 @@ private:
 
     int32_t midiState_ = 0;
     bool bypassParameterOn_ = false;
-    std::atomic<bool> bypassRequested_ {false};
+    std::atomic<bool> bypassRequested_ { false };
     bool wasBypassed_ = false;
 };

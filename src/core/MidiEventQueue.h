@@ -8,7 +8,7 @@
 struct MidiEvent
 {
     int32_t offset = 0; // sample position within the segment
-    uint8_t data[3] = {0, 0, 0};
+    uint8_t data[3] = { 0, 0, 0 };
 };
 
 class MidiEventQueue

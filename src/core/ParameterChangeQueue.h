@@ -18,5 +18,8 @@ class ParameterChangeQueue : public NodePoolQueue<ParameterChange>
 public:
     static constexpr uint32_t kInitialNodes = 8192;
 
-    ParameterChangeQueue() : NodePoolQueue<ParameterChange>(kInitialNodes) { }
+    ParameterChangeQueue()
+        : NodePoolQueue<ParameterChange>(kInitialNodes)
+    {
+    }
 };

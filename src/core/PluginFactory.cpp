@@ -3,7 +3,10 @@
 #include "core/VeroPlugin.h"
 #include "core/VeroProcessor.h"
 
-std::unique_ptr<GenericPlugin> createPluginCore() { return std::make_unique<VeroPlugin>(); }
+std::unique_ptr<GenericPlugin> createPluginCore()
+{
+    return std::make_unique<VeroPlugin>();
+}
 
 std::unique_ptr<GenericPluginProcessor> createPluginProcessor(int32_t speakerSet)
 {

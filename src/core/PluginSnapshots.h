@@ -32,7 +32,10 @@ struct PluginSnapshot
 class SnapshotList
 {
 public:
-    explicit SnapshotList(int capacity) : entries_(static_cast<size_t>(capacity)) { }
+    explicit SnapshotList(int capacity)
+        : entries_(static_cast<size_t>(capacity))
+    {
+    }
     int capacity() const { return static_cast<int>(entries_.size()); }
     PluginSnapshot& operator[](int slot) { return entries_[static_cast<size_t>(slot)]; }
     const PluginSnapshot& operator[](int slot) const { return entries_[static_cast<size_t>(slot)]; }
@@ -45,7 +48,11 @@ private:
 class CompareStates
 {
 public:
-    explicit CompareStates(GenericPlugin& plugin) : plugin_(plugin), slots_(2) { }
+    explicit CompareStates(GenericPlugin& plugin)
+        : plugin_(plugin)
+        , slots_(2)
+    {
+    }
 
     int32_t current() const { return current_; }
     bool changed() const { return changed_; }
@@ -77,7 +84,11 @@ class UndoHistory
 public:
     static constexpr int kCapacity = 100;
 
-    explicit UndoHistory(GenericPlugin& plugin) : plugin_(plugin), snapshots_(kCapacity) { }
+    explicit UndoHistory(GenericPlugin& plugin)
+        : plugin_(plugin)
+        , snapshots_(kCapacity)
+    {
+    }
 
     int32_t position() const { return position_; }
     int32_t undoCount() const { return undoCount_; }

@@ -149,7 +149,7 @@ namespace {
 struct SharedLibraryState
 {
     GenericPlugin::SharedSettings settings;
-    PresetManager presets {std::string(), GenericPlugin::presetFileExtension()};
+    PresetManager presets { std::string(), GenericPlugin::presetFileExtension() };
     ControllerMapping controllerMap;
     bool initialised = false;
 };
@@ -195,11 +195,20 @@ std::string withoutSeparator(std::string path)
 
 } // namespace
 
-GenericPlugin::SharedSettings& GenericPlugin::sharedSettings() { return sharedState().settings; }
+GenericPlugin::SharedSettings& GenericPlugin::sharedSettings()
+{
+    return sharedState().settings;
+}
 
-PresetManager& GenericPlugin::presetManager() { return sharedState().presets; }
+PresetManager& GenericPlugin::presetManager()
+{
+    return sharedState().presets;
+}
 
-ControllerMapping& GenericPlugin::controllerMapping() { return sharedState().controllerMap; }
+ControllerMapping& GenericPlugin::controllerMapping()
+{
+    return sharedState().controllerMap;
+}
 
 std::string GenericPlugin::productName() const
 {
@@ -208,9 +217,15 @@ std::string GenericPlugin::productName() const
     return info_.name + info_.version->numberedNameSuffix();
 }
 
-std::string GenericPlugin::dataFolder() const { return UserFolders::dataFolder(productName()); }
+std::string GenericPlugin::dataFolder() const
+{
+    return UserFolders::dataFolder(productName());
+}
 
-std::string GenericPlugin::defaultPresetFolder() const { return UserFolders::defaultPresetFolder(productName()); }
+std::string GenericPlugin::defaultPresetFolder() const
+{
+    return UserFolders::defaultPresetFolder(productName());
+}
 
 bool GenericPlugin::saveControllerMap()
 {
@@ -222,7 +237,10 @@ bool GenericPlugin::revertControllerMap()
     return controllerMapping().loadFile(dataFolder() + ControllerMapping::kFileName);
 }
 
-void GenericPlugin::loadFactoryControllerMap() { controllerMapping().loadFactoryMap(); }
+void GenericPlugin::loadFactoryControllerMap()
+{
+    controllerMapping().loadFactoryMap();
+}
 
 bool GenericPlugin::restoreFactoryPresets()
 {

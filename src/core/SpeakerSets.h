@@ -16,7 +16,10 @@ struct SpeakerSetInfo
 
 // Entry of a speaker-set index; indexes outside the table give {"", 0}.
 SpeakerSetInfo speakerSetInfo(int32_t set);
-inline int32_t speakerSetChannels(int32_t set) { return speakerSetInfo(set).channels; }
+inline int32_t speakerSetChannels(int32_t set)
+{
+    return speakerSetInfo(set).channels;
+}
 // CLAP port type: "mono" for set 0, "stereo" for set 1, "surround" otherwise.
 const char* speakerSetPortType(int32_t set);
 

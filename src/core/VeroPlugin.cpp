@@ -8,8 +8,8 @@ VeroPlugin::VeroPlugin()
     finishParameterTable();
     presetExcludedParameters_ = presetExcludedParameterIndexes();
     // A Post EQ band's Q reads differently for each shape: re-select the display curves on change.
-    auto* shapes = forwarders().create<ParameterChangeForwarder>(
-        NotifyEvent::handler(this, &VeroPlugin::onPostEQShapeChanged));
+    auto* shapes
+        = forwarders().create<ParameterChangeForwarder>(NotifyEvent::handler(this, &VeroPlugin::onPostEQShapeChanged));
     for (int band = 0; band < postEQ.size(); ++band)
         shapes->watch(postEQ[band].shape);
     initialisePresets();
@@ -29,4 +29,7 @@ ErrorResult VeroPlugin::loadPreset(const std::string& path)
 
 VeroPlugin::~VeroPlugin() = default;
 
-void VeroPlugin::onPostEQShapeChanged(void*) { selectPostEQQCurves(); }
+void VeroPlugin::onPostEQShapeChanged(void*)
+{
+    selectPostEQQCurves();
+}

@@ -18,16 +18,16 @@
 
 namespace {
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kMaxLevelGain = 63.095734f;       // +36 dB
-constexpr float kMinCompensation = 0.5011872f;    // -6 dB
-constexpr float kMaxCompensation = 1.9952623f;    // +6 dB
+constexpr float kMaxLevelGain = 63.095734f; // +36 dB
+constexpr float kMinCompensation = 0.5011872f; // -6 dB
+constexpr float kMaxCompensation = 1.9952623f; // +6 dB
 constexpr float kCompensationFloor = 0.031622775f; // -30 dB
-constexpr double kGridStartOctaves = 4.321928;     // 20 Hz
+constexpr double kGridStartOctaves = 4.321928; // 20 Hz
 constexpr double kGridStepOctaves = 0.019464422;
 constexpr double kTwoPi = 6.283185307179586;
 // Loudness weighting over frequency: (Hz, weight), linear in Hz between the points, 0 outside.
-constexpr float kWeightHz[] = {10, 20, 30, 60, 90, 6250, 18000, 20000};
-constexpr float kWeightValue[] = {0, 0.035f, 0.2f, 0.85f, 1.0f, 1.0f, 0.4f, 0};
+constexpr float kWeightHz[] = { 10, 20, 30, 60, 90, 6250, 18000, 20000 };
+constexpr float kWeightValue[] = { 0, 0.035f, 0.2f, 0.85f, 1.0f, 1.0f, 0.4f, 0 };
 // The tail is over once the longest decay has fallen by 120 dB (twice its 60 dB time), after the
 // predelay and the longest early paths.
 constexpr float kTailDecays = 2.0f;
@@ -50,7 +50,7 @@ float weightAt(float hz)
     for (int i = 0; i < 7; ++i)
         if (hz <= kWeightHz[i + 1])
             return kWeightValue[i]
-                   + (kWeightValue[i + 1] - kWeightValue[i]) * (hz - kWeightHz[i]) / (kWeightHz[i + 1] - kWeightHz[i]);
+                + (kWeightValue[i + 1] - kWeightValue[i]) * (hz - kWeightHz[i]) / (kWeightHz[i + 1] - kWeightHz[i]);
     return 0.0f;
 }
 } // namespace
@@ -131,7 +131,10 @@ VeroProcessor::VeroProcessor(int32_t speakerSet)
         applyParameter(i);
 }
 
-VeroProcessor::~VeroProcessor() { environment().markShuttingDown(); }
+VeroProcessor::~VeroProcessor()
+{
+    environment().markShuttingDown();
+}
 
 int VeroProcessor::maximumSubBlockLength() const
 {
@@ -360,8 +363,8 @@ void VeroProcessor::updateCompensation()
                 h *= bandCurves_[static_cast<size_t>(b)][static_cast<size_t>(i)];
         a += weights_[static_cast<size_t>(i)] * std::sqrt(h);
     }
-    compensationGain_ = std::clamp(1.0f / std::max(static_cast<float>(a), kCompensationFloor), kMinCompensation,
-                                   kMaxCompensation);
+    compensationGain_
+        = std::clamp(1.0f / std::max(static_cast<float>(a), kCompensationFloor), kMinCompensation, kMaxCompensation);
     for (auto& ch : channels_)
         ch->compensation.gain = compensationGain_;
 }

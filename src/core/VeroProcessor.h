@@ -18,8 +18,7 @@
 class RealTimeAudioBuffer;
 class VeroReverb;
 class LevelPanConverter;
-namespace rv
-{
+namespace rv {
 class EQStage;
 }
 

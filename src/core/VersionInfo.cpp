@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-std::atomic<VersionInfo::ResourceStringReader> VersionInfo::resourceReader_{nullptr};
+std::atomic<VersionInfo::ResourceStringReader> VersionInfo::resourceReader_ { nullptr };
 
 namespace {
 

@@ -13,8 +13,8 @@ public:
     virtual float* vertexArray() = 0;
     virtual float* colorArray() = 0;
     // Hooks that this toolkit's renderers leave empty.
-    virtual void beginBatch() {}
-    virtual void endBatch() {}
+    virtual void beginBatch() { }
+    virtual void endBatch() { }
     // Draws `count` indices of the index array from `first` as a triangle strip; with a constant colour
     // (premultiplied, 0..1) when `constant` is not null, else with the per-vertex colours.
     virtual void drawIndexedStrip(int first, int count, const float* constant) = 0;

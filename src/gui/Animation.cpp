@@ -7,7 +7,8 @@ namespace gui {
 float animationProgress(AnimationMotion motion, float x)
 {
     switch (motion) {
-    case Smooth: return (3.0f - 2.0f * x) * x * x;
+    case Smooth:
+        return (3.0f - 2.0f * x) * x * x;
     case EaseIn: {
         const float b = 0.6f * x + 0.4f;
         return (b * b * b * b - 0.0256f) * 1.0262727f;
@@ -16,11 +17,14 @@ float animationProgress(AnimationMotion motion, float x)
         const float b = 0.6f * (1.0f - x) + 0.4f;
         return 1.0f - (b * b * b * b - 0.0256f) * 1.0262727f;
     }
-    default: return x;
+    default:
+        return x;
     }
 }
 
-Animation::Animation(Animator& animator, Control* control, const void* key) : animator_(animator), start_(animator.now())
+Animation::Animation(Animator& animator, Control* control, const void* key)
+    : animator_(animator)
+    , start_(animator.now())
 {
     animator_.add(this, control, key);
 }
@@ -39,7 +43,9 @@ void Animation::animate()
 }
 
 FadeAnimation::FadeAnimation(Animator& animator, Control& control, int targetOpacity)
-    : ControlAnimation(animator, control, &control.opacity), target_(targetOpacity), start_(control.opacity)
+    : ControlAnimation(animator, control, &control.opacity)
+    , target_(targetOpacity)
+    , start_(control.opacity)
 {
 }
 
@@ -51,14 +57,16 @@ void FadeAnimation::apply(float p)
 }
 
 MoveAnimation::MoveAnimation(Animator& animator, Control& control, const Point& target)
-    : ControlAnimation(animator, control, &control.frame), target_(target), start_(control.position())
+    : ControlAnimation(animator, control, &control.frame)
+    , target_(target)
+    , start_(control.position())
 {
 }
 
 void MoveAnimation::apply(float p)
 {
     const float s = (3.0f - 2.0f * p) * p * p;
-    control_.setPosition({start_.x + (target_.x - start_.x) * s, start_.y + (target_.y - start_.y) * s});
+    control_.setPosition({ start_.x + (target_.x - start_.x) * s, start_.y + (target_.y - start_.y) * s });
     last_ = p;
 }
 
@@ -77,8 +85,8 @@ void fade(Animator* animator, Control& control, int opacity, int duration)
         f->duration = duration;
 }
 
-void animateIntProperty(Animator* animator, Property<int>& property, int target, Control* control, int duration,
-                        bool repaint)
+void animateIntProperty(
+    Animator* animator, Property<int>& property, int target, Control* control, int duration, bool repaint)
 {
     if (animator == nullptr) {
         property = target;

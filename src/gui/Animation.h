@@ -30,14 +30,14 @@ public:
     Animation(Animator& animator, Control* control, const void* key);
     ~Animation() override = default;
 
-    Property<int> duration{this, 200};
-    Property<AnimationMotion> motion{this, Linear};
+    Property<int> duration { this, 200 };
+    Property<AnimationMotion> motion { this, Linear };
     NotifyEvent finished;
 
     void animate() override;
     void release() override { delete this; }
     virtual void apply(float progress) = 0;
-    void propertyChanged(AbstractProperty*) override {}
+    void propertyChanged(AbstractProperty*) override { }
 
     Animator& animator() const { return animator_; }
     unsigned startTime() const { return start_; }
@@ -51,7 +51,8 @@ class ControlAnimation : public Animation
 {
 public:
     ControlAnimation(Animator& animator, Control& control, const void* key)
-        : Animation(animator, &control, key), control_(control)
+        : Animation(animator, &control, key)
+        , control_(control)
     {
     }
     Control& control() const { return control_; }
@@ -85,34 +86,44 @@ private:
 };
 
 namespace detail {
-inline int lerpValue(int a, int b, float p) { return int(float(a) + float(b - a) * p); }
-inline float lerpValue(float a, float b, float p) { return a + (b - a) * p; }
+inline int lerpValue(int a, int b, float p)
+{
+    return int(float(a) + float(b - a) * p);
+}
+inline float lerpValue(float a, float b, float p)
+{
+    return a + (b - a) * p;
+}
 inline Color lerpValue(const Color& a, const Color& b, float p)
 {
-    return {std::uint8_t(lerpValue(int(a.red), int(b.red), p)), std::uint8_t(lerpValue(int(a.green), int(b.green), p)),
-            std::uint8_t(lerpValue(int(a.blue), int(b.blue), p)), std::uint8_t(lerpValue(int(a.alpha), int(b.alpha), p))};
+    return { std::uint8_t(lerpValue(int(a.red), int(b.red), p)), std::uint8_t(lerpValue(int(a.green), int(b.green), p)),
+        std::uint8_t(lerpValue(int(a.blue), int(b.blue), p)), std::uint8_t(lerpValue(int(a.alpha), int(b.alpha), p)) };
 }
-template <class T>
-void writeValue(T& target, const T& v)
+template <class T> void writeValue(T& target, const T& v)
 {
     target = v;
 }
-template <class T>
-void writeValue(Property<T>& target, const T& v)
+template <class T> void writeValue(Property<T>& target, const T& v)
 {
     target.assign(v); // notifies the owner only when it differs
 }
-inline void writeValue(LimitedProperty<float>& target, const float& v) { target.assign(v); }
+inline void writeValue(LimitedProperty<float>& target, const float& v)
+{
+    target.assign(v);
+}
 } // namespace detail
 
 // Animates a value of type T held in a Target (a plain value or an observable property), repainting a
 // bound control (may be null) on each step.
-template <class T, class Target>
-class ValueAnimation : public Animation
+template <class T, class Target> class ValueAnimation : public Animation
 {
 public:
     ValueAnimation(Animator& animator, Target& target, const T& end, Control* control = nullptr)
-        : Animation(animator, control, &target), control_(control), start_(T(target)), target_(&target), end_(end)
+        : Animation(animator, control, &target)
+        , control_(control)
+        , start_(T(target))
+        , target_(&target)
+        , end_(end)
     {
     }
     void apply(float p) override
@@ -130,13 +141,15 @@ private:
 };
 
 // A plain float animated between two observable float values.
-template <>
-class ValueAnimation<Property<float>, float> : public Animation
+template <> class ValueAnimation<Property<float>, float> : public Animation
 {
 public:
     ValueAnimation(Animator& animator, float& target, float start, float end, Control* control = nullptr)
-        : Animation(animator, control, &target), control_(control), startValue(nullptr, start), endValue(nullptr, end),
-          target_(&target)
+        : Animation(animator, control, &target)
+        , control_(control)
+        , startValue(nullptr, start)
+        , endValue(nullptr, end)
+        , target_(&target)
     {
     }
     void apply(float p) override
@@ -161,7 +174,11 @@ private:
 class AnimatedControl : public Control
 {
 public:
-    explicit AnimatedControl(UserInterface& ui, Animator* animator = nullptr) : Control(ui), animator(this, animator) {}
+    explicit AnimatedControl(UserInterface& ui, Animator* animator = nullptr)
+        : Control(ui)
+        , animator(this, animator)
+    {
+    }
     ~AnimatedControl() override
     {
         if (animator.value() != nullptr)
@@ -175,7 +192,7 @@ public:
 void fade(Animator* animator, Control& control, int opacity, int duration);
 
 // Animates an int property linearly toward a value (at once without an animator).
-void animateIntProperty(Animator* animator, Property<int>& property, int target, Control* control, int duration,
-                        bool repaint);
+void animateIntProperty(
+    Animator* animator, Property<int>& property, int target, Control* control, int duration, bool repaint);
 
 } // namespace gui

@@ -16,7 +16,10 @@ Animator::UIDeleteNotifier::~UIDeleteNotifier()
     }
 }
 
-Animator::Animator(UserInterface& ui) : ui_(&ui), timer_(ui.createTimer()), now_(ui.nowMs())
+Animator::Animator(UserInterface& ui)
+    : ui_(&ui)
+    , timer_(ui.createTimer())
+    , now_(ui.nowMs())
 {
     timer_->interval = 100;
     timer_->deferStartInIdle = true;
@@ -50,13 +53,14 @@ void Animator::propertyChanged(AbstractProperty*)
 
 std::size_t Animator::size() const
 {
-    return std::size_t(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.object != nullptr; }));
+    return std::size_t(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.object != nullptr; }));
 }
 
 void Animator::add(AnimatedObject* object, Control* control, const void* key)
 {
     if (inTick_) {
-        pending_.push_back({object, control, key});
+        pending_.push_back({ object, control, key });
         return;
     }
     if (key != nullptr) {
@@ -71,8 +75,8 @@ void Animator::add(AnimatedObject* object, Control* control, const void* key)
     if (object == nullptr) {
         if (control == nullptr)
             return;
-        const auto cut = std::stable_partition(entries_.begin(), entries_.end(),
-                                               [control](const Entry& e) { return e.control != control; });
+        const auto cut = std::stable_partition(
+            entries_.begin(), entries_.end(), [control](const Entry& e) { return e.control != control; });
         std::vector<Entry> dropped(cut, entries_.end());
         entries_.erase(cut, entries_.end());
         for (const Entry& e : dropped)
@@ -80,7 +84,7 @@ void Animator::add(AnimatedObject* object, Control* control, const void* key)
                 e.object->release();
         return;
     }
-    entries_.push_back({object, control, key});
+    entries_.push_back({ object, control, key });
 }
 
 void Animator::remove(AnimatedObject* object)
@@ -89,13 +93,15 @@ void Animator::remove(AnimatedObject* object)
         return;
     if (!inTick_) {
         const auto before = entries_.size();
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [object](const Entry& e) { return e.object == object; }),
-                       entries_.end());
+        entries_.erase(
+            std::remove_if(entries_.begin(), entries_.end(), [object](const Entry& e) { return e.object == object; }),
+            entries_.end());
         if (entries_.size() != before)
             object->release();
         return;
     }
-    const auto it = std::find_if(entries_.begin(), entries_.end(), [object](const Entry& e) { return e.object == object; });
+    const auto it
+        = std::find_if(entries_.begin(), entries_.end(), [object](const Entry& e) { return e.object == object; });
     if (it != entries_.end()) {
         it->object = nullptr;
         it->key = nullptr;
@@ -103,7 +109,8 @@ void Animator::remove(AnimatedObject* object)
         object->release();
         return;
     }
-    const auto p = std::find_if(pending_.begin(), pending_.end(), [object](const Entry& e) { return e.object == object; });
+    const auto p
+        = std::find_if(pending_.begin(), pending_.end(), [object](const Entry& e) { return e.object == object; });
     if (p != pending_.end()) {
         pending_.erase(p);
         object->release();
@@ -151,8 +158,9 @@ void Animator::onTick()
             o->animate();
     inTick_ = false;
     if (compact_) {
-        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.object == nullptr; }),
-                       entries_.end());
+        entries_.erase(
+            std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.object == nullptr; }),
+            entries_.end());
         compact_ = false;
     }
     std::vector<Entry> pending;

@@ -36,7 +36,11 @@ public:
     class UIDeleteNotifier : public Component
     {
     public:
-        UIDeleteNotifier(UserInterface& ui, Animator& animator) : Component(ui), animator_(&animator) {}
+        UIDeleteNotifier(UserInterface& ui, Animator& animator)
+            : Component(ui)
+            , animator_(&animator)
+        {
+        }
         ~UIDeleteNotifier() override;
         void detach() { animator_ = nullptr; }
 
@@ -47,8 +51,8 @@ public:
     explicit Animator(UserInterface& ui);
     ~Animator() override;
 
-    Property<bool> active{this, false};
-    Property<int> frameRate{this, 10};
+    Property<bool> active { this, false };
+    Property<int> frameRate { this, 10 };
     NotifyEvent tick;
 
     // The clock at construction and at the start of each tick (unsigned milliseconds; wraps).

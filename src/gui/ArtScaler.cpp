@@ -11,8 +11,8 @@ namespace {
 // Display gamma 2.2: 8-bit channel to 16-bit linear light and back (the inverse indexed by linear / 16).
 struct LinearTables
 {
-    std::array<std::uint16_t, 256> toLinear{};
-    std::array<std::uint8_t, 4096> fromLinear{};
+    std::array<std::uint16_t, 256> toLinear {};
+    std::array<std::uint8_t, 4096> fromLinear {};
 
     LinearTables()
     {
@@ -33,7 +33,7 @@ const LinearTables& tables()
 Pixel averageLinear(const Pixel* p, int n)
 {
     const LinearTables& t = tables();
-    unsigned sum[3] = {0, 0, 0};
+    unsigned sum[3] = { 0, 0, 0 };
     unsigned alpha = 0;
     for (int i = 0; i < n; ++i) {
         sum[0] += t.toLinear[pixelBlue(p[i])];
@@ -48,7 +48,10 @@ Pixel averageLinear(const Pixel* p, int n)
     return makePixel(c(back(sum[0])), c(back(sum[1])), c(back(sum[2])), 255u - a);
 }
 
-bool near(float a, float b) { return std::abs(a - b) < 1e-4f; }
+bool near(float a, float b)
+{
+    return std::abs(a - b) < 1e-4f;
+}
 
 void halve(const Pixel* src, int sw, int sh, Pixel* dst, int dw, int dh, int ds)
 {
@@ -56,7 +59,7 @@ void halve(const Pixel* src, int sw, int sh, Pixel* dst, int dw, int dh, int ds)
         for (int x = 0; x < dw; ++x) {
             const int x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
             const int y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
-            const Pixel block[4] = {src[y0 * sw + x0], src[y0 * sw + x1], src[y1 * sw + x0], src[y1 * sw + x1]};
+            const Pixel block[4] = { src[y0 * sw + x0], src[y0 * sw + x1], src[y1 * sw + x0], src[y1 * sw + x1] };
             dst[y * ds + x] = averageLinear(block, 4);
         }
 }
@@ -72,7 +75,7 @@ void threeHalvesLine(const Pixel* src, int sn, int sstep, Pixel* dst, int dn, in
         else if (phase == 2)
             dst[i * dstep] = src[b * sstep];
         else {
-            const Pixel pair[2] = {src[a * sstep], src[b * sstep]};
+            const Pixel pair[2] = { src[a * sstep], src[b * sstep] };
             dst[i * dstep] = averageLinear(pair, 2);
         }
     }
@@ -83,8 +86,8 @@ void threeHalvesLine(const Pixel* src, int sn, int sstep, Pixel* dst, int dn, in
 void polyphaseLine(const Pixel* src, int sn, int sstep, Pixel* dst, int dn, int dstep, float ratio)
 {
     for (int i = 0; i < dn; ++i) {
-        int idx[4] = {0, 0, 0, 0};
-        int w[4] = {0, 0, 0, 0};
+        int idx[4] = { 0, 0, 0, 0 };
+        int w[4] = { 0, 0, 0, 0 };
         int count = 0;
         if (ratio < 1.0f) {
             const double a = i / double(ratio), b = (i + 1) / double(ratio);
@@ -107,7 +110,7 @@ void polyphaseLine(const Pixel* src, int sn, int sstep, Pixel* dst, int dn, int 
             w[1] = f;
             count = 2;
         }
-        unsigned acc[4] = {0, 0, 0, 0};
+        unsigned acc[4] = { 0, 0, 0, 0 };
         for (int k = 0; k < count; ++k) {
             const Pixel p = src[idx[k] * sstep];
             acc[0] += unsigned(w[k]) * pixelBlue(p);
@@ -133,7 +136,10 @@ void separable(const Pixel* src, int sw, int sh, Pixel* dst, int dw, int dh, int
 
 } // namespace
 
-int ArtScaler::scaledSize(int size, float ratio) { return int(float(size) * ratio + 0.7f); }
+int ArtScaler::scaledSize(int size, float ratio)
+{
+    return int(float(size) * ratio + 0.7f);
+}
 
 void ArtScaler::scale(const Pixel* src, int sw, int sh, float r, Pixel* dst, int dw, int dh, int ds)
 {

@@ -16,7 +16,7 @@ struct ArtScaler
 
     // Fills dst (dstWidth x dstHeight, tightly packed) from src at ratio r.
     static void scale(const Pixel* src, int srcWidth, int srcHeight, float ratio, Pixel* dst, int dstWidth,
-                      int dstHeight, int dstStride);
+        int dstHeight, int dstStride);
 };
 
 } // namespace gui

@@ -5,17 +5,20 @@
 
 namespace gui {
 
-template <class T>
-struct BasicPoint
+template <class T> struct BasicPoint
 {
-    T x{};
-    T y{};
+    T x {};
+    T y {};
 
     constexpr BasicPoint() = default;
-    constexpr BasicPoint(T x_, T y_) : x(x_), y(y_) {}
+    constexpr BasicPoint(T x_, T y_)
+        : x(x_)
+        , y(y_)
+    {
+    }
 
-    constexpr BasicPoint operator+(const BasicPoint& o) const { return {x + o.x, y + o.y}; }
-    constexpr BasicPoint operator-(const BasicPoint& o) const { return {x - o.x, y - o.y}; }
+    constexpr BasicPoint operator+(const BasicPoint& o) const { return { x + o.x, y + o.y }; }
+    constexpr BasicPoint operator-(const BasicPoint& o) const { return { x - o.x, y - o.y }; }
     constexpr bool operator==(const BasicPoint& o) const { return x == o.x && y == o.y; }
 
     // Geometric properties replace their value only when a coordinate moved by more than this.

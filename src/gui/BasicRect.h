@@ -9,22 +9,27 @@
 
 namespace gui {
 
-template <class T>
-struct BasicRect
+template <class T> struct BasicRect
 {
-    T left{};
-    T top{};
-    T right{};
-    T bottom{};
+    T left {};
+    T top {};
+    T right {};
+    T bottom {};
 
     constexpr BasicRect() = default;
-    constexpr BasicRect(T l, T t, T r, T b) : left(l), top(t), right(r), bottom(b) {}
-    static constexpr BasicRect fromSize(T x, T y, T w, T h) { return {x, y, x + w, y + h}; }
+    constexpr BasicRect(T l, T t, T r, T b)
+        : left(l)
+        , top(t)
+        , right(r)
+        , bottom(b)
+    {
+    }
+    static constexpr BasicRect fromSize(T x, T y, T w, T h) { return { x, y, x + w, y + h }; }
 
     constexpr T width() const { return right - left; }
     constexpr T height() const { return bottom - top; }
     constexpr bool isEmpty() const { return !(right - left > 0) || !(bottom - top > 0); }
-    constexpr BasicPoint<T> origin() const { return {left, top}; }
+    constexpr BasicPoint<T> origin() const { return { left, top }; }
     constexpr T area() const { return isEmpty() ? T(0) : width() * height(); }
 
     constexpr bool contains(const BasicPoint<T>& p) const
@@ -32,13 +37,13 @@ struct BasicRect
         return p.x >= left && p.y >= top && p.x < right && p.y < bottom;
     }
 
-    constexpr BasicRect offset(T dx, T dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    constexpr BasicRect offset(T dx, T dy) const { return { left + dx, top + dy, right + dx, bottom + dy }; }
     constexpr BasicRect offset(const BasicPoint<T>& d) const { return offset(d.x, d.y); }
 
     // The common part; may be empty (then right <= left or bottom <= top).
     constexpr BasicRect intersect(const BasicRect& o) const
     {
-        return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        return { std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom) };
     }
     // The smallest rectangle holding both; an empty operand yields the other.
     constexpr BasicRect unite(const BasicRect& o) const
@@ -47,7 +52,7 @@ struct BasicRect
             return o;
         if (o.isEmpty())
             return *this;
-        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+        return { std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom) };
     }
     constexpr bool intersects(const BasicRect& o) const { return !intersect(o).isEmpty(); }
 
@@ -59,8 +64,8 @@ struct BasicRect
     // Geometric properties replace their value only when a coordinate moved by more than this.
     bool differsFrom(const BasicRect& o, T tolerance = T(0.001)) const
     {
-        return std::abs(left - o.left) > tolerance || std::abs(top - o.top) > tolerance ||
-               std::abs(right - o.right) > tolerance || std::abs(bottom - o.bottom) > tolerance;
+        return std::abs(left - o.left) > tolerance || std::abs(top - o.top) > tolerance
+            || std::abs(right - o.right) > tolerance || std::abs(bottom - o.bottom) > tolerance;
     }
 };
 

@@ -20,13 +20,15 @@ const DeviceBacking& unitBacking()
 
 } // namespace
 
-Bitmap::Bitmap(DeviceBacking* backing) : backing_(backing)
+Bitmap::Bitmap(DeviceBacking* backing)
+    : backing_(backing)
 {
     if (backing_ != nullptr)
         backing_->addListener(this);
 }
 
-Bitmap::Bitmap(DeviceBacking* backing, int pixelWidth, int pixelHeight) : Bitmap(backing)
+Bitmap::Bitmap(DeviceBacking* backing, int pixelWidth, int pixelHeight)
+    : Bitmap(backing)
 {
     resize(pixelWidth, pixelHeight);
 }
@@ -42,7 +44,10 @@ Bitmap::~Bitmap()
     }
 }
 
-float Bitmap::scale() const { return backing_ != nullptr ? backing_->backingScale() : 1.0f; }
+float Bitmap::scale() const
+{
+    return backing_ != nullptr ? backing_->backingScale() : 1.0f;
+}
 
 const IDeviceBacking& Bitmap::pixelGrid() const
 {
@@ -55,7 +60,10 @@ Pixel* Bitmap::allocatePixels(int width, int height, int& stride)
     return new Pixel[std::size_t(width) * std::size_t(height)];
 }
 
-void Bitmap::freePixels(Pixel* pixels) { delete[] pixels; }
+void Bitmap::freePixels(Pixel* pixels)
+{
+    delete[] pixels;
+}
 
 void Bitmap::releasePixels()
 {
@@ -121,7 +129,7 @@ void Bitmap::copyFrom(const Bitmap& other)
     logicalHeight_ = other.logicalHeight_;
     for (int y = 0; y < height_; ++y)
         std::memcpy(pixels_ + std::size_t(y) * std::size_t(stride_),
-                    other.pixels_ + std::size_t(y) * std::size_t(other.stride_), std::size_t(width_) * sizeof(Pixel));
+            other.pixels_ + std::size_t(y) * std::size_t(other.stride_), std::size_t(width_) * sizeof(Pixel));
     hasTransparency = other.hasTransparency.value();
     markAllDirty();
 }
@@ -168,7 +176,8 @@ void Bitmap::markDirty(const IntRect& rect)
             best = i;
         }
     }
-    const long long separate = (long long)dirty_[best].width() * dirty_[best].height() + (long long)r.width() * r.height();
+    const long long separate
+        = (long long)dirty_[best].width() * dirty_[best].height() + (long long)r.width() * r.height();
     if (dirtyCount_ == kMaxDirtyRects || separate >= bestArea)
         dirty_[best] = dirty_[best].unite(r);
     else
@@ -221,7 +230,7 @@ void Bitmap::fitArt()
     if (w == artWidth_ && h == artHeight_) {
         for (int y = 0; y < h; ++y)
             std::memcpy(pixels_ + std::size_t(y) * std::size_t(stride_), art_.data() + std::size_t(y) * std::size_t(w),
-                        std::size_t(w) * sizeof(Pixel));
+                std::size_t(w) * sizeof(Pixel));
     } else {
         ArtScaler::scale(art_.data(), artWidth_, artHeight_, ratio, pixels_, w, h, stride_);
     }

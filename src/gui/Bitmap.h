@@ -13,8 +13,8 @@
 #include "support/UpdatedObject.h"
 
 #include <istream>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gui {
@@ -37,7 +37,7 @@ public:
 
     // Fired (deferred through UpdatedObject) when the size or the whole content changed.
     NotifyEvent changed;
-    Property<bool> hasTransparency{this, true};
+    Property<bool> hasTransparency { this, true };
 
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
@@ -79,8 +79,8 @@ public:
     Pixel at(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)]; }
 
     // IBitmap
-    IntRect pixelBounds() const override { return {0, 0, width_, height_}; }
-    Rect logicalBounds() const override { return {0, 0, logicalWidth_, logicalHeight_}; }
+    IntRect pixelBounds() const override { return { 0, 0, width_, height_ }; }
+    Rect logicalBounds() const override { return { 0, 0, logicalWidth_, logicalHeight_ }; }
     Pixel* pixels() override { return pixels_; }
     const Pixel* pixels() const override { return pixels_; }
     int rowStride() const override { return stride_; }
@@ -103,13 +103,13 @@ public:
     // ICanvas (software)
     void drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha) override;
     void drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
-                          const Point& maskOrigin, std::uint8_t alpha) override;
+        const Point& maskOrigin, std::uint8_t alpha) override;
     void drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
-                   std::uint8_t alpha, bool vertical) override;
+        std::uint8_t alpha, bool vertical) override;
     void drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
-                  const Color& first, const Color& second, float minimumThickness) override;
+        const Color& first, const Color& second, float minimumThickness) override;
     void fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start, float end,
-                      std::uint8_t alpha) override;
+        std::uint8_t alpha) override;
     void drawLine(const Rect& clip, const Point& from, const Point& to, const Color& color, float width) override;
     void fillRect(const Rect& rect, const Color& color) override;
     const IDeviceBacking& pixelGrid() const override;
@@ -117,7 +117,7 @@ public:
     void setPixel(const Point& point, const Color& color) override;
 
     void backingScaleChanged(float scale) override;
-    void propertyChanged(AbstractProperty*) override {}
+    void propertyChanged(AbstractProperty*) override { }
 
 protected:
     // Pixel memory; a subclass may place it elsewhere (a GDI section). Stride in pixels.

@@ -17,10 +17,13 @@ Pixel lerpPixel(Pixel a, Pixel b, float t)
 {
     auto mix = [t](unsigned x, unsigned y) { return unsigned(std::lround(float(x) + (float(y) - float(x)) * t)); };
     return makePixel(mix(pixelBlue(a), pixelBlue(b)), mix(pixelGreen(a), pixelGreen(b)), mix(pixelRed(a), pixelRed(b)),
-                     mix(pixelInverseAlpha(a), pixelInverseAlpha(b)));
+        mix(pixelInverseAlpha(a), pixelInverseAlpha(b)));
 }
 
-std::uint8_t coverageByte(float coverage) { return std::uint8_t(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t coverageByte(float coverage)
+{
+    return std::uint8_t(std::lround(std::clamp(coverage, 0.0f, 1.0f) * 255.0f));
+}
 
 } // namespace
 
@@ -57,10 +60,10 @@ void Bitmap::setPixel(const Point& point, const Color& color)
     if (pixels_ == nullptr)
         return;
     const int x = pixelGrid().toDevice(point.x), y = pixelGrid().toDevice(point.y);
-    if (!clip_.contains({x, y}))
+    if (!clip_.contains({ x, y }))
         return;
     at(x, y) = sourceOver(at(x, y), premultiply(color));
-    markDirty({x, y, x + 1, y + 1});
+    markDirty({ x, y, x + 1, y + 1 });
 }
 
 Color Bitmap::getPixel(const Point& point)
@@ -102,22 +105,23 @@ void Bitmap::drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& s
 }
 
 void Bitmap::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
-                              const Point& maskOrigin, std::uint8_t alpha)
+    const Point& maskOrigin, std::uint8_t alpha)
 {
-    if (alpha == 0 || pixels_ == nullptr || bitmap.pixels() == nullptr || mask.pixels() == nullptr ||
-        &bitmap == static_cast<IBitmap*>(this))
+    if (alpha == 0 || pixels_ == nullptr || bitmap.pixels() == nullptr || mask.pixels() == nullptr
+        || &bitmap == static_cast<IBitmap*>(this))
         return;
     const IDeviceBacking& grid = pixelGrid();
     const IntRect full = grid.toDevice(destination);
-    const IntRect src = bitmap.pixelBounds().offset(full.left - grid.toDevice(sourceOrigin.x),
-                                                    full.top - grid.toDevice(sourceOrigin.y));
-    const IntRect msk = mask.pixelBounds().offset(full.left - grid.toDevice(maskOrigin.x),
-                                                  full.top - grid.toDevice(maskOrigin.y));
+    const IntRect src = bitmap.pixelBounds().offset(
+        full.left - grid.toDevice(sourceOrigin.x), full.top - grid.toDevice(sourceOrigin.y));
+    const IntRect msk
+        = mask.pixelBounds().offset(full.left - grid.toDevice(maskOrigin.x), full.top - grid.toDevice(maskOrigin.y));
     const IntRect r = clipDevice(full.intersect(src).intersect(msk));
     if (r.isEmpty())
         return;
     for (int y = r.top; y < r.bottom; ++y) {
-        const Pixel* s = bitmap.pixels() + std::size_t(y - src.top) * std::size_t(bitmap.rowStride()) + (r.left - src.left);
+        const Pixel* s
+            = bitmap.pixels() + std::size_t(y - src.top) * std::size_t(bitmap.rowStride()) + (r.left - src.left);
         const Pixel* m = mask.pixels() + std::size_t(y - msk.top) * std::size_t(mask.rowStride()) + (r.left - msk.left);
         Pixel* d = &at(r.left, y);
         for (int x = 0; x < r.width(); ++x) {
@@ -129,8 +133,8 @@ void Bitmap::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Po
     markDirty(r);
 }
 
-void Bitmap::fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start, float end,
-                          std::uint8_t alpha)
+void Bitmap::fillGradient(
+    const IGradient& gradient, const Rect& rect, Direction direction, float start, float end, std::uint8_t alpha)
 {
     if (alpha == 0 || pixels_ == nullptr || gradient.size() == 0)
         return;
@@ -178,7 +182,7 @@ void Bitmap::drawLine(const Rect& clip, const Point& from, const Point& to, cons
         return;
     const IDeviceBacking& grid = pixelGrid();
     const LineGeometry line(float(grid.toDevice(from.x)), float(grid.toDevice(from.y)), float(grid.toDevice(to.x)),
-                            float(grid.toDevice(to.y)), width, scale());
+        float(grid.toDevice(to.y)), width, scale());
     if (!line.valid)
         return;
     const IntRect limit = clipDevice(grid.toDevice(clip));
@@ -190,7 +194,8 @@ void Bitmap::drawLine(const Rect& clip, const Point& from, const Point& to, cons
     const int vFirst = int(std::floor(std::min(line.v0, vEnd) - line.R - 1.0f));
     const int vLast = int(std::ceil(std::max(line.v0, vEnd) + line.R + 2.0f));
     // The box in device pixels, in (x, y).
-    IntRect box = line.verticalMajor ? IntRect{vFirst, uFirst, vLast, uLast} : IntRect{uFirst, vFirst, uLast, vLast};
+    IntRect box
+        = line.verticalMajor ? IntRect { vFirst, uFirst, vLast, uLast } : IntRect { uFirst, vFirst, uLast, vLast };
     box = box.intersect(limit);
     if (box.isEmpty())
         return;
@@ -205,7 +210,7 @@ void Bitmap::drawLine(const Rect& clip, const Point& from, const Point& to, cons
 }
 
 void Bitmap::drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
-                      const Color& first, const Color& second, float minimumThickness)
+    const Color& first, const Color& second, float minimumThickness)
 {
     if (pixels_ == nullptr)
         return;
@@ -244,12 +249,12 @@ void Bitmap::drawBand(int mode, const ICurve& value, const Rect& destination, co
 }
 
 void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
-                       std::uint8_t alpha, bool vertical)
+    std::uint8_t alpha, bool vertical)
 {
     if (pixels_ == nullptr || alpha == 0 || graph.layers == nullptr || graph.count <= 0)
         return;
     const IDeviceBacking& grid = pixelGrid();
-    GraphSampler sampler{grid.toDevice(frame), origin, scale()};
+    GraphSampler sampler { grid.toDevice(frame), origin, scale() };
     const IntRect r = clipDevice(grid.toDevice(destination).intersect(sampler.frame));
     if (r.isEmpty())
         return;
@@ -270,7 +275,8 @@ void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const
                     Color pc = fc;
                     if (layer.fillGradient != nullptr) {
                         const float pos = (float(py) + 0.5f - frameTop) / frameHeight;
-                        pc.alpha = scaleAlpha(pc.alpha, FloatColor(0, 0, 0, layer.fillGradient->colorAt(pos).alpha).toColor().alpha);
+                        pc.alpha = scaleAlpha(
+                            pc.alpha, FloatColor(0, 0, 0, layer.fillGradient->colorAt(pos).alpha).toColor().alpha);
                     }
                     at(c, py) = sourceOver(at(c, py), premultiply(pc));
                 }

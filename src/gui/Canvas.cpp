@@ -2,8 +2,8 @@
 
 #include "gui/AlphaMath.h"
 #include "gui/DeviceBacking.h"
-#include "gui/IBitmap.h"
 #include "gui/Gradient.h"
+#include "gui/IBitmap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +27,11 @@ void Canvas::drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& s
     const std::uint8_t a = withOpacity(alpha);
     if (r.isEmpty() || a == 0)
         return;
-    target_->drawBitmap(bitmap, r, {sourceOrigin.x + r.left - d.left, sourceOrigin.y + r.top - d.top}, a);
+    target_->drawBitmap(bitmap, r, { sourceOrigin.x + r.left - d.left, sourceOrigin.y + r.top - d.top }, a);
 }
 
 void Canvas::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
-                              const Point& maskOrigin, std::uint8_t alpha)
+    const Point& maskOrigin, std::uint8_t alpha)
 {
     const Rect d = snapped(destination);
     const Rect r = pixelGrid().snap(d.intersect(state_.clip));
@@ -39,12 +39,12 @@ void Canvas::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Po
     if (r.isEmpty() || a == 0)
         return;
     const float dx = r.left - d.left, dy = r.top - d.top;
-    target_->drawMaskedBitmap(bitmap, r, {sourceOrigin.x + dx, sourceOrigin.y + dy}, mask,
-                              {maskOrigin.x + dx, maskOrigin.y + dy}, a);
+    target_->drawMaskedBitmap(
+        bitmap, r, { sourceOrigin.x + dx, sourceOrigin.y + dy }, mask, { maskOrigin.x + dx, maskOrigin.y + dy }, a);
 }
 
 void Canvas::drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
-                       std::uint8_t alpha, bool vertical)
+    std::uint8_t alpha, bool vertical)
 {
     const Rect r = pixelGrid().snap(snapped(destination).intersect(state_.clip));
     const std::uint8_t a = withOpacity(alpha);
@@ -54,7 +54,7 @@ void Canvas::drawGraph(const LayeredGraph& graph, const Rect& destination, const
 }
 
 void Canvas::drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
-                      const Color& first, const Color& second, float minimumThickness)
+    const Color& first, const Color& second, float minimumThickness)
 {
     const Rect r = pixelGrid().snap(snapped(destination).intersect(state_.clip));
     if (r.isEmpty())
@@ -62,8 +62,8 @@ void Canvas::drawBand(int mode, const ICurve& value, const Rect& destination, co
     target_->drawBand(mode, value, r, snapped(band), origin, withOpacity(first), withOpacity(second), minimumThickness);
 }
 
-void Canvas::fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start, float end,
-                          std::uint8_t alpha)
+void Canvas::fillGradient(
+    const IGradient& gradient, const Rect& rect, Direction direction, float start, float end, std::uint8_t alpha)
 {
     const Rect full = snapped(rect);
     const Rect r = pixelGrid().snap(full.intersect(state_.clip));
@@ -105,7 +105,10 @@ void Canvas::fillRect(const Rect& rect, const Color& color)
     target_->fillRect(r, c);
 }
 
-Color Canvas::getPixel(const Point& point) { return target_->getPixel(point + state_.translation); }
+Color Canvas::getPixel(const Point& point)
+{
+    return target_->getPixel(point + state_.translation);
+}
 
 void Canvas::setPixel(const Point& point, const Color& color)
 {
@@ -117,8 +120,8 @@ void Canvas::setPixel(const Point& point, const Color& color)
         target_->setPixel(p, c);
 }
 
-void Canvas::drawSliced(IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha,
-                        float minimumCap)
+void Canvas::drawSliced(
+    IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha, float minimumCap)
 {
     const float sw = source.width(), sh = source.height();
     const float dw = destination.width(), dh = destination.height();
@@ -135,8 +138,8 @@ void Canvas::drawSliced(IBitmap& bitmap, const Rect& source, const Rect& destina
     cap = std::min(cap, dh / 2.0f);
     cap = std::floor(cap * k) / k;
     auto row = [&](float srcTop, float dstTop, float height) {
-        drawSlicedRow(bitmap, {source.left, srcTop, source.right, srcTop + height},
-                      {destination.left, dstTop, destination.right, dstTop + height}, alpha, minimumCap);
+        drawSlicedRow(bitmap, { source.left, srcTop, source.right, srcTop + height },
+            { destination.left, dstTop, destination.right, dstTop + height }, alpha, minimumCap);
     };
     if (cap > 0) {
         row(source.top, destination.top, cap);
@@ -149,8 +152,8 @@ void Canvas::drawSliced(IBitmap& bitmap, const Rect& source, const Rect& destina
         row(source.top + cap, y, std::min(middle, destination.bottom - cap - y));
 }
 
-void Canvas::drawSlicedRow(IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha,
-                           float minimumCap)
+void Canvas::drawSlicedRow(
+    IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha, float minimumCap)
 {
     const float sw = source.width(), dw = destination.width(), h = destination.height();
     if (std::abs(sw - dw) <= 0.001f) {
@@ -165,25 +168,25 @@ void Canvas::drawSlicedRow(IBitmap& bitmap, const Rect& source, const Rect& dest
     if (cap > 0) {
         drawBitmap(bitmap, Rect::fromSize(destination.left, destination.top, cap, h), source.origin(), alpha);
         drawBitmap(bitmap, Rect::fromSize(destination.right - cap, destination.top, cap, h),
-                   {source.right - cap, source.top}, alpha);
+            { source.right - cap, source.top }, alpha);
     }
     const float middle = sw - 2 * cap;
     if (middle <= 0)
         return;
     for (float x = destination.left + cap; x < destination.right - cap - 0.001f; x += middle)
-        drawBitmap(bitmap, {x, destination.top, std::min(x + middle, destination.right - cap), destination.bottom},
-                   {source.left + cap, source.top}, alpha);
+        drawBitmap(bitmap, { x, destination.top, std::min(x + middle, destination.right - cap), destination.bottom },
+            { source.left + cap, source.top }, alpha);
 }
 
-void Canvas::drawSlicedHalves(IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha,
-                              float minimumCap)
+void Canvas::drawSlicedHalves(
+    IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha, float minimumCap)
 {
     const float sMid = pixelGrid().snap(source.left + source.width() / 2.0f);
     const float dMid = pixelGrid().snap(destination.left + destination.width() / 2.0f);
-    drawSliced(bitmap, {source.left, source.top, sMid, source.bottom}, {destination.left, destination.top, dMid, destination.bottom},
-               alpha, minimumCap);
-    drawSliced(bitmap, {sMid, source.top, source.right, source.bottom},
-               {dMid, destination.top, destination.right, destination.bottom}, alpha, minimumCap);
+    drawSliced(bitmap, { source.left, source.top, sMid, source.bottom },
+        { destination.left, destination.top, dMid, destination.bottom }, alpha, minimumCap);
+    drawSliced(bitmap, { sMid, source.top, source.right, source.bottom },
+        { dMid, destination.top, destination.right, destination.bottom }, alpha, minimumCap);
 }
 
 } // namespace gui

@@ -16,7 +16,10 @@ public:
         std::uint8_t opacity = 255;
     };
 
-    explicit Canvas(ICanvas* target = nullptr) : target_(target) {}
+    explicit Canvas(ICanvas* target = nullptr)
+        : target_(target)
+    {
+    }
 
     void setTarget(ICanvas* target) { target_ = target; }
     ICanvas* target() const { return target_; }
@@ -36,13 +39,13 @@ public:
 
     void drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha) override;
     void drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
-                          const Point& maskOrigin, std::uint8_t alpha) override;
+        const Point& maskOrigin, std::uint8_t alpha) override;
     void drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
-                   std::uint8_t alpha, bool vertical) override;
+        std::uint8_t alpha, bool vertical) override;
     void drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
-                  const Color& first, const Color& second, float minimumThickness) override;
+        const Color& first, const Color& second, float minimumThickness) override;
     void fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start, float end,
-                      std::uint8_t alpha) override;
+        std::uint8_t alpha) override;
     void drawLine(const Rect& clip, const Point& from, const Point& to, const Color& color, float width) override;
     void fillRect(const Rect& rect, const Color& color) override;
     const IDeviceBacking& pixelGrid() const override { return target_->pixelGrid(); }
@@ -53,14 +56,15 @@ public:
     // own size and the middle tiled, horizontally and then vertically (see Canvas.cpp).
     void drawSliced(IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha, float minimumCap);
     // The left half of the image into the left half of the destination, the right half into the right.
-    void drawSlicedHalves(IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha,
-                          float minimumCap);
+    void drawSlicedHalves(
+        IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha, float minimumCap);
 
 private:
     Rect snapped(const Rect& r) const;
     std::uint8_t withOpacity(std::uint8_t alpha) const;
     Color withOpacity(const Color& c) const { return c.withAlpha(withOpacity(c.alpha)); }
-    void drawSlicedRow(IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha, float minimumCap);
+    void drawSlicedRow(
+        IBitmap& bitmap, const Rect& source, const Rect& destination, std::uint8_t alpha, float minimumCap);
 
     ICanvas* target_;
     State state_;

@@ -20,13 +20,14 @@ std::uint8_t clampChannel(float v)
 
 Color FloatColor::toColor() const
 {
-    return {clampChannel(red + 0.5f), clampChannel(green + 0.5f), clampChannel(blue + 0.5f), clampChannel(alpha + 0.5f)};
+    return { clampChannel(red + 0.5f), clampChannel(green + 0.5f), clampChannel(blue + 0.5f),
+        clampChannel(alpha + 0.5f) };
 }
 
 Color FloatColor::toColorDithered(float offset) const
 {
-    return {clampChannel(red + offset), clampChannel(green + offset), clampChannel(blue + offset),
-            clampChannel(alpha + offset)};
+    return { clampChannel(red + offset), clampChannel(green + offset), clampChannel(blue + offset),
+        clampChannel(alpha + offset) };
 }
 
 HSLColor toHSL(const Color& c)
@@ -34,8 +35,8 @@ HSLColor toHSL(const Color& c)
     HSLColor hsl;
     hsl.alpha = c.alpha;
     const float r = c.red, g = c.green, b = c.blue;
-    const float maxC = std::max({r, g, b});
-    const float minC = std::min({r, g, b});
+    const float maxC = std::max({ r, g, b });
+    const float minC = std::min({ r, g, b });
     hsl.lightness = (maxC + minC) / 2.0f;
     if (hsl.lightness <= 0.0f || maxC == minC)
         return hsl;
@@ -64,7 +65,7 @@ Color fromHSL(const HSLColor& hsl)
     const long minL = std::lround(2.0f * L - q);
     const auto alpha = std::uint8_t(std::clamp(int(hsl.alpha), 0, 255));
     if (maxL <= 0)
-        return {0, 0, 0, alpha};
+        return { 0, 0, 0, alpha };
     const int maxC = int(std::clamp(maxL, 0L, 255L));
     const int minC = int(std::clamp(minL, 0L, 255L));
     float hue = hsl.hue;
@@ -76,14 +77,26 @@ Color fromHSL(const HSLColor& hsl)
     const int falling = maxC - int(f * float(maxC - minC));
     int r = 0, g = 0, b = 0;
     switch (sector) {
-    case 0: r = maxC, g = rising, b = minC; break;
-    case 1: r = falling, g = maxC, b = minC; break;
-    case 2: r = minC, g = maxC, b = rising; break;
-    case 3: r = minC, g = falling, b = maxC; break;
-    case 4: r = rising, g = minC, b = maxC; break;
-    default: r = maxC, g = minC, b = falling; break;
+    case 0:
+        r = maxC, g = rising, b = minC;
+        break;
+    case 1:
+        r = falling, g = maxC, b = minC;
+        break;
+    case 2:
+        r = minC, g = maxC, b = rising;
+        break;
+    case 3:
+        r = minC, g = falling, b = maxC;
+        break;
+    case 4:
+        r = rising, g = minC, b = maxC;
+        break;
+    default:
+        r = maxC, g = minC, b = falling;
+        break;
     }
-    return {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), alpha};
+    return { std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), alpha };
 }
 
 } // namespace gui

@@ -15,7 +15,10 @@ struct Color
 
     constexpr Color() = default;
     constexpr Color(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
-        : red(r), green(g), blue(b), alpha(a)
+        : red(r)
+        , green(g)
+        , blue(b)
+        , alpha(a)
     {
     }
 
@@ -26,9 +29,9 @@ struct Color
     }
     static constexpr Color fromWord(std::uint32_t w)
     {
-        return {std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(w >> 16), std::uint8_t(w >> 24)};
+        return { std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(w >> 16), std::uint8_t(w >> 24) };
     }
-    constexpr Color withAlpha(std::uint8_t a) const { return {red, green, blue, a}; }
+    constexpr Color withAlpha(std::uint8_t a) const { return { red, green, blue, a }; }
 
     constexpr bool operator==(const Color& o) const
     {
@@ -44,8 +47,20 @@ struct FloatColor
     float alpha = 0;
 
     constexpr FloatColor() = default;
-    constexpr FloatColor(float r, float g, float b, float a) : red(r), green(g), blue(b), alpha(a) {}
-    constexpr explicit FloatColor(const Color& c) : red(c.red), green(c.green), blue(c.blue), alpha(c.alpha) {}
+    constexpr FloatColor(float r, float g, float b, float a)
+        : red(r)
+        , green(g)
+        , blue(b)
+        , alpha(a)
+    {
+    }
+    constexpr explicit FloatColor(const Color& c)
+        : red(c.red)
+        , green(c.green)
+        , blue(c.blue)
+        , alpha(c.alpha)
+    {
+    }
 
     // Rounded to nearest and clamped to 0..255.
     Color toColor() const;

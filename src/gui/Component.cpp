@@ -6,7 +6,11 @@
 
 namespace gui {
 
-Component::Component(UserInterface& ui) : ui_(ui) { ui_.registerComponent(this); }
+Component::Component(UserInterface& ui)
+    : ui_(ui)
+{
+    ui_.registerComponent(this);
+}
 
 Component::~Component()
 {

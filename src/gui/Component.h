@@ -20,11 +20,11 @@ public:
 
     UserInterface& userInterface() const { return ui_; }
 
-    void propertyChanged(AbstractProperty*) override {}
+    void propertyChanged(AbstractProperty*) override { }
     // Delivered by a posted event (UserInterface::postEvent) on the UI thread.
-    virtual void componentNotification(int code) {}
+    virtual void componentNotification(int code) { }
     // An observed component tells its observers that it is going away.
-    virtual void removeObserver(Component* observer) {}
+    virtual void removeObserver(Component* observer) { }
 
     // Starts watching `other`: when this component dies it tells `other` through removeObserver.
     void observe(Component* other);

@@ -19,7 +19,10 @@ bool touches(const Rect& a, const Rect& b)
 
 } // namespace
 
-Control::Control(UserInterface& ui) : Component(ui) {}
+Control::Control(UserInterface& ui)
+    : Component(ui)
+{
+}
 
 Control::~Control()
 {
@@ -36,7 +39,10 @@ Control::~Control()
         parent = nullptr; // leaves the parent's children, hover and focus
 }
 
-Dialog::~Dialog() { beginDestroyingSubtree(); }
+Dialog::~Dialog()
+{
+    beginDestroyingSubtree();
+}
 
 void Control::beginDestroyingSubtree()
 {
@@ -102,7 +108,7 @@ Point Control::toRoot(const Point& local) const
 
 Point Control::fromRoot(const Point& rootPoint) const
 {
-    const Point origin = toRoot({0, 0});
+    const Point origin = toRoot({ 0, 0 });
     return rootPoint - origin;
 }
 
@@ -153,7 +159,7 @@ void Control::frameChanged()
     const Rect now = frame;
     if (visible && opacity > 0)
         invalidateInParent(bounds_.offset(old.origin()));
-    bounds_ = {0, 0, now.width(), now.height()};
+    bounds_ = { 0, 0, now.width(), now.height() };
     invalid_ = invalid_.offset(old.left - now.left, old.top - now.top);
     committedFrame_ = now;
     if (visible && opacity > 0)
@@ -246,7 +252,8 @@ void Control::tellRelation(int code)
 void Control::relationChanged(Control* control, int code)
 {
     // A child's opaque area, frame, visibility or opacity changes what it covers here.
-    if (control != this && (code == OpaqueChanged || code == FrameChanged || code == VisibilityChanged || code == OpacityChanged))
+    if (control != this
+        && (code == OpaqueChanged || code == FrameChanged || code == VisibilityChanged || code == OpacityChanged))
         recomputeOpaque();
 }
 
@@ -294,7 +301,7 @@ Rect Control::computeCovered() const
             rects.push_back(r);
     }
     std::sort(rects.begin(), rects.end(),
-              [](const Rect& a, const Rect& b) { return a.top < b.top || (a.top == b.top && a.left < b.left); });
+        [](const Rect& a, const Rect& b) { return a.top < b.top || (a.top == b.top && a.left < b.left); });
     Rect acc;
     for (const Rect& r : rects) {
         if (acc.isEmpty()) {
@@ -302,10 +309,10 @@ Rect Control::computeCovered() const
         } else if (!touches(acc, r)) {
             acc = Rect();
         } else {
-            const Rect horizontal{std::min(acc.left, r.left), std::max(acc.top, r.top), std::max(acc.right, r.right),
-                                  std::min(acc.bottom, r.bottom)};
-            const Rect vertical{std::max(acc.left, r.left), std::min(acc.top, r.top), std::min(acc.right, r.right),
-                                std::max(acc.bottom, r.bottom)};
+            const Rect horizontal { std::min(acc.left, r.left), std::max(acc.top, r.top), std::max(acc.right, r.right),
+                std::min(acc.bottom, r.bottom) };
+            const Rect vertical { std::max(acc.left, r.left), std::min(acc.top, r.top), std::min(acc.right, r.right),
+                std::max(acc.bottom, r.bottom) };
             acc = vertical.area() > horizontal.area() ? vertical : horizontal;
         }
     }

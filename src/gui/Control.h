@@ -45,20 +45,20 @@ public:
     explicit Control(UserInterface& ui);
     ~Control() override;
 
-    Property<int> anchors{this, AnchorLeft | AnchorTop};
-    Property<bool> movable{this, false};
-    Property<Color> backgroundColor{this, Color()};
-    Property<Rect> frame{this, Rect()};
-    Property<bool> enabled{this, true};
-    Property<bool> doubleClickEnabled{this, true};
-    Property<bool> delaySingleClick{this, false};
-    Property<std::string> helpText{this, std::string()};
-    Property<bool> opaque{this, false};
-    Property<int> opacity{this, 255};
-    Property<int> hitThreshold{this, 240};
-    Property<Control*> parent{this, nullptr};
-    Property<int> touchFlags{this, 0};
-    Property<bool> visible{this, true};
+    Property<int> anchors { this, AnchorLeft | AnchorTop };
+    Property<bool> movable { this, false };
+    Property<Color> backgroundColor { this, Color() };
+    Property<Rect> frame { this, Rect() };
+    Property<bool> enabled { this, true };
+    Property<bool> doubleClickEnabled { this, true };
+    Property<bool> delaySingleClick { this, false };
+    Property<std::string> helpText { this, std::string() };
+    Property<bool> opaque { this, false };
+    Property<int> opacity { this, 255 };
+    Property<int> hitThreshold { this, 240 };
+    Property<Control*> parent { this, nullptr };
+    Property<int> touchFlags { this, 0 };
+    Property<bool> visible { this, true };
 
     // Events (the control is the sender).
     NotifyEvent onClicked, onDoubleClicked, onNotification, onMouseDown, onMouseEntered, onMouseLeft, onMouseMoved,
@@ -66,7 +66,7 @@ public:
 
     // Derived geometry, read and written through `frame`.
     Point position() const { return frame.value().origin(); }
-    Point size() const { return {frame.value().width(), frame.value().height()}; }
+    Point size() const { return { frame.value().width(), frame.value().height() }; }
     float width() const { return frame.value().width(); }
     float height() const { return frame.value().height(); }
     void setPosition(const Point& p);
@@ -128,7 +128,10 @@ public:
     virtual void mouseEntered();
     virtual bool wheel(int kind, int phase, const Point& point, int flags, const Point& step, const Point& scroll);
     virtual void mouseLeft();
-    virtual bool zoomHandler(int phase, const Point& point, int flags, const Point& step, const Point& scroll) { return false; }
+    virtual bool zoomHandler(int phase, const Point& point, int flags, const Point& step, const Point& scroll)
+    {
+        return false;
+    }
     virtual void mouseMoved(const Point& point, int flags);
     virtual void mouseUp(int button, const Point& point, int flags);
     virtual bool wheelHandler(int phase, const Point& point, int flags, const Point& step, const Point& scroll);
@@ -187,7 +190,10 @@ private:
 class Dialog : public Control
 {
 public:
-    explicit Dialog(UserInterface& ui) : Control(ui) {}
+    explicit Dialog(UserInterface& ui)
+        : Control(ui)
+    {
+    }
     ~Dialog() override;
 };
 

@@ -74,10 +74,12 @@ bool Control::dispatchKey(int code, char32_t character)
     return keyPressed(code, character);
 }
 
-Control* Control::dispatchWheel(int kind, int phase, const Point& point, int flags, const Point& step, const Point& scroll)
+Control* Control::dispatchWheel(
+    int kind, int phase, const Point& point, int flags, const Point& step, const Point& scroll)
 {
     if (Control* child = hitChild(point))
-        if (Control* handled = child->dispatchWheel(kind, phase, point - child->committedFrame_.origin(), flags, step, scroll))
+        if (Control* handled
+            = child->dispatchWheel(kind, phase, point - child->committedFrame_.origin(), flags, step, scroll))
             return handled;
     return wheel(kind, phase, point, flags, step, scroll) ? this : nullptr;
 }
@@ -116,21 +118,42 @@ void Control::cancelMouse()
     if (r == nullptr)
         return;
     r->setCapture(nullptr);
-    r->dispatchRelease(LeftButton, {-32, 0}, 0);
+    r->dispatchRelease(LeftButton, { -32, 0 }, 0);
 }
 
-void Control::clicked() { onClicked.fire(this); }
+void Control::clicked()
+{
+    onClicked.fire(this);
+}
 void Control::notification(int code)
 {
     if (code == 2)
         onNotification.fire(this);
 }
-void Control::singleClicked() { onSingleClicked.fire(this); }
-void Control::rightClicked(const Point&, int) { onRightClicked.fire(this); }
-void Control::doubleClicked() { onDoubleClicked.fire(this); }
-void Control::mouseEntered() { onMouseEntered.fire(this); }
-void Control::mouseLeft() { onMouseLeft.fire(this); }
-void Control::resized() { onResized.fire(this); }
+void Control::singleClicked()
+{
+    onSingleClicked.fire(this);
+}
+void Control::rightClicked(const Point&, int)
+{
+    onRightClicked.fire(this);
+}
+void Control::doubleClicked()
+{
+    onDoubleClicked.fire(this);
+}
+void Control::mouseEntered()
+{
+    onMouseEntered.fire(this);
+}
+void Control::mouseLeft()
+{
+    onMouseLeft.fire(this);
+}
+void Control::resized()
+{
+    onResized.fire(this);
+}
 
 void Control::mouseDown(int button, const Point& point, int flags)
 {
@@ -154,8 +177,8 @@ void Control::mouseDown(int button, const Point& point, int flags)
 
 void Control::mouseMoved(const Point& point, int flags)
 {
-    if (dragState_ == 1 &&
-        (std::abs(point.x - pressPoint_.x) > kDragThreshold || std::abs(point.y - pressPoint_.y) > kDragThreshold)) {
+    if (dragState_ == 1
+        && (std::abs(point.x - pressPoint_.x) > kDragThreshold || std::abs(point.y - pressPoint_.y) > kDragThreshold)) {
         dragState_ = 2;
         clickState_ = 0;
     }

@@ -24,7 +24,13 @@ class Cubic : public Curve
 {
 public:
     Cubic() = default;
-    Cubic(double c0, double c1, double c2, double c3) : c0(c0), c1(c1), c2(c2), c3(c3) {}
+    Cubic(double c0, double c1, double c2, double c3)
+        : c0(c0)
+        , c1(c1)
+        , c2(c2)
+        , c3(c3)
+    {
+    }
 
     float evaluate(float x) const override
     {
@@ -45,7 +51,12 @@ class Graph : public Curve
 {
 public:
     Graph() = default;
-    Graph(const float* values, int count, int offset = 0) : values_(values), count_(count), offset_(offset) {}
+    Graph(const float* values, int count, int offset = 0)
+        : values_(values)
+        , count_(count)
+        , offset_(offset)
+    {
+    }
 
     void setSamples(const float* values, int count)
     {

@@ -22,11 +22,11 @@ public:
     int toDevice(float x) const { return int(std::floor(backingScale() * x + 0.7f)); }
     // The logical coordinate of that pixel.
     float snap(float x) const { return float(toDevice(x)) / backingScale(); }
-    Point snap(const Point& p) const { return {snap(p.x), snap(p.y)}; }
-    Rect snap(const Rect& r) const { return {snap(r.left), snap(r.top), snap(r.right), snap(r.bottom)}; }
+    Point snap(const Point& p) const { return { snap(p.x), snap(p.y) }; }
+    Rect snap(const Rect& r) const { return { snap(r.left), snap(r.top), snap(r.right), snap(r.bottom) }; }
     IntRect toDevice(const Rect& r) const
     {
-        return {toDevice(r.left), toDevice(r.top), toDevice(r.right), toDevice(r.bottom)};
+        return { toDevice(r.left), toDevice(r.top), toDevice(r.right), toDevice(r.bottom) };
     }
 };
 
@@ -41,9 +41,12 @@ public:
     };
 
     static constexpr int kStepCount = 8;
-    static constexpr float kSteps[kStepCount] = {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.25f, 2.5f, 3.0f};
+    static constexpr float kSteps[kStepCount] = { 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.25f, 2.5f, 3.0f };
 
-    explicit DeviceBacking(float scale = 1.0f) : scale_(scale) {}
+    explicit DeviceBacking(float scale = 1.0f)
+        : scale_(scale)
+    {
+    }
 
     float backingScale() const override { return scale_; }
     // [UI thread] Sets the scale and tells the listeners when it changed.
@@ -68,12 +71,12 @@ public:
     // Removes every entry equal to `listener`.
     void removeListener(BackingScaleListener* listener);
 
-    void propertyChanged(AbstractProperty*) override {}
+    void propertyChanged(AbstractProperty*) override { }
 
 private:
     float scale_;
-    int windowed_[kStepCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int fullScreen_[kStepCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int windowed_[kStepCount] = { -1, -1, -1, -1, -1, -1, -1, -1 };
+    int fullScreen_[kStepCount] = { -1, -1, -1, -1, -1, -1, -1, -1 };
     std::vector<BackingScaleListener*> listeners_;
 };
 

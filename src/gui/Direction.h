@@ -6,13 +6,16 @@ namespace gui {
 // The axis along which a gradient runs from its start value (position 0) to its end value.
 enum Direction : int
 {
-    Left = 0,  // horizontal, position 0 at the right edge
+    Left = 0, // horizontal, position 0 at the right edge
     Right = 1, // horizontal, position 0 at the left edge
-    Up = 2,    // vertical, position 0 at the bottom edge
-    Down = 3,  // vertical, position 0 at the top edge
+    Up = 2, // vertical, position 0 at the bottom edge
+    Down = 3, // vertical, position 0 at the top edge
 };
 
-inline bool isVertical(Direction d) { return d == Up || d == Down; }
+inline bool isVertical(Direction d)
+{
+    return d == Up || d == Down;
+}
 
 enum class Orientation : int
 {

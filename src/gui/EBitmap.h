@@ -9,7 +9,10 @@ namespace gui {
 class EBitmap : public std::runtime_error
 {
 public:
-    explicit EBitmap(const std::string& message) : std::runtime_error(message) {}
+    explicit EBitmap(const std::string& message)
+        : std::runtime_error(message)
+    {
+    }
 };
 
 } // namespace gui

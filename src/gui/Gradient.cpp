@@ -17,8 +17,8 @@ FloatColor Gradient::colorAt(float position) const
     const float span = b.position - a.position;
     const float t = span > 0.0f ? (position - a.position) / span : 1.0f;
     auto mix = [t](float x, float y) { return x + (y - x) * t; };
-    return {mix(a.value.red, b.value.red), mix(a.value.green, b.value.green), mix(a.value.blue, b.value.blue),
-            mix(a.value.alpha, b.value.alpha)};
+    return { mix(a.value.red, b.value.red), mix(a.value.green, b.value.green), mix(a.value.blue, b.value.blue),
+        mix(a.value.alpha, b.value.alpha) };
 }
 
 bool Gradient::isOpaque() const

@@ -23,7 +23,10 @@ class Gradient : public SegmentInterpolator<Color, FloatColor>, public IGradient
 {
 public:
     Gradient() = default;
-    Gradient(const Gradient& o) : SegmentInterpolator(o) {}
+    Gradient(const Gradient& o)
+        : SegmentInterpolator(o)
+    {
+    }
     Gradient& operator=(const Gradient& o)
     {
         stops_ = o.stops_;

@@ -16,7 +16,7 @@ class IBitmap
 public:
     enum UploadMode : int
     {
-        UploadAll = 0,   // the whole image changed (or is not tracked)
+        UploadAll = 0, // the whole image changed (or is not tracked)
         UploadDirty = 1, // only the dirty rectangles changed (none: nothing to upload)
     };
 

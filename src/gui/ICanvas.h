@@ -23,10 +23,10 @@ class IDeviceBacking;
 struct GraphLayer
 {
     const ICurve* curve = nullptr;
-    Color lineColor;                         // alpha 0: no line
-    Color fillColor;                         // alpha 0: no fill
-    float widthFactor = 0.0f;                // line width in logical pixels
-    float squeeze = 0.0f;                    // 0..1: pulls the curve toward the frame's vertical centre
+    Color lineColor; // alpha 0: no line
+    Color fillColor; // alpha 0: no fill
+    float widthFactor = 0.0f; // line width in logical pixels
+    float squeeze = 0.0f; // 0..1: pulls the curve toward the frame's vertical centre
     const IGradient* fillGradient = nullptr; // alpha over the fill, position 0 at the frame top, 1 at the bottom
 };
 
@@ -43,23 +43,28 @@ class ICanvas
 public:
     enum BandMode : int
     {
-        BandFill = 0,   // columns from the band's top (first colour) to its bottom (second colour)
+        BandFill = 0, // columns from the band's top (first colour) to its bottom (second colour)
         BandCenter = 1, // columns around the band's centre that thin out with the value
     };
 
     virtual ~ICanvas() = default;
 
-    virtual void drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha) = 0;
+    virtual void drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha)
+        = 0;
     virtual void drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
-                                  const Point& maskOrigin, std::uint8_t alpha) = 0;
+        const Point& maskOrigin, std::uint8_t alpha)
+        = 0;
     virtual void drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
-                           std::uint8_t alpha, bool vertical) = 0;
+        std::uint8_t alpha, bool vertical)
+        = 0;
     // The value function is evaluated per device column at (column - band left) / scale + origin x,
     // clamped to 0..1.
-    virtual void drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band,
-                          const Point& origin, const Color& first, const Color& second, float minimumThickness) = 0;
-    virtual void fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start, float end,
-                              std::uint8_t alpha) = 0;
+    virtual void drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
+        const Color& first, const Color& second, float minimumThickness)
+        = 0;
+    virtual void fillGradient(
+        const IGradient& gradient, const Rect& rect, Direction direction, float start, float end, std::uint8_t alpha)
+        = 0;
     virtual void drawLine(const Rect& clip, const Point& from, const Point& to, const Color& color, float width) = 0;
     virtual void fillRect(const Rect& rect, const Color& color) = 0;
     virtual const IDeviceBacking& pixelGrid() const = 0;

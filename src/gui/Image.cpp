@@ -8,7 +8,9 @@
 
 namespace gui {
 
-Image::Image(UserInterface& ui, Bitmap* bitmap) : Control(ui), bitmap_(bitmap)
+Image::Image(UserInterface& ui, Bitmap* bitmap)
+    : Control(ui)
+    , bitmap_(bitmap)
 {
     if (bitmap_ == nullptr) {
         owned_ = std::make_unique<Bitmap>(&ui.backing());
@@ -16,7 +18,7 @@ Image::Image(UserInterface& ui, Bitmap* bitmap) : Control(ui), bitmap_(bitmap)
         bitmap_->changed.addHandler(NotifyEvent::handler(this, &Image::onBitmapChanged));
     }
     if (bitmap_->pixels() != nullptr)
-        setSize({bitmap_->logicalWidth(), bitmap_->logicalHeight()});
+        setSize({ bitmap_->logicalWidth(), bitmap_->logicalHeight() });
     updateOpacity();
 }
 
@@ -29,7 +31,7 @@ Image::~Image()
 void Image::onBitmapChanged()
 {
     if (stretchMode == Natural)
-        setSize({bitmap_->logicalWidth(), bitmap_->logicalHeight()});
+        setSize({ bitmap_->logicalWidth(), bitmap_->logicalHeight() });
     updateOpacity();
     invalidateAll();
 }
@@ -37,7 +39,7 @@ void Image::onBitmapChanged()
 void Image::setSourceRect(const Rect& source)
 {
     stretchMode = Sprite;
-    setSize({source.width(), source.height()});
+    setSize({ source.width(), source.height() });
     sourceOffset_ = source.origin();
     updateOpacity();
     invalidateAll();
@@ -66,8 +68,8 @@ void Image::propertyChanged(AbstractProperty* p)
 Point Image::centredOrigin() const
 {
     const Point pos = position;
-    return {std::max((width() - bitmap_->logicalWidth()) / 2.0f, pos.x),
-            std::max((height() - bitmap_->logicalHeight()) / 2.0f, pos.y)};
+    return { std::max((width() - bitmap_->logicalWidth()) / 2.0f, pos.x),
+        std::max((height() - bitmap_->logicalHeight()) / 2.0f, pos.y) };
 }
 
 bool Image::coversBounds() const
@@ -87,7 +89,10 @@ bool Image::coversBounds() const
     return std::abs(bitmap_->logicalHeight() - height()) <= kTolerance;
 }
 
-void Image::updateOpacity() { opaque = coversBounds(); }
+void Image::updateOpacity()
+{
+    opaque = coversBounds();
+}
 
 void Image::paint(Canvas& canvas)
 {
@@ -103,18 +108,18 @@ void Image::paint(Canvas& canvas)
             const Rect& e = excluded_;
             auto strip = [&](const Rect& r) {
                 if (!r.isEmpty())
-                    canvas.drawBitmap(b, r, {s.x + r.left, s.y + r.top}, 255);
+                    canvas.drawBitmap(b, r, { s.x + r.left, s.y + r.top }, 255);
             };
             if (e.top > 0)
-                strip({0, 0, w, e.top});
+                strip({ 0, 0, w, e.top });
             if (e.left > 0)
-                strip({0, e.top, e.left, e.bottom});
+                strip({ 0, e.top, e.left, e.bottom });
             if (e.right < w)
-                strip({e.right, e.top, w, e.bottom});
+                strip({ e.right, e.top, w, e.bottom });
             if (e.bottom < h)
-                strip({0, e.bottom, w, h});
+                strip({ 0, e.bottom, w, h });
         } else {
-            canvas.drawBitmap(b, Rect::fromSize(-s.x, -s.y, b.logicalWidth(), b.logicalHeight()), {0, 0}, 255);
+            canvas.drawBitmap(b, Rect::fromSize(-s.x, -s.y, b.logicalWidth(), b.logicalHeight()), { 0, 0 }, 255);
         }
         break;
     }
@@ -126,11 +131,11 @@ void Image::paint(Canvas& canvas)
         const float bw = b.logicalWidth(), bh = b.logicalHeight();
         const float n = sliceSize > 0.0f ? sliceSize.value() : kDefaultSideStrip;
         const float cap = float(int(n) / 4);
-        canvas.drawBitmap(b, Rect::fromSize(o.x, o.y, bw, bh), {0, 0}, 255);
+        canvas.drawBitmap(b, Rect::fromSize(o.x, o.y, bw, bh), { 0, 0 }, 255);
         if (o.x > 0)
-            canvas.drawSliced(b, {0, 0, std::min(n, bw), bh}, {0, o.y, o.x, o.y + bh}, 255, cap);
+            canvas.drawSliced(b, { 0, 0, std::min(n, bw), bh }, { 0, o.y, o.x, o.y + bh }, 255, cap);
         if (o.x + bw < w)
-            canvas.drawSliced(b, {std::max(bw - n, 0.0f), 0, bw, bh}, {o.x + bw, o.y, w, o.y + bh}, 255, cap);
+            canvas.drawSliced(b, { std::max(bw - n, 0.0f), 0, bw, bh }, { o.x + bw, o.y, w, o.y + bh }, 255, cap);
         break;
     }
     }
@@ -149,12 +154,12 @@ int Image::hitAlpha(const Point& p)
         // The bitmap point that sliced drawing shows there, approximated by proportional mapping.
         const float x = width() > 0 ? p.x * b.logicalWidth() / width() : 0.0f;
         const float y = height() > 0 ? p.y * b.logicalHeight() / height() : 0.0f;
-        return b.getPixel({x, y}).alpha;
+        return b.getPixel({ x, y }).alpha;
     }
     default: {
         const Point o = centredOrigin();
         const float x = std::clamp(p.x - o.x, 0.0f, std::max(b.logicalWidth() - 1.0f, 0.0f));
-        return b.getPixel({x, p.y - o.y}).alpha;
+        return b.getPixel({ x, p.y - o.y }).alpha;
     }
     }
 }

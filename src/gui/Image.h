@@ -25,9 +25,9 @@ public:
     Image(UserInterface& ui, Bitmap* bitmap = nullptr);
     ~Image() override;
 
-    Property<Point> position{this, Point()};
-    Property<float> sliceSize{this, 0.0f};
-    Property<int> stretchMode{this, Natural};
+    Property<Point> position { this, Point() };
+    Property<float> sliceSize { this, 0.0f };
+    Property<int> stretchMode { this, Natural };
 
     Bitmap& bitmap() const { return *bitmap_; }
     // Mode Sprite, the control sized to `source` and showing it.

@@ -11,10 +11,10 @@ enum ModifierFlags : int
     LeftButtonHeld = 0x008,
     RightButtonHeld = 0x010,
     MiddleButtonHeld = 0x020,
-    DoubleClickFlag = 0x040,       // the press is the second of a double click
-    SecondaryControlKey = 0x080,   // a left press with only this modifier is a right press
-    SystemKey = 0x100,             // the Windows key
-    MoveBeforeButton = 0x200,      // the move the root sends just before a press or release
+    DoubleClickFlag = 0x040, // the press is the second of a double click
+    SecondaryControlKey = 0x080, // a left press with only this modifier is a right press
+    SystemKey = 0x100, // the Windows key
+    MoveBeforeButton = 0x200, // the move the root sends just before a press or release
     KeyModifierMask = ShiftKey | AltKey | CtrlKey | SecondaryControlKey | SystemKey,
 };
 

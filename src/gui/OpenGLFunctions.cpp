@@ -4,8 +4,7 @@ namespace gui::gl {
 
 namespace {
 
-template <class F>
-bool resolve(ProcLoader loader, const char* name, F& function)
+template <class F> bool resolve(ProcLoader loader, const char* name, F& function)
 {
     function = reinterpret_cast<F>(loader(name));
     return function != nullptr;

@@ -46,8 +46,8 @@ bool hasExtension(const char* list, const char* name)
 
 } // namespace
 
-OpenGLRenderer::Support OpenGLRenderer::checkStrings(const char* version, const char* extensions, const char* vendor,
-                                                     int accelerationSetting)
+OpenGLRenderer::Support OpenGLRenderer::checkStrings(
+    const char* version, const char* extensions, const char* vendor, int accelerationSetting)
 {
     int major = 0, minor = 0;
     if (!parseVersion(version, major, minor) || major < 1 || (major == 1 && minor < 3))
@@ -63,7 +63,8 @@ OpenGLRenderer::Support OpenGLRenderer::checkStrings(const char* version, const 
 }
 
 OpenGLRenderer::OpenGLRenderer(const IDeviceBacking& grid)
-    : grid_(grid), registry_(std::make_shared<OpenGLTextureRegistry>())
+    : grid_(grid)
+    , registry_(std::make_shared<OpenGLTextureRegistry>())
 {
     // The line mesh: 4 x 4 vertices (row-major), drawn as three strips of 8 indices.
     for (int strip = 0; strip < 3; ++strip)
@@ -83,8 +84,8 @@ OpenGLRenderer::Support OpenGLRenderer::initialize(gl::ProcLoader loader, int ac
     if (loader == nullptr || !gl_.loadCore(loader))
         return Support::MissingCore;
     const Support s = checkStrings(reinterpret_cast<const char*>(gl_.GetString(gl::VERSION)),
-                                   reinterpret_cast<const char*>(gl_.GetString(gl::EXTENSIONS)),
-                                   reinterpret_cast<const char*>(gl_.GetString(gl::VENDOR)), accelerationSetting);
+        reinterpret_cast<const char*>(gl_.GetString(gl::EXTENSIONS)),
+        reinterpret_cast<const char*>(gl_.GetString(gl::VENDOR)), accelerationSetting);
     if (s != Support::Ok)
         return s;
     if (!gl_.loadMultitexture(loader))
@@ -159,7 +160,7 @@ void OpenGLRenderer::setViewport(const IntRect& viewport)
     gl_.LoadIdentity();
     gl_.Ortho(0.0, double(viewport.width()), double(viewport.height()), 0.0, -1.0, 1.0);
     gl_.MatrixMode(gl::MODELVIEW);
-    clip_ = {0, 0, viewport.width(), viewport.height()};
+    clip_ = { 0, 0, viewport.width(), viewport.height() };
     scissorOn_ = false;
     gl_.Disable(gl::SCISSOR_TEST);
 }
@@ -178,7 +179,7 @@ void OpenGLRenderer::beginFrame(const IntRect& viewport)
 
 void OpenGLRenderer::setClip(const IntRect& clip)
 {
-    const IntRect full{0, 0, viewport_.width(), viewport_.height()};
+    const IntRect full { 0, 0, viewport_.width(), viewport_.height() };
     const IntRect c = clip.intersect(full);
     if (c == full) {
         if (scissorOn_)
@@ -191,14 +192,15 @@ void OpenGLRenderer::setClip(const IntRect& clip)
         gl_.Enable(gl::SCISSOR_TEST);
     scissorOn_ = true;
     if (!(c == clip_))
-        gl_.Scissor(c.left + viewport_.left, viewport_.height() - c.bottom, std::max(c.width(), 0), std::max(c.height(), 0));
+        gl_.Scissor(
+            c.left + viewport_.left, viewport_.height() - c.bottom, std::max(c.width(), 0), std::max(c.height(), 0));
     clip_ = c;
 }
 
 OpenGLRenderer::Rgba OpenGLRenderer::premultiplied(const Color& c)
 {
     const float a = float(c.alpha);
-    return {float(c.red) * a / 65025.0f, float(c.green) * a / 65025.0f, float(c.blue) * a / 65025.0f, a / 255.0f};
+    return { float(c.red) * a / 65025.0f, float(c.green) * a / 65025.0f, float(c.blue) * a / 65025.0f, a / 255.0f };
 }
 
 void OpenGLRenderer::setColour(int i, const Rgba& c)
@@ -252,11 +254,13 @@ void OpenGLRenderer::applyColourState(const float* constant)
         if (!constantColour_) {
             gl_.DisableClientState(gl::COLOR_ARRAY);
             constantColour_ = true;
-            currentConstant_ = {-1, -1, -1, -1};
+            currentConstant_ = { -1, -1, -1, -1 };
         }
-        const Rgba c{constant[0], constant[1], constant[2], constant[3]};
-        if (std::abs(c.r - currentConstant_.r) > kColourTolerance || std::abs(c.g - currentConstant_.g) > kColourTolerance ||
-            std::abs(c.b - currentConstant_.b) > kColourTolerance || std::abs(c.a - currentConstant_.a) > kColourTolerance) {
+        const Rgba c { constant[0], constant[1], constant[2], constant[3] };
+        if (std::abs(c.r - currentConstant_.r) > kColourTolerance
+            || std::abs(c.g - currentConstant_.g) > kColourTolerance
+            || std::abs(c.b - currentConstant_.b) > kColourTolerance
+            || std::abs(c.a - currentConstant_.a) > kColourTolerance) {
             gl_.Color4f(c.r, c.g, c.b, c.a);
             currentConstant_ = c;
         }
@@ -301,8 +305,8 @@ bool OpenGLRenderer::bindTexture(IBitmap& bitmap)
     if (stride != b.width())
         gl_.PixelStorei(gl::UNPACK_ROW_LENGTH, stride);
     if (full) {
-        gl_.TexImage2D(gl::TEXTURE_2D, 0, int(gl::RGBA), b.width(), b.height(), 0, gl::BGRA, gl::UNSIGNED_BYTE,
-                       bitmap.pixels());
+        gl_.TexImage2D(
+            gl::TEXTURE_2D, 0, int(gl::RGBA), b.width(), b.height(), 0, gl::BGRA, gl::UNSIGNED_BYTE, bitmap.pixels());
     } else {
         int count = 0;
         const IntRect* dirty = bitmap.dirtyRects(count);
@@ -313,7 +317,7 @@ bool OpenGLRenderer::bindTexture(IBitmap& bitmap)
             if (r.isEmpty())
                 continue;
             gl_.TexSubImage2D(gl::TEXTURE_2D, 0, r.left, r.top, r.width(), r.height(), gl::BGRA, gl::UNSIGNED_BYTE,
-                              bitmap.pixels() + std::size_t(r.top) * std::size_t(stride) + std::size_t(r.left));
+                bitmap.pixels() + std::size_t(r.top) * std::size_t(stride) + std::size_t(r.left));
         }
         if (count > 0 && stride == b.width())
             gl_.PixelStorei(gl::UNPACK_ROW_LENGTH, 0);
@@ -337,7 +341,7 @@ void OpenGLRenderer::drawTexturedQuad(IBitmap& bitmap, std::uint8_t alpha, IBitm
     if (!bindTexture(bitmap))
         return;
     setTexturing(true, mask != nullptr);
-    const float constant[4] = {0, 0, 0, float(alpha) / 255.0f};
+    const float constant[4] = { 0, 0, 0, float(alpha) / 255.0f };
     drawStrip(4, constant);
     setTexturing(false, false);
 }
@@ -347,12 +351,12 @@ void OpenGLRenderer::drawBitmap(IBitmap& bitmap, const Rect& destination, const 
     if (!ready_ || alpha == 0 || bitmap.pixels() == nullptr)
         return;
     const IntRect full = grid_.toDevice(destination);
-    const IntRect src = bitmap.pixelBounds().offset(full.left - grid_.toDevice(sourceOrigin.x),
-                                                    full.top - grid_.toDevice(sourceOrigin.y));
-    const IntRect r = full.intersect(src).intersect({0, 0, viewport_.width(), viewport_.height()});
+    const IntRect src = bitmap.pixelBounds().offset(
+        full.left - grid_.toDevice(sourceOrigin.x), full.top - grid_.toDevice(sourceOrigin.y));
+    const IntRect r = full.intersect(src).intersect({ 0, 0, viewport_.width(), viewport_.height() });
     if (r.isEmpty())
         return;
-    setClip({0, 0, viewport_.width(), viewport_.height()});
+    setClip({ 0, 0, viewport_.width(), viewport_.height() });
     const float tw = float(bitmap.pixelBounds().width()), th = float(bitmap.pixelBounds().height());
     const float u0 = float(r.left - src.left) / tw, u1 = float(r.right - src.left) / tw;
     const float v0 = float(r.top - src.top) / th, v1 = float(r.bottom - src.top) / th;
@@ -360,25 +364,25 @@ void OpenGLRenderer::drawBitmap(IBitmap& bitmap, const Rect& destination, const 
     setVertex(1, float(r.right), float(r.top));
     setVertex(2, float(r.left), float(r.bottom));
     setVertex(3, float(r.right), float(r.bottom));
-    const float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
+    const float uv[8] = { u0, v0, u1, v0, u0, v1, u1, v1 };
     std::copy(uv, uv + 8, texCoords0_.begin());
     drawTexturedQuad(bitmap, alpha, nullptr);
 }
 
-void OpenGLRenderer::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
-                                      const Point& maskOrigin, std::uint8_t alpha)
+void OpenGLRenderer::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin,
+    IBitmap& mask, const Point& maskOrigin, std::uint8_t alpha)
 {
     if (!ready_ || alpha == 0 || bitmap.pixels() == nullptr || mask.pixels() == nullptr)
         return;
     const IntRect full = grid_.toDevice(destination);
-    const IntRect src = bitmap.pixelBounds().offset(full.left - grid_.toDevice(sourceOrigin.x),
-                                                    full.top - grid_.toDevice(sourceOrigin.y));
-    const IntRect msk = mask.pixelBounds().offset(full.left - grid_.toDevice(maskOrigin.x),
-                                                  full.top - grid_.toDevice(maskOrigin.y));
-    const IntRect r = full.intersect(src).intersect(msk).intersect({0, 0, viewport_.width(), viewport_.height()});
+    const IntRect src = bitmap.pixelBounds().offset(
+        full.left - grid_.toDevice(sourceOrigin.x), full.top - grid_.toDevice(sourceOrigin.y));
+    const IntRect msk
+        = mask.pixelBounds().offset(full.left - grid_.toDevice(maskOrigin.x), full.top - grid_.toDevice(maskOrigin.y));
+    const IntRect r = full.intersect(src).intersect(msk).intersect({ 0, 0, viewport_.width(), viewport_.height() });
     if (r.isEmpty())
         return;
-    setClip({0, 0, viewport_.width(), viewport_.height()});
+    setClip({ 0, 0, viewport_.width(), viewport_.height() });
     setVertex(0, float(r.left), float(r.top));
     setVertex(1, float(r.right), float(r.top));
     setVertex(2, float(r.left), float(r.bottom));
@@ -387,7 +391,7 @@ void OpenGLRenderer::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, 
         const float w = float(bounds.width()), h = float(bounds.height());
         const float u0 = float(r.left - placed.left) / w, u1 = float(r.right - placed.left) / w;
         const float v0 = float(r.top - placed.top) / h, v1 = float(r.bottom - placed.top) / h;
-        const float uv[8] = {u0, v0, u1, v0, u0, v1, u1, v1};
+        const float uv[8] = { u0, v0, u1, v0, u0, v1, u1, v1 };
         std::copy(uv, uv + 8, out.begin());
     };
     coords(src, bitmap.pixelBounds(), texCoords0_);
@@ -397,16 +401,16 @@ void OpenGLRenderer::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, 
 
 void OpenGLRenderer::fillDeviceRect(const IntRect& rect, const Color& color)
 {
-    const IntRect r = rect.intersect({0, 0, viewport_.width(), viewport_.height()});
+    const IntRect r = rect.intersect({ 0, 0, viewport_.width(), viewport_.height() });
     if (r.isEmpty() || color.alpha == 0)
         return;
-    setClip({0, 0, viewport_.width(), viewport_.height()});
+    setClip({ 0, 0, viewport_.width(), viewport_.height() });
     setVertex(0, float(r.left), float(r.top));
     setVertex(1, float(r.right), float(r.top));
     setVertex(2, float(r.left), float(r.bottom));
     setVertex(3, float(r.right), float(r.bottom));
     const Rgba c = premultiplied(color);
-    const float constant[4] = {c.r, c.g, c.b, c.a};
+    const float constant[4] = { c.r, c.g, c.b, c.a };
     drawStrip(4, constant);
 }
 
@@ -421,16 +425,16 @@ void OpenGLRenderer::setPixel(const Point& point, const Color& color)
     if (!ready_)
         return;
     const int x = grid_.toDevice(point.x), y = grid_.toDevice(point.y);
-    fillDeviceRect({x, y, x + 1, y + 1}, color);
+    fillDeviceRect({ x, y, x + 1, y + 1 }, color);
 }
 
-void OpenGLRenderer::fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start,
-                                  float end, std::uint8_t alpha)
+void OpenGLRenderer::fillGradient(
+    const IGradient& gradient, const Rect& rect, Direction direction, float start, float end, std::uint8_t alpha)
 {
     const IntRect r = grid_.toDevice(rect);
     if (!ready_ || alpha == 0 || gradient.size() == 0 || r.isEmpty())
         return;
-    setClip({0, 0, viewport_.width(), viewport_.height()});
+    setClip({ 0, 0, viewport_.width(), viewport_.height() });
     const bool vertical = isVertical(direction);
     const bool reversed = direction == Left || direction == Up;
     // Values at the low and high edge of the axis.
@@ -474,16 +478,16 @@ void OpenGLRenderer::drawLine(const Rect& clip, const Point& from, const Point& 
     if (!ready_ || color.alpha == 0)
         return;
     const LineGeometry line(float(grid_.toDevice(from.x)), float(grid_.toDevice(from.y)), float(grid_.toDevice(to.x)),
-                            float(grid_.toDevice(to.y)), width, grid_.backingScale());
+        float(grid_.toDevice(to.y)), width, grid_.backingScale());
     if (!line.valid)
         return;
-    const IntRect c = grid_.toDevice(clip).intersect({0, 0, viewport_.width(), viewport_.height()});
+    const IntRect c = grid_.toDevice(clip).intersect({ 0, 0, viewport_.width(), viewport_.height() });
     if (c.isEmpty())
         return;
     setClip(c);
-    const float us[4] = {line.u0 - 0.5f, line.u0 + 0.5f, line.u1 - 0.5f, line.u1 + 0.5f};
-    const float offsets[4] = {-line.R, 1.0f - line.S, line.S, line.R + 1.0f};
-    const Rgba full = premultiplied(color), clear{};
+    const float us[4] = { line.u0 - 0.5f, line.u0 + 0.5f, line.u1 - 0.5f, line.u1 + 0.5f };
+    const float offsets[4] = { -line.R, 1.0f - line.S, line.S, line.R + 1.0f };
+    const Rgba full = premultiplied(color), clear {};
     for (int row = 0; row < 4; ++row)
         for (int col = 0; col < 4; ++col) {
             const int i = row * 4 + col;

@@ -22,9 +22,9 @@ public:
     enum class Support
     {
         Ok,
-        OldVersion,          // the version string does not parse or is below 1.3
-        NoNonPowerOfTwo,     // "GL_ARB_texture_non_power_of_two" missing
-        BlockedVendor,       // a Matrox driver without the override bit
+        OldVersion, // the version string does not parse or is below 1.3
+        NoNonPowerOfTwo, // "GL_ARB_texture_non_power_of_two" missing
+        BlockedVendor, // a Matrox driver without the override bit
         MissingMultitexture, // an entry point of multitexturing cannot be resolved
         MissingCore,
     };
@@ -32,7 +32,8 @@ public:
     static constexpr int kAllowAnyVendor = 16;
 
     // The checks on the driver's strings that decide whether hardware rendering is used.
-    static Support checkStrings(const char* version, const char* extensions, const char* vendor, int accelerationSetting);
+    static Support checkStrings(
+        const char* version, const char* extensions, const char* vendor, int accelerationSetting);
 
     explicit OpenGLRenderer(const IDeviceBacking& grid);
     ~OpenGLRenderer() override;
@@ -60,13 +61,13 @@ public:
     // ICanvas
     void drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha) override;
     void drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
-                          const Point& maskOrigin, std::uint8_t alpha) override;
+        const Point& maskOrigin, std::uint8_t alpha) override;
     void drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
-                   std::uint8_t alpha, bool vertical) override;
+        std::uint8_t alpha, bool vertical) override;
     void drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
-                  const Color& first, const Color& second, float minimumThickness) override;
+        const Color& first, const Color& second, float minimumThickness) override;
     void fillGradient(const IGradient& gradient, const Rect& rect, Direction direction, float start, float end,
-                      std::uint8_t alpha) override;
+        std::uint8_t alpha) override;
     void drawLine(const Rect& clip, const Point& from, const Point& to, const Color& color, float width) override;
     void fillRect(const Rect& rect, const Color& color) override;
     const IDeviceBacking& pixelGrid() const override { return grid_; }
@@ -83,7 +84,10 @@ private:
     void setTexturing(bool on, bool mask);
     void applyColourState(const float* constant);
     bool bindTexture(IBitmap& bitmap);
-    void setVertex(int i, float x, float y) { vertices_[std::size_t(2 * i)] = x, vertices_[std::size_t(2 * i + 1)] = y; }
+    void setVertex(int i, float x, float y)
+    {
+        vertices_[std::size_t(2 * i)] = x, vertices_[std::size_t(2 * i + 1)] = y;
+    }
     void setColour(int i, const Rgba& c);
     void fillDeviceRect(const IntRect& r, const Color& color);
     int capacity() const { return int(vertices_.size() / 2); }
@@ -94,12 +98,12 @@ private:
     IntRect viewport_;
     IntRect clip_;
     bool scissorOn_ = false;
-    std::vector<float> vertices_;   // 2 per vertex
-    std::vector<float> colours_;    // 4 per vertex
+    std::vector<float> vertices_; // 2 per vertex
+    std::vector<float> colours_; // 4 per vertex
     std::vector<float> texCoords0_; // 2 per vertex
     std::vector<float> texCoords1_;
     std::vector<std::uint16_t> indices_;
-    std::vector<int> emitted_;          // columns emitted by band and graph drawing
+    std::vector<int> emitted_; // columns emitted by band and graph drawing
     std::vector<float> emittedValues_;
     int arrayWidth_ = -1;
     bool texturing_ = false;

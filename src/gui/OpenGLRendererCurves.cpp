@@ -14,12 +14,13 @@
 namespace gui {
 
 void OpenGLRenderer::drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band,
-                              const Point& origin, const Color& first, const Color& second, float minimumThickness)
+    const Point& origin, const Color& first, const Color& second, float minimumThickness)
 {
     if (!ready_)
         return;
     const IntRect bandD = grid_.toDevice(band);
-    const IntRect r = grid_.toDevice(destination).intersect(bandD).intersect({0, 0, viewport_.width(), viewport_.height()});
+    const IntRect r
+        = grid_.toDevice(destination).intersect(bandD).intersect({ 0, 0, viewport_.width(), viewport_.height() });
     if (r.isEmpty())
         return;
     setClip(r);
@@ -86,7 +87,7 @@ void OpenGLRenderer::drawBand(int mode, const ICurve& value, const Rect& destina
             const float outer = side == 0 ? centre - extent : centre + extent;
             setVertex(2 * i, xAt(i), outer);
             setVertex(2 * i + 1, xAt(i), centre);
-            setColour(2 * i, Rgba{});
+            setColour(2 * i, Rgba {});
             setColour(2 * i + 1, c);
         }
         drawStrip(2 * m, nullptr);
@@ -94,12 +95,14 @@ void OpenGLRenderer::drawBand(int mode, const ICurve& value, const Rect& destina
 }
 
 void OpenGLRenderer::drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame,
-                               const Point& origin, std::uint8_t alpha, bool vertical)
+    const Point& origin, std::uint8_t alpha, bool vertical)
 {
     if (!ready_ || alpha == 0 || graph.layers == nullptr || graph.count <= 0)
         return;
-    GraphSampler sampler{grid_.toDevice(frame), origin, grid_.backingScale()};
-    const IntRect r = grid_.toDevice(destination).intersect(sampler.frame).intersect({0, 0, viewport_.width(), viewport_.height()});
+    GraphSampler sampler { grid_.toDevice(frame), origin, grid_.backingScale() };
+    const IntRect r = grid_.toDevice(destination)
+                          .intersect(sampler.frame)
+                          .intersect({ 0, 0, viewport_.width(), viewport_.height() });
     if (r.isEmpty())
         return;
     setClip(r);
@@ -144,7 +147,10 @@ void OpenGLRenderer::drawGraph(const LayeredGraph& graph, const Rect& destinatio
         auto colourAt = [&](float y) {
             Color c = fc;
             if (layer.fillGradient != nullptr)
-                c.alpha = scaleAlpha(c.alpha, FloatColor(0, 0, 0, layer.fillGradient->colorAt((y - frameTop) / frameHeight).alpha).toColor().alpha);
+                c.alpha = scaleAlpha(c.alpha,
+                    FloatColor(0, 0, 0, layer.fillGradient->colorAt((y - frameTop) / frameHeight).alpha)
+                        .toColor()
+                        .alpha);
             return premultiplied(c);
         };
         for (int i = 0; i < n; ++i) {
@@ -172,12 +178,13 @@ void OpenGLRenderer::drawGraph(const LayeredGraph& graph, const Rect& destinatio
                 const float slope = (sampler.y(layer, c + 1) - sampler.y(layer, c - 1)) / 2.0f;
                 const float h = sampler.halfExtent(layer, slope);
                 const float outer = h + 0.5f, inner = std::abs(h - 0.5f);
-                const float offsets[4] = {-outer, -inner, inner, outer};
-                const Rgba full = premultiplied(lc.withAlpha(std::uint8_t(std::lround(lc.alpha * std::min(2.0f * h, 1.0f)))));
+                const float offsets[4] = { -outer, -inner, inner, outer };
+                const Rgba full
+                    = premultiplied(lc.withAlpha(std::uint8_t(std::lround(lc.alpha * std::min(2.0f * h, 1.0f)))));
                 for (int k = 0; k < 2; ++k) {
                     const int row = strip + k;
                     setVertex(2 * i + k, xOf(i), y + offsets[row]);
-                    setColour(2 * i + k, row == 1 || row == 2 ? full : Rgba{});
+                    setColour(2 * i + k, row == 1 || row == 2 ? full : Rgba {});
                 }
             }
             drawStrip(2 * n, nullptr);

@@ -31,7 +31,10 @@ private:
 class OpenGLTexture : public ITexture
 {
 public:
-    explicit OpenGLTexture(std::shared_ptr<OpenGLTextureRegistry> registry) : registry_(std::move(registry)) {}
+    explicit OpenGLTexture(std::shared_ptr<OpenGLTextureRegistry> registry)
+        : registry_(std::move(registry))
+    {
+    }
     ~OpenGLTexture() override
     {
         if (name_ != 0)

@@ -14,12 +14,12 @@ namespace gui {
 
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+constexpr std::uint8_t kSignature[8] = { 137, 80, 78, 71, 13, 10, 26, 10 };
 // Deflate cannot expand data by more than about 1032:1; image data smaller than the claimed rows
 // divided by this cannot be complete.
 constexpr std::int64_t kMaxDeflateRatio = 1032;
 
-std::atomic<double> gDisplayGamma{1.0};
+std::atomic<double> gDisplayGamma { 1.0 };
 
 const char* const kInvalid = "Invalid PNG image";
 const char* const kUnsupported = "Unsupported PNG format";
@@ -50,7 +50,10 @@ bool readChunk(const std::uint8_t* data, std::size_t size, std::size_t pos, Chun
     return true;
 }
 
-bool isType(const Chunk& c, const char* t) { return std::memcmp(c.type, t, 4) == 0; }
+bool isType(const Chunk& c, const char* t)
+{
+    return std::memcmp(c.type, t, 4) == 0;
+}
 
 std::uint8_t paeth(int a, int b, int c)
 {
@@ -67,7 +70,8 @@ std::uint8_t paeth(int a, int b, int c)
 bool unfilter(int type, std::uint8_t* row, const std::uint8_t* prev, std::size_t n, int bpp)
 {
     switch (type) {
-    case 0: return true;
+    case 0:
+        return true;
     case 1:
         for (std::size_t i = std::size_t(bpp); i < n; ++i)
             row[i] = std::uint8_t(row[i] + row[i - std::size_t(bpp)]);
@@ -89,7 +93,8 @@ bool unfilter(int type, std::uint8_t* row, const std::uint8_t* prev, std::size_t
             row[i] = std::uint8_t(row[i] + paeth(left, prev[i], upLeft));
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -137,8 +142,14 @@ private:
 
 } // namespace
 
-void PNGFiler::setDisplayGammaFactor(double factor) { gDisplayGamma = factor; }
-double PNGFiler::displayGammaFactor() { return gDisplayGamma; }
+void PNGFiler::setDisplayGammaFactor(double factor)
+{
+    gDisplayGamma = factor;
+}
+double PNGFiler::displayGammaFactor()
+{
+    return gDisplayGamma;
+}
 
 DecodedImage PNGFiler::decode(std::istream& stream)
 {
@@ -169,11 +180,11 @@ DecodedImage PNGFiler::decode(const std::uint8_t* data, std::size_t size)
     const std::uint32_t height = be32(chunk.data + 4);
     const int depth = chunk.data[8], colourType = chunk.data[9];
     const int compression = chunk.data[10], filter = chunk.data[11], interlace = chunk.data[12];
-    if (width < 1 || height < 1 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || depth != 8 ||
-        (colourType != 2 && colourType != 6) || compression != 0 || filter != 0 || interlace != 0)
+    if (width < 1 || height < 1 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu || depth != 8
+        || (colourType != 2 && colourType != 6) || compression != 0 || filter != 0 || interlace != 0)
         throw EBitmap(kUnsupported);
-    if (std::int64_t(width) > kMaxSide || std::int64_t(height) > kMaxSide ||
-        std::int64_t(width) * std::int64_t(height) > kMaxPixels)
+    if (std::int64_t(width) > kMaxSide || std::int64_t(height) > kMaxSide
+        || std::int64_t(width) * std::int64_t(height) > kMaxPixels)
         throw EBitmap(kUnsupported);
     const int bpp = colourType == 6 ? 4 : 3;
     const std::size_t rowBytes = std::size_t(width) * std::size_t(bpp);
@@ -258,7 +269,7 @@ std::unique_ptr<BitmapFiler> PNGFilerFactory::createFiler(std::istream& stream) 
 const std::vector<const BitmapFilerFactory*>& BitmapFilerFactory::factories()
 {
     static const PNGFilerFactory png;
-    static const std::vector<const BitmapFilerFactory*> list{&png};
+    static const std::vector<const BitmapFilerFactory*> list { &png };
     return list;
 }
 

@@ -96,7 +96,7 @@ struct GraphSampler
         const float d = float(frame.top) + (v + origin.y) * scale;
         // Keep far-off values finite and near the frame so rasterising stays bounded.
         return std::clamp(d, float(frame.top) - 4.0f * float(frame.height()) - 16.0f,
-                          float(frame.bottom) + 4.0f * float(frame.height()) + 16.0f);
+            float(frame.bottom) + 4.0f * float(frame.height()) + 16.0f);
     }
 
     // Half the vertical extent of a line of the layer's width at a slope (device pixels per column).

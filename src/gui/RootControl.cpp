@@ -8,7 +8,8 @@
 
 namespace gui {
 
-RootControl::RootControl(UserInterface& ui) : Control(ui)
+RootControl::RootControl(UserInterface& ui)
+    : Control(ui)
 {
     wheelTimer_ = ui.createTimer();
     wheelTimer_->interval = kWheelGestureMs;
@@ -69,7 +70,10 @@ void RootControl::resolvePendingSingleClick(bool deliver)
         target->singleClicked();
 }
 
-void RootControl::onSingleClickTimer() { resolvePendingSingleClick(true); }
+void RootControl::onSingleClickTimer()
+{
+    resolvePendingSingleClick(true);
+}
 
 void RootControl::press(int button, const Point& point, int flags)
 {
@@ -107,8 +111,8 @@ void RootControl::move(const Point& point, int flags)
     lastRootFlags_ = flags;
     Control* target = eventTarget();
     // A wheel capture ends once the pointer moves more than 4 pixels from where it began.
-    if (target != this && (target->captureState() == 2 || target->captureState() == 3) &&
-        (std::abs(point.x - wheelPoint_.x) > 4.0f || std::abs(point.y - wheelPoint_.y) > 4.0f)) {
+    if (target != this && (target->captureState() == 2 || target->captureState() == 3)
+        && (std::abs(point.x - wheelPoint_.x) > 4.0f || std::abs(point.y - wheelPoint_.y) > 4.0f)) {
         // Released without ending the gesture: wheel events within 500 ms still go to this control.
         captured_ = nullptr;
         target->captureLost();
@@ -143,12 +147,12 @@ void RootControl::wheelInput(const Point& point, int flags, const Point& stepIn,
 {
     if (scroll.x == 0.0f && scroll.y == 0.0f)
         return;
-    const Point step{std::clamp(stepIn.x, -1.0f, 1.0f), std::clamp(stepIn.y, -1.0f, 1.0f)};
+    const Point step { std::clamp(stepIn.x, -1.0f, 1.0f), std::clamp(stepIn.y, -1.0f, 1.0f) };
     if (wheelTarget_ == nullptr) {
-        Control* accepted = dispatchWheel(0, 0, point, flags, {0, 0}, {0, 0});
+        Control* accepted = dispatchWheel(0, 0, point, flags, { 0, 0 }, { 0, 0 });
         if (accepted == nullptr && captured_ != nullptr && captured_->captureState() == 3) {
             setCapture(nullptr);
-            accepted = dispatchWheel(0, 0, point, flags, {0, 0}, {0, 0});
+            accepted = dispatchWheel(0, 0, point, flags, { 0, 0 }, { 0, 0 });
         }
         if (accepted != nullptr && accepted != this) {
             setCapture(accepted);
@@ -180,11 +184,14 @@ void RootControl::endWheelGesture()
     wheelTarget_ = nullptr;
     wheelTimer_->stop();
     if (wheelDelivered_)
-        target->dispatchWheel(0, 2, target->fromRoot(wheelPoint_), 0, {0, 0}, {0, 0});
+        target->dispatchWheel(0, 2, target->fromRoot(wheelPoint_), 0, { 0, 0 }, { 0, 0 });
     wheelDelivered_ = false;
 }
 
-bool RootControl::key(int code, char32_t character) { return dispatchKey(code, character); }
+bool RootControl::key(int code, char32_t character)
+{
+    return dispatchKey(code, character);
+}
 
 int RootControl::releaseEditorLock()
 {

@@ -33,8 +33,8 @@ public:
     virtual void setCapture(Control* control);
     virtual void reacquireEditorLock(int count);
     virtual void releaseLockIfHeld();
-    virtual void fullScreenEntered() {}
-    virtual void fullScreenLeft() {}
+    virtual void fullScreenEntered() { }
+    virtual void fullScreenLeft() { }
 
     Control* capturedControl() const { return captured_; }
     Control* eventTarget() { return captured_ != nullptr ? captured_ : this; }

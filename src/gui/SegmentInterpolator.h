@@ -7,8 +7,7 @@
 
 namespace gui {
 
-template <class Value, class Result>
-class SegmentInterpolator
+template <class Value, class Result> class SegmentInterpolator
 {
 public:
     struct Stop
@@ -20,7 +19,7 @@ public:
 
     void addStop(const Value& value, float position)
     {
-        stops_.push_back({value, position});
+        stops_.push_back({ value, position });
         remembered_ = 0;
     }
     void clearStops()
@@ -42,7 +41,8 @@ public:
         if (!(position < stops_[std::size_t(n - 1)].position))
             return n;
         const int r = remembered_;
-        if (r > 0 && r < n && stops_[std::size_t(r - 1)].position <= position && position < stops_[std::size_t(r)].position)
+        if (r > 0 && r < n && stops_[std::size_t(r - 1)].position <= position
+            && position < stops_[std::size_t(r)].position)
             return r;
         // First stop whose position is greater (ties go right).
         int lo = 0, hi = n;

@@ -9,12 +9,19 @@ namespace gui {
 
 namespace {
 // The 4 x 4 Bayer matrix, in sixteenths.
-constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+constexpr int kBayer[4][4] = { { 0, 8, 2, 10 }, { 12, 4, 14, 6 }, { 3, 11, 1, 9 }, { 15, 7, 13, 5 } };
 } // namespace
 
-float Shape::ditherThreshold(int row, int column) { return float(kBayer[row & 3][column & 3]) / 16.0f; }
+float Shape::ditherThreshold(int row, int column)
+{
+    return float(kBayer[row & 3][column & 3]) / 16.0f;
+}
 
-Shape::Shape(UserInterface& ui, const Color& c) : Control(ui), color(this, c) {}
+Shape::Shape(UserInterface& ui, const Color& c)
+    : Control(ui)
+    , color(this, c)
+{
+}
 
 void Shape::propertyChanged(AbstractProperty* p)
 {
@@ -45,7 +52,7 @@ Rect Shape::innerRect() const
     const float w = borderWidth;
     Rect r = bounds();
     if (w > 0) {
-        r = {r.left + w, r.top + w, r.right - w, r.bottom - w};
+        r = { r.left + w, r.top + w, r.right - w, r.bottom - w };
         if (r.isEmpty())
             r = Rect();
     }
@@ -88,7 +95,8 @@ void Shape::rebuildGradient()
         for (int x = 0; x < pw; ++x) {
             const FloatColor c = g.colorAt(positionOf(x));
             for (int y = 0; y < ph; ++y)
-                rendered_->at(x, y) = sourceOver(kTransparentPixel, premultiply(c.toColorDithered(ditherThreshold(y, x))));
+                rendered_->at(x, y)
+                    = sourceOver(kTransparentPixel, premultiply(c.toColorDithered(ditherThreshold(y, x))));
         }
     }
     rendered_->updateTransparency();
@@ -101,16 +109,16 @@ void Shape::paint(Canvas& canvas)
     const Rect r = innerRect();
     if (w > 0 && borderColor.value().alpha != 0) {
         const Color b = borderColor;
-        canvas.fillRect({r.left, r.top - w, r.right, r.top}, b);
-        canvas.fillRect({r.right, r.top - w, r.right + w, r.bottom + w}, b);
-        canvas.fillRect({r.left, r.bottom, r.right, r.bottom + w}, b);
-        canvas.fillRect({r.left - w, r.top - w, r.left, r.bottom + w}, b);
+        canvas.fillRect({ r.left, r.top - w, r.right, r.top }, b);
+        canvas.fillRect({ r.right, r.top - w, r.right + w, r.bottom + w }, b);
+        canvas.fillRect({ r.left, r.bottom, r.right, r.bottom + w }, b);
+        canvas.fillRect({ r.left - w, r.top - w, r.left, r.bottom + w }, b);
     }
     if (color.value().alpha != 0)
         canvas.fillRect(r, color);
     if (rendered_ && rendered_->pixels() != nullptr)
-        canvas.drawBitmap(*rendered_, Rect::fromSize(r.left, r.top, rendered_->logicalWidth(), rendered_->logicalHeight()),
-                          {0, 0}, 255);
+        canvas.drawBitmap(*rendered_,
+            Rect::fromSize(r.left, r.top, rendered_->logicalWidth(), rendered_->logicalHeight()), { 0, 0 }, 255);
     else if (gradient.value().size() > 0)
         canvas.fillGradient(gradient.value(), r, direction, 0.0f, 1.0f, 255);
 }

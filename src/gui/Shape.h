@@ -17,17 +17,17 @@ public:
     enum GradientType : int
     {
         Dithered = 0, // rendered once per size into an owned bitmap with ordered dithering
-        Direct = 1,   // drawn with the canvas's fillGradient on every paint
+        Direct = 1, // drawn with the canvas's fillGradient on every paint
     };
 
     Shape(UserInterface& ui, const Color& color);
 
     Property<Color> color;
-    Property<Color> borderColor{this, Color(0, 0, 0, 255)};
-    Property<float> borderWidth{this, 0.0f};
-    Property<Gradient> gradient{this, Gradient()};
-    Property<Direction> direction{this, Down};
-    Property<int> gradientType{this, Dithered};
+    Property<Color> borderColor { this, Color(0, 0, 0, 255) };
+    Property<float> borderWidth { this, 0.0f };
+    Property<Gradient> gradient { this, Gradient() };
+    Property<Direction> direction { this, Down };
+    Property<int> gradientType { this, Dithered };
 
     const Bitmap* renderedGradient() const { return rendered_.get(); }
 

@@ -4,9 +4,16 @@
 
 namespace gui {
 
-IdleTimer::IdleTimer(UserInterface& ui) : Timer(ui) { ui.registerIdleTimer(this); }
+IdleTimer::IdleTimer(UserInterface& ui)
+    : Timer(ui)
+{
+    ui.registerIdleTimer(this);
+}
 
-IdleTimer::~IdleTimer() { userInterface().unregisterIdleTimer(this); }
+IdleTimer::~IdleTimer()
+{
+    userInterface().unregisterIdleTimer(this);
+}
 
 void IdleTimer::propertyChanged(AbstractProperty* property)
 {

@@ -12,12 +12,15 @@ namespace gui {
 class Timer : public Component
 {
 public:
-    explicit Timer(UserInterface& ui) : Component(ui) {}
+    explicit Timer(UserInterface& ui)
+        : Component(ui)
+    {
+    }
 
-    Property<bool> running{this, false};
-    Property<int> interval{this, 100}; // milliseconds; at least 1 to run
+    Property<bool> running { this, false };
+    Property<int> interval { this, 100 }; // milliseconds; at least 1 to run
     // A start requested during the idle tick waits until the end of that tick.
-    Property<bool> deferStartInIdle{this, false};
+    Property<bool> deferStartInIdle { this, false };
     NotifyEvent fired;
 
     void start() { running = true; }

@@ -9,7 +9,9 @@
 
 namespace gui {
 
-UserInterface::UserInterface(PlatformDelegate* delegate) : delegate_(delegate), clock_(IntervalTimer::create())
+UserInterface::UserInterface(PlatformDelegate* delegate)
+    : delegate_(delegate)
+    , clock_(IntervalTimer::create())
 {
     backing_.addListener(this);
     helpTimer_ = std::make_unique<IdleTimer>(*this);
@@ -23,19 +25,29 @@ UserInterface::~UserInterface()
     backing_.removeListener(this);
 }
 
-std::unique_ptr<Timer> UserInterface::createTimer() { return std::make_unique<IdleTimer>(*this); }
+std::unique_ptr<Timer> UserInterface::createTimer()
+{
+    return std::make_unique<IdleTimer>(*this);
+}
 
 std::string UserInterface::modifierName(int flag) const
 {
     switch (flag) {
-    case ShiftKey: return "Shift";
-    case AltKey: return "Alt";
-    case CtrlKey: return "Ctrl";
-    default: return "";
+    case ShiftKey:
+        return "Shift";
+    case AltKey:
+        return "Alt";
+    case CtrlKey:
+        return "Ctrl";
+    default:
+        return "";
     }
 }
 
-unsigned UserInterface::nowMs() const { return unsigned(clock_->elapsedMs()); }
+unsigned UserInterface::nowMs() const
+{
+    return unsigned(clock_->elapsedMs());
+}
 
 void UserInterface::removeListener(Listener* l)
 {
@@ -82,7 +94,7 @@ void UserInterface::onHelpTimer()
 void UserInterface::postEvent(Component* target, int code)
 {
     std::lock_guard<std::mutex> lock(postedMutex_);
-    posted_.push_back({target, code});
+    posted_.push_back({ target, code });
 }
 
 void UserInterface::runPostedEvents()
@@ -124,7 +136,10 @@ void UserInterface::backingScaleChanged(float)
         root_->scaleChanged();
 }
 
-void UserInterface::registerComponent(Component* c) { components_.push_back(c); }
+void UserInterface::registerComponent(Component* c)
+{
+    components_.push_back(c);
+}
 
 void UserInterface::unregisterComponent(Component* c)
 {
@@ -138,7 +153,10 @@ void UserInterface::unregisterComponent(Component* c)
             p.target = nullptr;
 }
 
-void UserInterface::registerIdleTimer(IdleTimer* t) { idleTimers_.push_back(t); }
+void UserInterface::registerIdleTimer(IdleTimer* t)
+{
+    idleTimers_.push_back(t);
+}
 
 void UserInterface::unregisterIdleTimer(IdleTimer* t)
 {

@@ -31,9 +31,9 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        virtual void hook() {}
-        virtual void userEvent(int code) {}
-        virtual void helpTextChanged(const std::string& text) {}
+        virtual void hook() { }
+        virtual void userEvent(int code) { }
+        virtual void helpTextChanged(const std::string& text) { }
     };
 
     // The platform's services. The dialogs, menus and text objects of later parts hang here too.
@@ -41,11 +41,11 @@ public:
     {
     public:
         virtual ~PlatformDelegate() = default;
-        virtual Point availableScreenSize() const { return {1920, 1080}; }
+        virtual Point availableScreenSize() const { return { 1920, 1080 }; }
         virtual std::string readClipboardText() { return {}; }
         virtual int doubleClickDistance() const { return 4; }
         virtual int doubleClickTimeMs() const { return 500; }
-        virtual void writeClipboardText(const std::string&) {}
+        virtual void writeClipboardText(const std::string&) { }
         virtual int messageBox(const std::string&, int flags) { return 0; }
     };
 
@@ -94,7 +94,7 @@ public:
     std::function<bool(int button, const Point& point, int flags)> pressFilter;
 
     void backingScaleChanged(float scale) override;
-    void propertyChanged(AbstractProperty*) override {}
+    void propertyChanged(AbstractProperty*) override { }
 
     // Bookkeeping of components and idle timers (called by their constructors and destructors).
     void registerComponent(Component* c);
@@ -127,8 +127,8 @@ private:
         int code;
     };
     std::mutex postedMutex_;
-    std::vector<Posted> posted_;   // filled from any thread
-    std::vector<Posted> running_;  // being delivered
+    std::vector<Posted> posted_; // filled from any thread
+    std::vector<Posted> running_; // being delivered
     int lastModifiers_ = 0;
     bool inIdle_ = false;
 };

@@ -10,7 +10,10 @@ void AbstractChannelEventReceiver::addListener(MidiChannelListener* listener)
         listeners_.push_back(listener);
 }
 
-void AbstractChannelEventReceiver::removeListener(MidiChannelListener* listener) { std::erase(listeners_, listener); }
+void AbstractChannelEventReceiver::removeListener(MidiChannelListener* listener)
+{
+    std::erase(listeners_, listener);
+}
 
 void AbstractChannelEventReceiver::channelPressure(float pressure)
 {

@@ -34,8 +34,8 @@ public:
     int32_t target(int controller) const
     {
         return controller >= 0 && controller < kControllerCount
-                   ? targets_[static_cast<size_t>(controller)].load(std::memory_order_relaxed)
-                   : -1;
+            ? targets_[static_cast<size_t>(controller)].load(std::memory_order_relaxed)
+            : -1;
     }
     // The controller assigned to `target`, or -1.
     int controllerFor(int32_t target) const;

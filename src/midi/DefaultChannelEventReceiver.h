@@ -12,7 +12,10 @@ public:
     // Targets at or above this value address the processor's extra controller targets.
     static constexpr int kExtraTargetBase = 0x100000;
 
-    explicit DefaultChannelEventReceiver(MidiProcessorTarget& processor) : processor_(processor) { }
+    explicit DefaultChannelEventReceiver(MidiProcessorTarget& processor)
+        : processor_(processor)
+    {
+    }
 
     void controlChange(int controller, int value, float normalised) override;
     void noteOff(int key, float velocity) override;

@@ -22,13 +22,13 @@ void MidiDecoder::decode(uint8_t status, uint8_t data1, uint8_t data2)
     if (status < 0x80)
         return;
     const int channelSlot = (status & 0x0F) + 1;
-    for (const int slot : {int(AbstractMusicEventReceiver::kAnyChannel), channelSlot})
+    for (const int slot : { int(AbstractMusicEventReceiver::kAnyChannel), channelSlot })
         if (AbstractChannelEventReceiver* channel = receiver_.receiver(slot))
             decodeFor(slot, *channel, status, data1, data2);
 }
 
-void MidiDecoder::decodeFor(int slot, AbstractChannelEventReceiver& channel, uint8_t status, uint8_t data1,
-                            uint8_t data2)
+void MidiDecoder::decodeFor(
+    int slot, AbstractChannelEventReceiver& channel, uint8_t status, uint8_t data1, uint8_t data2)
 {
     int32_t& bank = banks_[static_cast<size_t>(slot)];
     switch (status >> 4) {

@@ -14,7 +14,10 @@ class MidiDecoder
 {
 public:
     // `receiver` is not owned.
-    explicit MidiDecoder(AbstractMusicEventReceiver& receiver) : receiver_(receiver) { }
+    explicit MidiDecoder(AbstractMusicEventReceiver& receiver)
+        : receiver_(receiver)
+    {
+    }
 
     // [audio-thread]
     void decode(uint8_t status, uint8_t data1, uint8_t data2);

@@ -6,14 +6,14 @@
 
 #include <memory>
 
-ProcessorMidiInput::ProcessorMidiInput(GenericParameterOwner& parameters, MidiProgramChangeSink* programChanges,
-                                       MidiExtraTargetSink* extraTargets)
+ProcessorMidiInput::ProcessorMidiInput(
+    GenericParameterOwner& parameters, MidiProgramChangeSink* programChanges, MidiExtraTargetSink* extraTargets)
     : parameters_(parameters)
     , programChanges_(programChanges)
     , extraTargets_(extraTargets)
 {
-    receivers_.setReceiver(AbstractMusicEventReceiver::kAnyChannel,
-                           std::make_unique<DefaultChannelEventReceiver>(*this));
+    receivers_.setReceiver(
+        AbstractMusicEventReceiver::kAnyChannel, std::make_unique<DefaultChannelEventReceiver>(*this));
 }
 
 ProcessorMidiInput::~ProcessorMidiInput() = default;

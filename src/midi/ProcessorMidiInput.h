@@ -38,7 +38,7 @@ class ProcessorMidiInput : public MidiProcessorTarget
 public:
     // `parameters` are the processor's own; the sinks are not owned and may be null.
     ProcessorMidiInput(GenericParameterOwner& parameters, MidiProgramChangeSink* programChanges,
-                       MidiExtraTargetSink* extraTargets = nullptr);
+        MidiExtraTargetSink* extraTargets = nullptr);
     ~ProcessorMidiInput() override;
 
     // [audio-thread]
@@ -70,6 +70,6 @@ private:
     MidiExtraTargetSink* extraTargets_;
     ControllerMapping map_;
     DefaultEventReceiver receivers_;
-    MidiDecoder decoder_ {receivers_};
+    MidiDecoder decoder_ { receivers_ };
     int lastController_ = -1;
 };

@@ -12,19 +12,28 @@ constexpr double kZeroDisplay = 1.1920929e-7; // a display value this close to 0
 } // namespace
 
 AbstractPluginParameter::AbstractPluginParameter(GenericParameterResponder& owner, std::string name, Kind kind)
-    : name_(std::move(name)), hostName_(name_), owner_(&owner), kind_(kind)
+    : name_(std::move(name))
+    , hostName_(name_)
+    , owner_(&owner)
+    , kind_(kind)
 {
     index_ = owner.registerParameter(this);
 }
 
 AbstractPluginParameter::AbstractPluginParameter(PluginParameterSet& set, std::string name, Kind kind)
-    : name_(std::move(name)), hostName_(name_), set_(&set), owner_(&set.plugin()), kind_(kind)
+    : name_(std::move(name))
+    , hostName_(name_)
+    , set_(&set)
+    , owner_(&set.plugin())
+    , kind_(kind)
 {
     index_ = set.registerParameter(this);
 }
 
 AbstractPluginParameter::AbstractPluginParameter(std::string name, Kind kind)
-    : name_(std::move(name)), hostName_(name_), kind_(kind)
+    : name_(std::move(name))
+    , hostName_(name_)
+    , kind_(kind)
 {
 }
 
@@ -36,7 +45,10 @@ float AbstractPluginParameter::normalise(float value) const
     return range != 0.0f ? (value - minimum()) / range : 0.0f;
 }
 
-float AbstractPluginParameter::normaliseInRange(float value, int) const { return normalise(value); }
+float AbstractPluginParameter::normaliseInRange(float value, int) const
+{
+    return normalise(value);
+}
 
 float AbstractPluginParameter::denormalise(float normalised) const
 {
@@ -63,7 +75,10 @@ std::string AbstractPluginParameter::shortValueText(float value, int maxLength) 
     return text;
 }
 
-int AbstractPluginParameter::subRangeFor(int) const { return -1; }
+int AbstractPluginParameter::subRangeFor(int) const
+{
+    return -1;
+}
 
 float AbstractPluginParameter::scaleLike(float reference, float from, float to) const
 {
@@ -73,9 +88,15 @@ float AbstractPluginParameter::scaleLike(float reference, float from, float to) 
     return fromDisplay(toDisplay(reference) * toDisplay(to) / fromDisplay_);
 }
 
-int AbstractPluginParameter::styleCode() const { return 0; }
+int AbstractPluginParameter::styleCode() const
+{
+    return 0;
+}
 
-bool AbstractPluginParameter::hasValueNames() const { return false; }
+bool AbstractPluginParameter::hasValueNames() const
+{
+    return false;
+}
 
 const std::string& AbstractPluginParameter::moduleName() const
 {
@@ -84,7 +105,10 @@ const std::string& AbstractPluginParameter::moduleName() const
     return owner_->moduleName(set_->groupIndex());
 }
 
-const std::string& AbstractPluginParameter::setName() const { return set_ != nullptr ? set_->name() : emptyName; }
+const std::string& AbstractPluginParameter::setName() const
+{
+    return set_ != nullptr ? set_->name() : emptyName;
+}
 
 void AbstractPluginParameter::reportChange(float value, int flags)
 {

@@ -25,7 +25,7 @@ public:
     enum Kind : int32_t
     {
         Continuous = 0, // FloatPluginParameter
-        List = 1,       // TypedPluginParameter / IndexedPluginParameter
+        List = 1, // TypedPluginParameter / IndexedPluginParameter
     };
 
     // A parameter of the owner's own (top-level) parameters.
@@ -119,7 +119,7 @@ private:
     int32_t index_ = -1;
     std::string hostName_;
     std::string helpText_;
-    PluginParameterSet* set_ = nullptr;        // not owned
+    PluginParameterSet* set_ = nullptr; // not owned
     GenericParameterResponder* owner_ = nullptr; // not owned
     Kind kind_;
 };

@@ -16,7 +16,7 @@ DecayEQParameterSet::DecayEQParameterSet(GenericParameterResponder& plugin, std:
     , frequency(*this, this->name() + " Frequency")
     , rate(*this, this->name() + " Rate")
     , q(*this, this->name() + " Q")
-    , shape(*this, this->name() + " Shape", {Shape::Bell, Shape::LowShelf, Shape::HighShelf, Shape::Notch}, 0,
+    , shape(*this, this->name() + " Shape", { Shape::Bell, Shape::LowShelf, Shape::HighShelf, Shape::Notch }, 0,
           "Bell,Low Shelf,High Shelf,Notch")
 {
 }

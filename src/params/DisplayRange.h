@@ -5,7 +5,7 @@
 
 enum class DisplayRange : int32_t
 {
-    Range9dB = 0,  // "9 dB"
+    Range9dB = 0, // "9 dB"
     Range18dB = 1, // "18 dB"
     Range30dB = 2, // "30 dB"
 };

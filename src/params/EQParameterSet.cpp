@@ -17,10 +17,12 @@ EQParameterSet::EQParameterSet(GenericParameterResponder& plugin, std::string na
     , frequency(*this, this->name() + " Frequency")
     , gain(*this, this->name() + " Gain")
     , q(*this, this->name() + " Q")
-    , shape(*this, this->name() + " Shape", {Shape::Bell, Shape::LowShelf, Shape::LowCut, Shape::HighShelf, Shape::HighCut},
-          0, "Bell,Low Shelf,Low Cut,High Shelf,High Cut")
-    , slope(*this, this->name() + " Slope", {Slope::Slope6, Slope::Slope12, Slope::Slope24, Slope::Slope48, Slope::Slope96},
-          1, "6 dB/oct,12 dB/oct,24 db/oct,48 dB/oct,96 dB/oct")
+    , shape(*this, this->name() + " Shape",
+          { Shape::Bell, Shape::LowShelf, Shape::LowCut, Shape::HighShelf, Shape::HighCut }, 0,
+          "Bell,Low Shelf,Low Cut,High Shelf,High Cut")
+    , slope(*this, this->name() + " Slope",
+          { Slope::Slope6, Slope::Slope12, Slope::Slope24, Slope::Slope48, Slope::Slope96 }, 1,
+          "6 dB/oct,12 dB/oct,24 db/oct,48 dB/oct,96 dB/oct")
 {
 }
 

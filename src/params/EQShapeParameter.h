@@ -10,8 +10,8 @@ public:
     using Shape = AnalogFilterPrototype::Shape;
 
     template <class Owner>
-    EQShapeParameter(Owner& owner, std::string name, std::vector<Shape> items, int defaultIndex,
-        std::string_view valueNames)
+    EQShapeParameter(
+        Owner& owner, std::string name, std::vector<Shape> items, int defaultIndex, std::string_view valueNames)
         : IndexedPluginParameter<Shape>(owner, std::move(name), std::move(items), defaultIndex, valueNames)
     {
     }

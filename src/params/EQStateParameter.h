@@ -11,13 +11,13 @@ public:
 
     template <class Owner>
     EQStateParameter(Owner& owner, std::string name)
-        : TypedPluginParameter<ItemEnableState>(owner, std::move(name), 0, 2,
-            static_cast<int>(ItemEnableState::Unused), kValueNames)
+        : TypedPluginParameter<ItemEnableState>(
+            owner, std::move(name), 0, 2, static_cast<int>(ItemEnableState::Unused), kValueNames)
     {
     }
     explicit EQStateParameter(std::string name)
-        : TypedPluginParameter<ItemEnableState>(std::move(name), 0, 2, static_cast<int>(ItemEnableState::Unused),
-            kValueNames)
+        : TypedPluginParameter<ItemEnableState>(
+            std::move(name), 0, 2, static_cast<int>(ItemEnableState::Unused), kValueNames)
     {
     }
 

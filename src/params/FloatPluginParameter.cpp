@@ -13,7 +13,6 @@ namespace {
 
 constexpr float kChangeThreshold = 1.1920929e-7f; // smaller differences are no change
 
-
 void skipSpaces(std::string_view text, size_t& pos)
 {
     while (pos < text.size() && text[pos] == ' ')
@@ -139,7 +138,10 @@ void FloatPluginParameter::removeListener(ValueAssignable<float>* listener)
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-double FloatPluginParameter::toCurved(float value) const { return curve().apply(value) * firstScale_ + firstOffset_; }
+double FloatPluginParameter::toCurved(float value) const
+{
+    return curve().apply(value) * firstScale_ + firstOffset_;
+}
 
 double FloatPluginParameter::toDisplay(float value) const
 {

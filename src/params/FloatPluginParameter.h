@@ -25,12 +25,12 @@ public:
     // Turns a display value into the number part of the text.
     using Formatter = std::string (*)(double display);
 
-    FloatPluginParameter(GenericParameterResponder& owner, std::string name, float minimum = 0.0f,
-        float maximum = 1.0f, float defaultValue = 0.0f);
+    FloatPluginParameter(GenericParameterResponder& owner, std::string name, float minimum = 0.0f, float maximum = 1.0f,
+        float defaultValue = 0.0f);
     FloatPluginParameter(PluginParameterSet& set, std::string name, float minimum = 0.0f, float maximum = 1.0f,
         float defaultValue = 0.0f);
-    explicit FloatPluginParameter(std::string name, float minimum = 0.0f, float maximum = 1.0f,
-        float defaultValue = 0.0f);
+    explicit FloatPluginParameter(
+        std::string name, float minimum = 0.0f, float maximum = 1.0f, float defaultValue = 0.0f);
     ~FloatPluginParameter() override;
 
     // --- set-up [main-thread, while the plug-in is built] ---

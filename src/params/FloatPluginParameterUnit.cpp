@@ -8,10 +8,10 @@
 
 namespace {
 
-
 } // namespace
 
-FloatPluginParameterUnit::FloatPluginParameterUnit(std::string label) : label_(std::move(label))
+FloatPluginParameterUnit::FloatPluginParameterUnit(std::string label)
+    : label_(std::move(label))
 {
     suffixes_.push_back(Suffix { label_, 1.0f, nullptr });
 }
@@ -29,13 +29,23 @@ const FloatPluginParameterUnit::Suffix* FloatPluginParameterUnit::findSuffix(std
     return nullptr;
 }
 
-bool FloatPluginParameterUnit::formatValue(double, std::string&) const { return false; }
+bool FloatPluginParameterUnit::formatValue(double, std::string&) const
+{
+    return false;
+}
 
-bool FloatPluginParameterUnit::parseText(std::string_view, double&) const { return false; }
+bool FloatPluginParameterUnit::parseText(std::string_view, double&) const
+{
+    return false;
+}
 
-void FloatPluginParameterUnit::attach(FloatPluginParameter&) const { }
+void FloatPluginParameterUnit::attach(FloatPluginParameter&) const
+{
+}
 
-void FloatPluginParameterUnit::interpretBareNumber(double&, double, double, double) const { }
+void FloatPluginParameterUnit::interpretBareNumber(double&, double, double, double) const
+{
+}
 
 void FloatPluginParameterUnit::addSuffix(std::string text, float factor, double (*convert)(double))
 {

@@ -1,6 +1,9 @@
 #include "params/GenericParameterOwner.h"
 
-GenericParameterOwner::GenericParameterOwner() : moduleNames_ { std::string() } { }
+GenericParameterOwner::GenericParameterOwner()
+    : moduleNames_ { std::string() }
+{
+}
 
 GenericParameterOwner::~GenericParameterOwner() = default;
 

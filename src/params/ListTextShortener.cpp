@@ -15,8 +15,14 @@ void replaceAll(std::string& text, const char* from, const char* to)
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isUpper(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
 
 // Shortens the word in front of each number, from the last number backwards, to its capital letter
 // (its first character when it has none) joined to the number, until the text fits.
@@ -88,22 +94,22 @@ std::string shortenListText(std::string text, int maxLength)
         replaceAll(text, "Low ", "Lo");
     }
     if (tooLong()) {
-        static const char* const pairs[][2] = {{"HiPass", "HP"}, {"HiShelf", "HS"}, {"HiCut", "HC"},
-            {"LoPass", "LP"}, {"LoShelf", "LS"}, {"LoCut", "LC"}, {"Band Pass", "BP"}};
+        static const char* const pairs[][2] = { { "HiPass", "HP" }, { "HiShelf", "HS" }, { "HiCut", "HC" },
+            { "LoPass", "LP" }, { "LoShelf", "LS" }, { "LoCut", "LC" }, { "Band Pass", "BP" } };
         for (const auto& pair : pairs)
             replaceAll(text, pair[0], pair[1]);
     }
-    static const char* const words[][2] = {{"Filter", "Fil"}, {"Frequency", "Freq"}, {"Delay", "Del"},
-        {"Reverb", "Rev"}, {"Effect", "FX"}, {"Threshold", "Thresh"}, {"Attack", "Att"}, {"Release", "Rel"},
-        {"Decay", "Dcy"}, {"Crossover", "Cross"}, {"Side Chain", "SC"}};
+    static const char* const words[][2] = { { "Filter", "Fil" }, { "Frequency", "Freq" }, { "Delay", "Del" },
+        { "Reverb", "Rev" }, { "Effect", "FX" }, { "Threshold", "Thresh" }, { "Attack", "Att" }, { "Release", "Rel" },
+        { "Decay", "Dcy" }, { "Crossover", "Cross" }, { "Side Chain", "SC" } };
     for (const auto& word : words) {
         if (!tooLong())
             break;
         replaceAll(text, word[0], word[1]);
     }
     if (tooLong()) {
-        char digitSpace[3] = {'0', ' ', '\0'};
-        char digit[2] = {'0', '\0'};
+        char digitSpace[3] = { '0', ' ', '\0' };
+        char digit[2] = { '0', '\0' };
         for (char d = '0'; d <= '8'; ++d) {
             digitSpace[0] = digit[0] = d;
             replaceAll(text, digitSpace, digit);

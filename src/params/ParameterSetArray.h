@@ -10,8 +10,7 @@
 
 class GenericParameterResponder;
 
-template <class S>
-class ParameterSetArray
+template <class S> class ParameterSetArray
 {
 public:
     ParameterSetArray() = default;
@@ -41,8 +40,7 @@ private:
     std::vector<std::unique_ptr<S>> sets_;
 };
 
-template <class S>
-class ParameterSetAutoArray : public ParameterSetArray<S>
+template <class S> class ParameterSetAutoArray : public ParameterSetArray<S>
 {
 public:
     static constexpr int kDefaultCount = 6;

@@ -9,13 +9,14 @@
 namespace {
 
 constexpr double kZeroLineStart = -5.643856; // log2 value where the linear part reaches 0 Hz
-constexpr double kZeroLineEnd = -3.0;        // log2 of 0.125 Hz, where the linear part joins 2^x
+constexpr double kZeroLineEnd = -3.0; // log2 of 0.125 Hz, where the linear part joins 2^x
 constexpr double kZeroLineSlope = 0.04727943; // 0.125 / (kZeroLineEnd - kZeroLineStart)
 constexpr double kZeroLineInverseSlope = 21.150848;
 
 const DisplayFunction& expFreqWithZeroFunction()
 {
-    static const DisplayFunction function { &ExpFreqWithZeroParameterUnit::toHz, &ExpFreqWithZeroParameterUnit::fromHz };
+    static const DisplayFunction function { &ExpFreqWithZeroParameterUnit::toHz,
+        &ExpFreqWithZeroParameterUnit::fromHz };
     return function;
 }
 
@@ -30,7 +31,8 @@ const DisplayFunction& semitonesFunction()
 
 // --- frequency ---
 
-FreqParameterUnit::FreqParameterUnit() : FloatPluginParameterUnit("Hz")
+FreqParameterUnit::FreqParameterUnit()
+    : FloatPluginParameterUnit("Hz")
 {
     addSuffix("kHz", 1000.0f);
     addSuffix("k", 1000.0f);
@@ -110,7 +112,8 @@ double ExpFreqWithZeroParameterUnit::fromHz(double hz)
 
 // --- time ---
 
-MsParameterUnit::MsParameterUnit() : FloatPluginParameterUnit("ms")
+MsParameterUnit::MsParameterUnit()
+    : FloatPluginParameterUnit("ms")
 {
     addSuffix("sec", 1000.0f);
     addSuffix("s", 1000.0f);
@@ -136,7 +139,8 @@ void MsParameterUnit::interpretBareNumber(double& number, double current, double
         number *= 1000.0;
 }
 
-SecParameterUnit::SecParameterUnit() : FloatPluginParameterUnit("sec")
+SecParameterUnit::SecParameterUnit()
+    : FloatPluginParameterUnit("sec")
 {
     addSuffix("s", 1.0f);
     addSuffix("ms", 0.001f);
@@ -164,7 +168,8 @@ void SecParameterUnit::interpretBareNumber(double& number, double current, doubl
 
 // --- level ---
 
-DBParameterUnitBase::DBParameterUnitBase(std::string label) : FloatPluginParameterUnit(std::move(label))
+DBParameterUnitBase::DBParameterUnitBase(std::string label)
+    : FloatPluginParameterUnit(std::move(label))
 {
     addSuffix("x", 1.0f, &DBParameterUnitBase::ratioToDB);
     addSuffix("*", 1.0f, &DBParameterUnitBase::ratioToDB);
@@ -196,7 +201,10 @@ void DBParameterUnit::attach(FloatPluginParameter& parameter) const
     parameter.setFormatter([](double dB) { return ValueText::formatLevel(dB); });
 }
 
-DBRangeParameterUnit::DBRangeParameterUnit() : DBParameterUnitBase("dB") { }
+DBRangeParameterUnit::DBRangeParameterUnit()
+    : DBParameterUnitBase("dB")
+{
+}
 
 const DBRangeParameterUnit& DBRangeParameterUnit::instance()
 {
@@ -204,11 +212,15 @@ const DBRangeParameterUnit& DBRangeParameterUnit::instance()
     return unit;
 }
 
-void DBRangeParameterUnit::attach(FloatPluginParameter& parameter) const { parameter.setFormat("%.2f"); }
+void DBRangeParameterUnit::attach(FloatPluginParameter& parameter) const
+{
+    parameter.setFormat("%.2f");
+}
 
 // --- pitch ---
 
-OctavesParameterUnit::OctavesParameterUnit() : FloatPluginParameterUnit("semitones")
+OctavesParameterUnit::OctavesParameterUnit()
+    : FloatPluginParameterUnit("semitones")
 {
     addSuffix("semitone", 1.0f);
     addSuffix("octaves", 12.0f);
@@ -233,7 +245,10 @@ void OctavesParameterUnit::attach(FloatPluginParameter& parameter) const
 
 // --- plain numbers ---
 
-PercentParameterUnit::PercentParameterUnit() : FloatPluginParameterUnit("%") { }
+PercentParameterUnit::PercentParameterUnit()
+    : FloatPluginParameterUnit("%")
+{
+}
 
 const PercentParameterUnit& PercentParameterUnit::instance()
 {
@@ -247,7 +262,10 @@ void PercentParameterUnit::attach(FloatPluginParameter& parameter) const
     parameter.separator = "";
 }
 
-RatioParameterUnit::RatioParameterUnit() : FloatPluginParameterUnit(":1") { }
+RatioParameterUnit::RatioParameterUnit()
+    : FloatPluginParameterUnit(":1")
+{
+}
 
 const RatioParameterUnit& RatioParameterUnit::instance()
 {
@@ -261,7 +279,10 @@ void RatioParameterUnit::attach(FloatPluginParameter& parameter) const
     parameter.separator = "";
 }
 
-SlopeParameterUnit::SlopeParameterUnit() : FloatPluginParameterUnit("dB/oct") { }
+SlopeParameterUnit::SlopeParameterUnit()
+    : FloatPluginParameterUnit("dB/oct")
+{
+}
 
 const SlopeParameterUnit& SlopeParameterUnit::instance()
 {
@@ -269,4 +290,7 @@ const SlopeParameterUnit& SlopeParameterUnit::instance()
     return unit;
 }
 
-void SlopeParameterUnit::attach(FloatPluginParameter& parameter) const { parameter.setFormat("%.1f"); }
+void SlopeParameterUnit::attach(FloatPluginParameter& parameter) const
+{
+    parameter.setFormat("%.1f");
+}

@@ -6,7 +6,8 @@
 #include <utility>
 
 PluginParameterSet::PluginParameterSet(GenericParameterResponder& plugin, std::string name)
-    : plugin_(plugin), name_(std::move(name))
+    : plugin_(plugin)
+    , name_(std::move(name))
 {
     groupIndex_ = plugin.addModuleName(name_);
 }

@@ -5,10 +5,10 @@
 
 enum class PredelaySync : int32_t
 {
-    Free = 0,         // "Free": the Predelay time is used
-    Quarter = 1,      // "1/4"
-    Eighth = 2,       // "1/8"
-    Sixteenth = 3,    // "1/16"
+    Free = 0, // "Free": the Predelay time is used
+    Quarter = 1, // "1/4"
+    Eighth = 2, // "1/8"
+    Sixteenth = 3, // "1/16"
     ThirtySecond = 4, // "1/32"
 };
 

@@ -8,9 +8,9 @@
 // set up on the main thread while the plug-in is built.
 
 #include "params/AbstractPluginParameter.h"
-#include "support/TextCompare.h"
 #include "params/ListTextShortener.h"
 #include "params/ValueText.h"
+#include "support/TextCompare.h"
 #include "support/ValueAssignable.h"
 
 #include <algorithm>
@@ -20,8 +20,7 @@
 #include <utility>
 #include <vector>
 
-template <class T>
-class TypedPluginParameter : public AbstractPluginParameter
+template <class T> class TypedPluginParameter : public AbstractPluginParameter
 {
 public:
     using ValueType = T; // what the listeners receive
@@ -38,8 +37,8 @@ public:
     {
         setup(minimum, maximum, defaultIndex, valueNames);
     }
-    explicit TypedPluginParameter(std::string name, int minimum = 0, int maximum = 1, int defaultIndex = 0,
-        std::string_view valueNames = {})
+    explicit TypedPluginParameter(
+        std::string name, int minimum = 0, int maximum = 1, int defaultIndex = 0, std::string_view valueNames = {})
         : AbstractPluginParameter(std::move(name), List)
     {
         setup(minimum, maximum, defaultIndex, valueNames);
@@ -137,7 +136,8 @@ public:
     {
         if (std::isnan(normalised))
             return static_cast<float>(minimum_);
-        const float index = std::round(static_cast<float>(minimum_) + normalised * static_cast<float>(maximum_ - minimum_));
+        const float index
+            = std::round(static_cast<float>(minimum_) + normalised * static_cast<float>(maximum_ - minimum_));
         return std::clamp(index, static_cast<float>(minimum_), static_cast<float>(maximum_));
     }
 
@@ -262,18 +262,18 @@ private:
 };
 
 // A list parameter whose indexes hold the items of a table (shapes, slopes).
-template <class T>
-class IndexedPluginParameter : public TypedPluginParameter<T>
+template <class T> class IndexedPluginParameter : public TypedPluginParameter<T>
 {
 public:
-    IndexedPluginParameter(GenericParameterResponder& owner, std::string name, std::vector<T> items,
-        int defaultIndex, std::string_view valueNames)
-        : TypedPluginParameter<T>(owner, std::move(name), 0, static_cast<int>(items.size()) - 1, defaultIndex, valueNames)
+    IndexedPluginParameter(GenericParameterResponder& owner, std::string name, std::vector<T> items, int defaultIndex,
+        std::string_view valueNames)
+        : TypedPluginParameter<T>(
+            owner, std::move(name), 0, static_cast<int>(items.size()) - 1, defaultIndex, valueNames)
     {
         this->setItemTable(std::move(items), 0);
     }
-    IndexedPluginParameter(PluginParameterSet& set, std::string name, std::vector<T> items, int defaultIndex,
-        std::string_view valueNames)
+    IndexedPluginParameter(
+        PluginParameterSet& set, std::string name, std::vector<T> items, int defaultIndex, std::string_view valueNames)
         : TypedPluginParameter<T>(set, std::move(name), 0, static_cast<int>(items.size()) - 1, defaultIndex, valueNames)
     {
         this->setItemTable(std::move(items), 0);

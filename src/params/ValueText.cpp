@@ -9,7 +9,10 @@ namespace ValueText {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // One number in fixed ('f'), exponent ('e') or general ('g') notation; precision < 0 is printf's
 // default of 6.
@@ -249,7 +252,7 @@ bool parseNoteName(std::string_view text, double& log2Hz)
     if (pos >= text.size())
         return false;
 
-    static const int semitoneOfLetter[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    static const int semitoneOfLetter[7] = { 9, 11, 0, 2, 4, 5, 7 }; // A B C D E F G
     char letter = text[pos];
     if (letter >= 'a' && letter <= 'g')
         letter = static_cast<char>(letter - 'a' + 'A');
@@ -284,7 +287,7 @@ bool parseNoteName(std::string_view text, double& log2Hz)
 
 std::string noteNameText(double semitones)
 {
-    static const char* const names[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    static const char* const names[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     if (!std::isfinite(semitones) || std::fabs(semitones) > 1e6)
         return std::string();
     const double rounded = std::round(semitones);

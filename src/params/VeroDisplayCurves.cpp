@@ -39,19 +39,19 @@ double backThroughPoints(const double (&y)[kPointCount], double value)
 }
 
 // 200, 400, 750, 1250, 1850, 2500, 3200, 4000, 5200, 7000 and 10000 ms, as (ms - 200) / 9800.
-constexpr double kSpacePoints[kPointCount] = {0.0, 0.0204082, 0.0561224, 0.1071429, 0.1683673, 0.2346939, 0.3061224,
-    0.3877551, 0.5102041, 0.6938776, 1.0};
+constexpr double kSpacePoints[kPointCount]
+    = { 0.0, 0.0204082, 0.0561224, 0.1071429, 0.1683673, 0.2346939, 0.3061224, 0.3877551, 0.5102041, 0.6938776, 1.0 };
 // 0, 1, 5, 15, 30, 50, 90, 150, 230, 350 and 500 ms, as ms / 500.
-constexpr double kPredelayPoints[kPointCount] = {0.0, 0.002, 0.01, 0.03, 0.06, 0.1, 0.18, 0.3, 0.46, 0.7, 1.0};
+constexpr double kPredelayPoints[kPointCount] = { 0.0, 0.002, 0.01, 0.03, 0.06, 0.1, 0.18, 0.3, 0.46, 0.7, 1.0 };
 
 // Level: y = (x + 1) / 2 is linear in dB from y = 0.2 (-21.6 dB) to 1 (+36 dB), 72 dB per unit of y,
 // and a square law in gain below, which meets it at y = 0.2.
 constexpr double kLevelJoinY = 0.2;
 constexpr double kLevelJoinDB = -21.6;
 constexpr double kLevelDBPerY = 72.0;
-constexpr double kLevelSquareFactor = 2.0794094;     // gain = y^2 * this below the join
-constexpr double kLevelJoinGain = 0.083176374;       // 0.2^2 * kLevelSquareFactor = -21.6 dB
-constexpr double kLevelInverseSquare = 12.022645;    // x = sqrt(gain * this) * 0.4 - 1 below the join
+constexpr double kLevelSquareFactor = 2.0794094; // gain = y^2 * this below the join
+constexpr double kLevelJoinGain = 0.083176374; // 0.2^2 * kLevelSquareFactor = -21.6 dB
+constexpr double kLevelInverseSquare = 12.022645; // x = sqrt(gain * this) * 0.4 - 1 below the join
 constexpr double kFloorDB = -180.0;
 
 double levelToDB(double x)
@@ -71,12 +71,30 @@ double levelFromDB(double dB)
 }
 
 // Q curves: base^(2x - 1), so 0.5 is Q 1. The inverse is ln(Q) / (2 ln base) + 0.5.
-double q20(double x) { return std::pow(20.0, 2.0 * x - 1.0); }
-double q20Inverse(double q) { return std::log(q) / (2.0 * std::log(20.0)) + 0.5; }
-double q20Capped(double x) { return q20(std::min(x, 0.5)); }
-double q20CappedInverse(double q) { return q20Inverse(std::min(q, 1.0)); }
-double q40(double x) { return std::pow(40.0, 2.0 * x - 1.0); }
-double q40Inverse(double q) { return std::log(q) / (2.0 * std::log(40.0)) + 0.5; }
+double q20(double x)
+{
+    return std::pow(20.0, 2.0 * x - 1.0);
+}
+double q20Inverse(double q)
+{
+    return std::log(q) / (2.0 * std::log(20.0)) + 0.5;
+}
+double q20Capped(double x)
+{
+    return q20(std::min(x, 0.5));
+}
+double q20CappedInverse(double q)
+{
+    return q20Inverse(std::min(q, 1.0));
+}
+double q40(double x)
+{
+    return std::pow(40.0, 2.0 * x - 1.0);
+}
+double q40Inverse(double q)
+{
+    return std::log(q) / (2.0 * std::log(40.0)) + 0.5;
+}
 
 } // namespace
 
@@ -145,6 +163,9 @@ const DisplayFunction& postEQQBand()
     return function;
 }
 
-const DisplayFunction& postEQQShelf() { return decayEQQ(); }
+const DisplayFunction& postEQQShelf()
+{
+    return decayEQQ();
+}
 
 } // namespace VeroDisplayCurves

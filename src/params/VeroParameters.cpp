@@ -58,9 +58,9 @@ void VeroParameters::initialiseParameters()
         float defaultValue;
         const char* helpText;
     };
-    for (const Percentage& p : {Percentage {brightness, 0.5f, VeroHelpTexts::brightness},
-             Percentage {character, 0.3f, VeroHelpTexts::character},
-             Percentage {distance, 0.5f, VeroHelpTexts::distance}}) {
+    for (const Percentage& p : { Percentage { brightness, 0.5f, VeroHelpTexts::brightness },
+             Percentage { character, 0.3f, VeroHelpTexts::character },
+             Percentage { distance, 0.5f, VeroHelpTexts::distance } }) {
         p.parameter.setRange(0.0f, 1.0f, p.defaultValue);
         p.parameter.setLinearDisplayRange(0.0, 100.0);
         p.parameter.setUnit(&PercentParameterUnit::instance());
@@ -105,12 +105,12 @@ void VeroParameters::initialiseParameters()
     predelaySync.setHelpText(VeroHelpTexts::predelaySync);
 
     // Levels: -INF ... +36 dB, 0 dB in the middle. Pans: -1 ... 1 as plain numbers.
-    for (FloatPluginParameter* level : {&inputLevel, &outputLevel}) {
+    for (FloatPluginParameter* level : { &inputLevel, &outputLevel }) {
         level->setRange(-1.0f, 1.0f, 0.0f);
         level->setCurve(VeroDisplayCurves::level());
         level->setUnit(&DBParameterUnit::dB());
     }
-    for (FloatPluginParameter* pan : {&inputPan, &outputPan}) {
+    for (FloatPluginParameter* pan : { &inputPan, &outputPan }) {
         pan->setRange(-1.0f, 1.0f, 0.0f);
         pan->setFormat("%.3f");
     }
@@ -135,16 +135,19 @@ void VeroParameters::initialiseParameters()
     midiState.setValueNames("Enabled,Disabled");
 }
 
-void VeroParameters::finishParameterTable() { finished_ = true; }
+void VeroParameters::finishParameterTable()
+{
+    finished_ = true;
+}
 
 std::vector<AbstractPluginParameter*> VeroParameters::presetExcludedParameters()
 {
-    return {&lockMix, &analyzerMode};
+    return { &lockMix, &analyzerMode };
 }
 
 std::vector<int> VeroParameters::presetExcludedParameterIndexes() const
 {
-    return {lockMix.index(), analyzerMode.index()};
+    return { lockMix.index(), analyzerMode.index() };
 }
 
 void VeroParameters::selectPostEQQCurves()

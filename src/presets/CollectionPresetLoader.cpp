@@ -7,7 +7,10 @@ namespace {
 
 constexpr char kNumActive[] = "Num Active ";
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
 } // namespace
 
@@ -18,7 +21,10 @@ CollectionPresetLoader::CollectionPresetLoader(PresetParameterCollection& collec
     sectionName = collection.name.value();
 }
 
-int CollectionPresetLoader::parameterCount() const { return collection_.size(); }
+int CollectionPresetLoader::parameterCount() const
+{
+    return collection_.size();
+}
 
 std::string CollectionPresetLoader::computePrefix(const PresetParameterCollection& collection)
 {
@@ -43,7 +49,10 @@ std::string CollectionPresetLoader::writtenName(const std::string& name, const s
     return name;
 }
 
-void CollectionPresetLoader::prepareLoad(int32_t version) { prefix_ = computePrefix(collection_); }
+void CollectionPresetLoader::prepareLoad(int32_t version)
+{
+    prefix_ = computePrefix(collection_);
+}
 
 void CollectionPresetLoader::setParameterToDefault(int position)
 {

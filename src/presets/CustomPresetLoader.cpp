@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
-CustomPresetLoader::CustomPresetLoader(PresetHost* host, const ParameterCollection& parameters,
-                                       const std::string& signature, int32_t currentVersion)
+CustomPresetLoader::CustomPresetLoader(
+    PresetHost* host, const ParameterCollection& parameters, const std::string& signature, int32_t currentVersion)
     : PresetLoader(host, signature)
     , parameters_(parameters)
     , currentVersion_(currentVersion)
@@ -23,7 +23,7 @@ void CustomPresetLoader::buildCurrentTable()
 {
     table_.clear();
     for (AbstractPluginParameter* parameter : parameters_)
-        table_.push_back(Position {parameter, parameter != nullptr ? parameter->value() : 0.0f});
+        table_.push_back(Position { parameter, parameter != nullptr ? parameter->value() : 0.0f });
     absent_.clear();
     buildNameMap();
 }
@@ -51,7 +51,7 @@ bool CustomPresetLoader::acceptsSignature(const std::string& signature, int32_t 
     if (signature == signatureForVersion(version))
         return true;
     return std::any_of(additionalSignatures.begin(), additionalSignatures.end(),
-                       [&](const auto& pair) { return pair.first == signature && pair.second == version; });
+        [&](const auto& pair) { return pair.first == signature && pair.second == version; });
 }
 
 bool CustomPresetLoader::checkMapChain() const
@@ -91,7 +91,7 @@ bool CustomPresetLoader::supportsVersion(int32_t version)
         table_.clear();
         for (const int32_t target : map.moved) {
             AbstractPluginParameter* parameter = target >= 0 ? parameters_.parameter(target) : nullptr;
-            table_.push_back(Position {parameter, parameter != nullptr ? parameter->value() : 0.0f});
+            table_.push_back(Position { parameter, parameter != nullptr ? parameter->value() : 0.0f });
         }
         absent_.clear();
         for (const int32_t target : map.missing)

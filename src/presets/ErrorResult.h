@@ -8,7 +8,11 @@ class ErrorResult
 {
 public:
     ErrorResult() = default;
-    ErrorResult(int32_t code, std::string message) : code(code), message(std::move(message)) { }
+    ErrorResult(int32_t code, std::string message)
+        : code(code)
+        , message(std::move(message))
+    {
+    }
     virtual ~ErrorResult() = default;
     ErrorResult(const ErrorResult&) = default;
     ErrorResult& operator=(const ErrorResult&) = default;

@@ -39,9 +39,9 @@ private:
     struct Record
     {
         std::string name;
-        int32_t length = 0;     // folder: bytes up to and including its end record; file: compressed bytes
-        int32_t size = -1;      // -1 for a folder; file: uncompressed bytes
-        bool end = false;       // name length 0
+        int32_t length = 0; // folder: bytes up to and including its end record; file: compressed bytes
+        int32_t size = -1; // -1 for a folder; file: uncompressed bytes
+        bool end = false; // name length 0
         bool isFolder() const { return size == -1; }
     };
 

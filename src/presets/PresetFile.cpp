@@ -28,7 +28,7 @@ bool inRange(const AbstractPluginParameter* parameter, int first, int count)
 }
 
 ErrorResult saveFull(const ParameterCollection& parameters, PresetHost* host, const std::string& path,
-                     const std::string& signature, int32_t version)
+    const std::string& signature, int32_t version)
 {
     const std::string temporary = temporaryPathFor(path);
     {
@@ -59,7 +59,7 @@ ErrorResult saveFull(const ParameterCollection& parameters, PresetHost* host, co
 }
 
 ErrorResult savePartial(const ParameterCollection& parameters, const std::string& path, const std::string& signature,
-                        int32_t version, int first, int count)
+    int32_t version, int first, int count)
 {
     BinaryFileWriter writer(path, BinaryFileWriter::Update);
     std::fstream& file = writer.file();
@@ -136,7 +136,7 @@ std::string joinTags(const std::vector<std::string>& tags)
 }
 
 ErrorResult save(const ParameterCollection& parameters, PresetHost* host, const std::string& path,
-                 const std::string& signature, int32_t version, int firstIndex, int count)
+    const std::string& signature, int32_t version, int firstIndex, int count)
 {
     if (firstIndex >= 0 && fileExists(path))
         return savePartial(parameters, path, signature, version, firstIndex, count);
@@ -144,8 +144,8 @@ ErrorResult save(const ParameterCollection& parameters, PresetHost* host, const 
 }
 
 bool writeText(std::ostream& out, const ParameterCollection& parameters, PresetHost* host,
-               const std::string& sectionName, const std::string& signature, int32_t version, bool includeName,
-               const NameFunction& nameOf)
+    const std::string& sectionName, const std::string& signature, int32_t version, bool includeName,
+    const NameFunction& nameOf)
 {
     if (out.tellp() > 0)
         out << "\n";
@@ -162,8 +162,8 @@ bool writeText(std::ostream& out, const ParameterCollection& parameters, PresetH
             writer.writeInt("Modified", host->currentPresetModified() ? 1 : 0);
         }
     }
-    const std::pair<const char*, const char*> header[] = {
-        {"AUTHOR", "Author"}, {"DESCRIPTION", "Description"}, {"TAGS", "Tags"}};
+    const std::pair<const char*, const char*> header[]
+        = { { "AUTHOR", "Author" }, { "DESCRIPTION", "Description" }, { "TAGS", "Tags" } };
     for (const auto& [key, textKey] : header) {
         auto it = values.find(key);
         if (it != values.end()) {
@@ -256,8 +256,8 @@ bool writeMetadata(const std::string& path, const PresetMetadata& metadata)
         bool inHeader = false;
         bool headerDone = false;
         auto appendMetadata = [&] {
-            const std::pair<const char*, const std::string*> fields[] = {
-                {"Author", &metadata.author}, {"Description", &metadata.description}};
+            const std::pair<const char*, const std::string*> fields[]
+                = { { "Author", &metadata.author }, { "Description", &metadata.description } };
             for (const auto& [key, value] : fields)
                 if (!value->empty())
                     content += std::string(key) + "=" + TextSectionWriter::quoteValue(*value) + "\n";
@@ -293,9 +293,8 @@ bool writeMetadata(const std::string& path, const PresetMetadata& metadata)
             return false;
         CustomValueMap custom;
         readCustomValues(reader, custom);
-        const std::pair<const char*, std::string> fields[] = {{"AUTHOR", metadata.author},
-                                                              {"DESCRIPTION", metadata.description},
-                                                              {"TAGS", joinTags(metadata.tags)}};
+        const std::pair<const char*, std::string> fields[] = { { "AUTHOR", metadata.author },
+            { "DESCRIPTION", metadata.description }, { "TAGS", joinTags(metadata.tags) } };
         for (const auto& [key, value] : fields) {
             if (value.empty())
                 custom.erase(key);

@@ -36,12 +36,12 @@ using NameFunction = std::function<std::string(const AbstractPluginParameter&)>;
 // are rewritten in the existing file (a missing file gets a full save). The custom values of `host`
 // are appended only when the host asks for it and the save is full.
 ErrorResult save(const ParameterCollection& parameters, PresetHost* host, const std::string& path,
-                 const std::string& signature, int32_t version, int firstIndex = -1, int count = 0);
+    const std::string& signature, int32_t version, int firstIndex = -1, int count = 0);
 
 // [main-thread] The text form (used for the clipboard). `includeName` adds Name and Modified.
 bool writeText(std::ostream& out, const ParameterCollection& parameters, PresetHost* host,
-               const std::string& sectionName, const std::string& signature, int32_t version, bool includeName,
-               const NameFunction& nameOf = {});
+    const std::string& sectionName, const std::string& signature, int32_t version, bool includeName,
+    const NameFunction& nameOf = {});
 
 // [main-thread] Replaces the author, description and tags of an existing preset file in place,
 // leaving its parameter values byte for byte as they were.

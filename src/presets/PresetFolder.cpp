@@ -4,8 +4,8 @@
 #include "support/Paths.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 
 namespace {
 
@@ -90,6 +90,6 @@ void PresetFolder::scan(const std::string& path, int budgetMs)
     auto files = FileEnumerator::create(path_ + "*" + extension_, FileEnumerator::Files);
     while (files->next())
         items_.push_back(std::make_unique<PresetItem>(path_ + files->currentName(), files->currentModificationTime()));
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const auto& a, const auto& b) { return nameLess(a->name(), b->name()); });
+    std::stable_sort(
+        items_.begin(), items_.end(), [](const auto& a, const auto& b) { return nameLess(a->name(), b->name()); });
 }

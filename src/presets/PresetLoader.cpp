@@ -80,9 +80,8 @@ ErrorResult PresetLoader::load(std::istream& stream, int32_t requiredVersion, co
     error_.clear();
     textHeaderSeen_ = false;
 
-    const bool accepted
-        = !signature.empty()
-          && (!expectedSignature.empty() ? signature == expectedSignature : acceptsSignature(signature, version));
+    const bool accepted = !signature.empty()
+        && (!expectedSignature.empty() ? signature == expectedSignature : acceptsSignature(signature, version));
     if (accepted) {
         signature_ = signature;
         const bool versionOk = requiredVersion != -1 ? version == requiredVersion : supportsVersion(version);
@@ -222,8 +221,7 @@ void PresetLoader::loadText(std::istream& stream, int32_t requiredVersion, const
                 host_->replacePresetCustomValues(values);
             settingsSeen = true;
         } else {
-            while (!reader.nextKey().empty()) {
-            }
+            while (!reader.nextKey().empty()) { }
         }
     }
     for (size_t position = 0; position < seen.size(); ++position)

@@ -19,13 +19,16 @@ void PresetManager::refresh(const std::string& rootPath)
     rebuildList();
 }
 
-void PresetManager::refreshAll() { refresh(rootPath_); }
+void PresetManager::refreshAll()
+{
+    refresh(rootPath_);
+}
 
 void PresetManager::rebuildList()
 {
     // Two-stack walk: folders leave stack B deepest first, so every folder's subfolders (in their
     // sorted order) contribute their presets before the folder's own.
-    std::vector<const PresetFolder*> pending {this};
+    std::vector<const PresetFolder*> pending { this };
     std::vector<const PresetFolder*> visited;
     while (!pending.empty()) {
         const PresetFolder* folder = pending.back();

@@ -53,7 +53,7 @@ bool PresetMap::fits(int currentCount) const
 {
     const int64_t removed = std::count(moved.begin(), moved.end(), -1);
     return !moved.empty() && int64_t(moved.size()) + int64_t(missing.size()) - removed == currentCount
-           && newCount == currentCount;
+        && newCount == currentCount;
 }
 
 bool PresetMap::loadResource(const std::string& signature, int32_t version, PresetMap& map)

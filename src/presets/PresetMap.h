@@ -14,7 +14,7 @@
 struct PresetMap
 {
     int32_t newCount = 0;
-    std::vector<int32_t> moved;   // per earlier position: current index or -1
+    std::vector<int32_t> moved; // per earlier position: current index or -1
     std::vector<int32_t> missing; // current indexes without an earlier counterpart
 
     // Reads the block; false for another tag, non-positive counts, counts beyond the bytes that

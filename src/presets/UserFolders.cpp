@@ -25,7 +25,7 @@ std::string productFolderName(const std::string& productName, int majorVersion, 
 std::string defaultPresetFolder(const std::string& productFolderName)
 {
     return withSeparator(withSeparator(documentsFolder()) + "Drovanell" + kPathSeparator + "Presets" + kPathSeparator
-                         + productFolderName);
+        + productFolderName);
 }
 
 std::string dataFolder(const std::string& productFolderName)

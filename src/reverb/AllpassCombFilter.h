@@ -12,24 +12,24 @@
 class AllpassCombFilter : public wave::Filter
 {
 public:
-  static constexpr float kMaxDelayMs = 40.0f;
+    static constexpr float kMaxDelayMs = 40.0f;
 
-  // [main-thread]
-  explicit AllpassCombFilter(wave::Environment* environment);
-  // Copies the settings of a prototype stage (fresh memory).
-  AllpassCombFilter(const AllpassCombFilter& prototype);
+    // [main-thread]
+    explicit AllpassCombFilter(wave::Environment* environment);
+    // Copies the settings of a prototype stage (fresh memory).
+    AllpassCombFilter(const AllpassCombFilter& prototype);
 
-  FloatParameterBus delayTime; // milliseconds, 0 ... 40
-  FloatParameterBus gain;      // -1 ... 1
+    FloatParameterBus delayTime; // milliseconds, 0 ... 40
+    FloatParameterBus gain; // -1 ... 1
 
-  // [audio-thread]
-  void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
-  void reset() override;
-  bool isSilent() const override { return silentFor_ > delay_.maxDelay() * 8; }
+    // [audio-thread]
+    void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
+    void reset() override;
+    bool isSilent() const override { return silentFor_ > delay_.maxDelay() * 8; }
 
 private:
-  wave::Delay delay_;
-  rv::HeadSwitch head_;
-  std::int64_t lastEnd_ = -1;
-  int silentFor_ = 1 << 30;
+    wave::Delay delay_;
+    rv::HeadSwitch head_;
+    std::int64_t lastEnd_ = -1;
+    int silentFor_ = 1 << 30;
 };

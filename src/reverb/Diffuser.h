@@ -15,30 +15,34 @@
 class Diffuser : public wave::FilterBase, public PropertyOwner
 {
 public:
-  static constexpr float kMinSizeMs = 1.5f;
-  static constexpr float kDefaultRatio = 2.341647f;
+    static constexpr float kMinSizeMs = 1.5f;
+    static constexpr float kDefaultRatio = 2.341647f;
 
-  // [main-thread]
-  explicit Diffuser(wave::Environment* environment);
+    // [main-thread]
+    explicit Diffuser(wave::Environment* environment);
 
-  LimitedProperty<float> size;      // ms: the sum of the two delays
-  Property<float> delayRatio;       // second delay / first delay
-  LimitedProperty<float> diffusion; // 0 ... 1
+    LimitedProperty<float> size; // ms: the sum of the two delays
+    Property<float> delayRatio; // second delay / first delay
+    LimitedProperty<float> diffusion; // 0 ... 1
 
-  // [main-thread] Size range becomes [1.5, maximum]; the size is clamped.
-  void setMaximumSize(float maximumMs);
-  // The diffuser reads this producer.
-  void setSource(wave::Producer* producer) { input_ = producer; forwarder_.setInput(producer); }
+    // [main-thread] Size range becomes [1.5, maximum]; the size is clamped.
+    void setMaximumSize(float maximumMs);
+    // The diffuser reads this producer.
+    void setSource(wave::Producer* producer)
+    {
+        input_ = producer;
+        forwarder_.setInput(producer);
+    }
 
-  // [audio-thread] The output is the second stage's block.
-  void produce(wave::Block* block, int count, int flags) override;
-  void propertyChanged(AbstractProperty* property) override;
+    // [audio-thread] The output is the second stage's block.
+    void produce(wave::Block* block, int count, int flags) override;
+    void propertyChanged(AbstractProperty* property) override;
 
-  AllpassCombFilter& stage(int i) { return stages_[static_cast<size_t>(i)]; }
+    AllpassCombFilter& stage(int i) { return stages_[static_cast<size_t>(i)]; }
 
 private:
-  void updateTargets();
+    void updateTargets();
 
-  wave::InputForwarder forwarder_;
-  std::vector<AllpassCombFilter> stages_;
+    wave::InputForwarder forwarder_;
+    std::vector<AllpassCombFilter> stages_;
 };

@@ -7,71 +7,70 @@
 
 #include "reverb/BandDesign.h"
 #include "support/Property.h"
-#include "wave/AlignedBuffer.h"
 #include "support/PropertyOwner.h"
+#include "wave/AlignedBuffer.h"
 #include "wave/Filter.h"
 #include "wave/FloatParameterBus.h"
 
-namespace rv
-{
+namespace rv {
 
 class EQStage : public wave::Filter, public PropertyOwner
 {
 public:
-  // [main-thread]
-  EQStage(wave::Environment* environment, Shape shape, float slope);
+    // [main-thread]
+    EQStage(wave::Environment* environment, Shape shape, float slope);
 
-  // Controls: frequency in octaves above 1 Hz (0 ... 15), gain in dB (-30 ... 30), Q (0.025 ... 40).
-  FloatParameterBus frequency;
-  FloatParameterBus gain;
-  FloatParameterBus q;
-  Property<int> shape;      // AnalogFilterPrototype::Shape value
-  Property<float> slope;    // slope value
-  Property<bool> enabled;   // off: the input passes unchanged (after a 20 ms crossfade)
-  Property<bool> invert;    // all-pass only: negated numerator
+    // Controls: frequency in octaves above 1 Hz (0 ... 15), gain in dB (-30 ... 30), Q (0.025 ... 40).
+    FloatParameterBus frequency;
+    FloatParameterBus gain;
+    FloatParameterBus q;
+    Property<int> shape; // AnalogFilterPrototype::Shape value
+    Property<float> slope; // slope value
+    Property<bool> enabled; // off: the input passes unchanged (after a 20 ms crossfade)
+    Property<bool> invert; // all-pass only: negated numerator
 
-  // [audio-thread]
-  void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
-  void reset() override;
-  bool isSilent() const override { return silent_; }
+    // [audio-thread]
+    void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
+    void reset() override;
+    bool isSilent() const override { return silent_; }
 
-  void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(AbstractProperty* property) override;
 
-  // [main-thread] Pairs this stage with another fed by a parallel signal (the other voice, the
-  // other channel). While both are steady (constant controls, the same number of sections, no
-  // crossfade), the first one pulled in a cycle filters both signals in one two-lane
-  // pass; otherwise each runs alone.
-  void pairWith(EQStage* other);
+    // [main-thread] Pairs this stage with another fed by a parallel signal (the other voice, the
+    // other channel). While both are steady (constant controls, the same number of sections, no
+    // crossfade), the first one pulled in a cycle filters both signals in one two-lane
+    // pass; otherwise each runs alone.
+    void pairWith(EQStage* other);
 
-  int sectionCount() const { return sections_; }
-  const DigitalSection& section(int i) const { return coefficients_[i]; }
+    int sectionCount() const { return sections_; }
+    const DigitalSection& section(int i) const { return coefficients_[i]; }
 
 private:
-  // [audio-thread] Once per cycle: the discontinuity check, the controls, the design for constant
-  // controls. True when steady.
-  bool prepare(int count);
-  bool isBypassed() const { return mixLeft_ == 0 && mix_ <= 0.0f; }
-  void updateSilence();
-  void design(float freq, float gainDb, float qValue);
-  void runCascade(const float* in, float* out, int count);
+    // [audio-thread] Once per cycle: the discontinuity check, the controls, the design for constant
+    // controls. True when steady.
+    bool prepare(int count);
+    bool isBypassed() const { return mixLeft_ == 0 && mix_ <= 0.0f; }
+    void updateSilence();
+    void design(float freq, float gainDb, float qValue);
+    void runCascade(const float* in, float* out, int count);
 
-  EQStage* partner_ = nullptr;
-  AlignedBuffer<float> pairOutput_;  // this stage's output when its partner computed it
-  std::int64_t pairedEnd_ = -1;      // the cycle end for which pairOutput_ holds it
-  std::int64_t preparedEnd_ = -1;
-  bool steady_ = false;
+    EQStage* partner_ = nullptr;
+    AlignedBuffer<float> pairOutput_; // this stage's output when its partner computed it
+    std::int64_t pairedEnd_ = -1; // the cycle end for which pairOutput_ holds it
+    std::int64_t preparedEnd_ = -1;
+    bool steady_ = false;
 
-  DigitalSection coefficients_[kMaxSections];
-  double state_[kMaxSections][4] = {}; // x1 x2 y1 y2 per section
-  int sections_ = 1;
-  float blend_ = 1.0f; // small-gain blend with the dry input
-  float lastFrequency_ = -1.0f, lastGain_ = 0.0f, lastQ_ = 1.0f;
-  bool redesign_ = true;
-  float mix_ = 1.0f;     // enable crossfade: 1 = filtered
-  float mixStep_ = 0.0f;
-  int mixLeft_ = 0;
-  std::int64_t lastEnd_ = -1;
-  bool silent_ = true;
+    DigitalSection coefficients_[kMaxSections];
+    double state_[kMaxSections][4] = {}; // x1 x2 y1 y2 per section
+    int sections_ = 1;
+    float blend_ = 1.0f; // small-gain blend with the dry input
+    float lastFrequency_ = -1.0f, lastGain_ = 0.0f, lastQ_ = 1.0f;
+    bool redesign_ = true;
+    float mix_ = 1.0f; // enable crossfade: 1 = filtered
+    float mixStep_ = 0.0f;
+    int mixLeft_ = 0;
+    std::int64_t lastEnd_ = -1;
+    bool silent_ = true;
 };
 
 } // namespace rv

@@ -7,63 +7,63 @@
 
 #include "support/LimitedProperty.h"
 #include "support/PropertyOwner.h"
-#include <array>
-#include "wave/Consumer.h"
 #include "wave/AlignedBuffer.h"
+#include "wave/Consumer.h"
 #include "wave/MultiProducer.h"
+#include <array>
 
 class EarlyReflectionSimulator : public wave::MultiProducer, public wave::Consumer, public PropertyOwner
 {
 public:
-  static constexpr int kOutputs = 8;
-  static constexpr int kTapsPerOutput = 32;
-  static constexpr float kMaxLengthMs = 200.0f;
+    static constexpr int kOutputs = 8;
+    static constexpr int kTapsPerOutput = 32;
+    static constexpr float kMaxLengthMs = 200.0f;
 
-  struct Tap
-  {
-    float time = 0.0f;      // ms
-    std::int32_t delay = 0; // samples
-    float amplitude = 0.0f;
-    float gain = 0.0f;      // amplitude after length and fade
-    float heard = 0.0f;     // the gain in use (glides to gain after a change)
-  };
+    struct Tap
+    {
+        float time = 0.0f; // ms
+        std::int32_t delay = 0; // samples
+        float amplitude = 0.0f;
+        float gain = 0.0f; // amplitude after length and fade
+        float heard = 0.0f; // the gain in use (glides to gain after a change)
+    };
 
-  // [main-thread]
-  explicit EarlyReflectionSimulator(wave::Environment* environment);
+    // [main-thread]
+    explicit EarlyReflectionSimulator(wave::Environment* environment);
 
-  LimitedProperty<float> length;     // ms: taps at or beyond it are silent
-  LimitedProperty<float> fadeStart;  // 0 ... 1
-  LimitedProperty<float> fadeFactor; // 0 ... 1
+    LimitedProperty<float> length; // ms: taps at or beyond it are silent
+    LimitedProperty<float> fadeStart; // 0 ... 1
+    LimitedProperty<float> fadeFactor; // 0 ... 1
 
-  // [main-thread] Rebuilds the tap table from a seed.
-  void generateTaps(std::int32_t seed);
+    // [main-thread] Rebuilds the tap table from a seed.
+    void generateTaps(std::int32_t seed);
 
-  const Tap& tap(int output, int index) const { return taps_[static_cast<size_t>(output * kTapsPerOutput + index)]; }
-  // Recomputes stale gains now (the audio thread does this before its first block).
-  void updateGains();
-  int highestActiveTap() const { return highest_; }
+    const Tap& tap(int output, int index) const { return taps_[static_cast<size_t>(output * kTapsPerOutput + index)]; }
+    // Recomputes stale gains now (the audio thread does this before its first block).
+    void updateGains();
+    int highestActiveTap() const { return highest_; }
 
-  void produceAll(wave::Block** blocks, int count, int flags) override;
-  void reset() override;
-  void propertyChanged(AbstractProperty*) override { gainsValid_ = false; }
+    void produceAll(wave::Block** blocks, int count, int flags) override;
+    void reset() override;
+    void propertyChanged(AbstractProperty*) override { gainsValid_ = false; }
 
 private:
-  int maxDelaySamples() const;
+    int maxDelaySamples() const;
 
-  void resizeMemory(int maxDelay);
-  void clearMemory();
+    void resizeMemory(int maxDelay);
+    void clearMemory();
 
-  // The delay memory, written twice (at p and p + size) so that every tap reads one contiguous
-  // stretch; positions never written since the last clear hold 0.
-  AlignedBuffer<float> memory_;
-  int size_ = 0;
-  int maxDelay_ = 0;
-  int writePosition_ = 0;
-  bool gainsValid_ = false;
-  // A change of the gains glides over this many samples instead of switching taps on or off.
-  int glideLeft_ = 0;
-  int glideLength_ = 0;
-  int highest_ = -1;
-  alignas(32) std::array<Tap, kOutputs * kTapsPerOutput> taps_{};
-  std::int64_t lastEnd_ = -1;
+    // The delay memory, written twice (at p and p + size) so that every tap reads one contiguous
+    // stretch; positions never written since the last clear hold 0.
+    AlignedBuffer<float> memory_;
+    int size_ = 0;
+    int maxDelay_ = 0;
+    int writePosition_ = 0;
+    bool gainsValid_ = false;
+    // A change of the gains glides over this many samples instead of switching taps on or off.
+    int glideLeft_ = 0;
+    int glideLength_ = 0;
+    int highest_ = -1;
+    alignas(32) std::array<Tap, kOutputs * kTapsPerOutput> taps_ {};
+    std::int64_t lastEnd_ = -1;
 };

@@ -21,79 +21,82 @@
 class FeedbackDelayEQ : public ReverbToneControl, public PropertyOwner
 {
 public:
-  static constexpr int kBands = 6;
-  static constexpr int kGridPoints = 128;
+    static constexpr int kBands = 6;
+    static constexpr int kGridPoints = 128;
 
-  struct Band
-  {
-    explicit Band(PropertyOwner* owner)
-        : ratio(owner, 0.1f, 10.0f, 1.0f), enabled(owner, false), frequency(owner, 3.321928f, 14.872674f, 10.0f),
-          q(owner, 0.05f, 20.0f, 1.0f), shape(owner, static_cast<int>(rv::Shape::Bell))
+    struct Band
     {
-    }
-    LimitedProperty<float> ratio;     // factor on the decay time in this band
-    Property<bool> enabled;
-    LimitedProperty<float> frequency; // octaves above 1 Hz
-    LimitedProperty<float> q;
-    Property<int> shape;              // AnalogFilterPrototype::Shape value
-  };
+        explicit Band(PropertyOwner* owner)
+            : ratio(owner, 0.1f, 10.0f, 1.0f)
+            , enabled(owner, false)
+            , frequency(owner, 3.321928f, 14.872674f, 10.0f)
+            , q(owner, 0.05f, 20.0f, 1.0f)
+            , shape(owner, static_cast<int>(rv::Shape::Bell))
+        {
+        }
+        LimitedProperty<float> ratio; // factor on the decay time in this band
+        Property<bool> enabled;
+        LimitedProperty<float> frequency; // octaves above 1 Hz
+        LimitedProperty<float> q;
+        Property<int> shape; // AnalogFilterPrototype::Shape value
+    };
 
-  // One band for all N lines: a second-order section per line in 64-bit state, each with a blend
-  // factor for tiny gains.
-  class MultiEQFilter
-  {
-  public:
-    explicit MultiEQFilter(int lines);
-    bool enabled = false;
-    void setSection(int line, const rv::DigitalSection& section, float blend);
-    // [audio-thread] Filters the N lines in place.
-    void process(float* const* lines, int count);
-    // [audio-thread] Several enabled stages in series over the same lines, in one pass.
-    static void processChain(MultiEQFilter* const* stages, int stageCount, float* const* lines, int count);
-    void reset();
-    const rv::DigitalSection& section(int line) const { return sections_[static_cast<size_t>(line)]; }
-    float blend(int line) const { return blend_[static_cast<size_t>(line)]; }
+    // One band for all N lines: a second-order section per line in 64-bit state, each with a blend
+    // factor for tiny gains.
+    class MultiEQFilter
+    {
+    public:
+        explicit MultiEQFilter(int lines);
+        bool enabled = false;
+        void setSection(int line, const rv::DigitalSection& section, float blend);
+        // [audio-thread] Filters the N lines in place.
+        void process(float* const* lines, int count);
+        // [audio-thread] Several enabled stages in series over the same lines, in one pass.
+        static void processChain(MultiEQFilter* const* stages, int stageCount, float* const* lines, int count);
+        void reset();
+        const rv::DigitalSection& section(int line) const { return sections_[static_cast<size_t>(line)]; }
+        float blend(int line) const { return blend_[static_cast<size_t>(line)]; }
 
-  private:
-    static constexpr int kStatesPerLine = 4; // x1 x2 y1 y2
+    private:
+        static constexpr int kStatesPerLine = 4; // x1 x2 y1 y2
 
-    std::vector<rv::DigitalSection> sections_;
-    std::vector<float> blend_;
-    AlignedBuffer<double> state_;
-    AlignedBuffer<float> scratch_; // the padding lane of a short group
-  };
+        std::vector<rv::DigitalSection> sections_;
+        std::vector<float> blend_;
+        AlignedBuffer<double> state_;
+        AlignedBuffer<float> scratch_; // the padding lane of a short group
+    };
 
-  // [main-thread]
-  explicit FeedbackDelayEQ(wave::Environment* environment);
+    // [main-thread]
+    explicit FeedbackDelayEQ(wave::Environment* environment);
 
-  Band& band(int i) { return *bands_[static_cast<size_t>(i)]; }
-  MultiEQFilter& stage(int i) { return *stages_[static_cast<size_t>(i)]; }
+    Band& band(int i) { return *bands_[static_cast<size_t>(i)]; }
+    MultiEQFilter& stage(int i) { return *stages_[static_cast<size_t>(i)]; }
 
-  // [main-thread] Connects to a network: one section per line and band; the network's loop gains
-  // then come from computeGains().
-  void attach(ReverbNetwork* network) override;
-  double computeGains(int line, double lengthMs, double decayMs) override;
-  void process(float* const* lines, int count) override;
-  void reset() override;
-  void propertyChanged(AbstractProperty* property) override;
+    // [main-thread] Connects to a network: one section per line and band; the network's loop gains
+    // then come from computeGains().
+    void attach(ReverbNetwork* network) override;
+    double computeGains(int line, double lengthMs, double decayMs) override;
+    void process(float* const* lines, int count) override;
+    void reset() override;
+    void propertyChanged(AbstractProperty* property) override;
 
-  // [audio-thread] The peak of the combined boost curve, as a ratio (1 when no band boosts).
-  float peakRatio();
-  // [audio-thread] Rebuilds the analysis grid for the current sample rate.
-  void rebuildGrid();
-  const float* grid() const { return grid_.data(); }
+    // [audio-thread] The peak of the combined boost curve, as a ratio (1 when no band boosts).
+    float peakRatio();
+    // [audio-thread] Rebuilds the analysis grid for the current sample rate.
+    void rebuildGrid();
+    const float* grid() const { return grid_.data(); }
 
 private:
-  double curveAt(double omega) const;
+    double curveAt(double omega) const;
 
-  ReverbNetwork* network_ = nullptr;
-  std::vector<std::unique_ptr<Band>> bands_;
-  std::vector<std::unique_ptr<MultiEQFilter>> stages_;
-  bool peakValid_ = false;
-  float peak_ = 1.0f;
-  std::array<float, kGridPoints> grid_{};
-  std::array<float, kGridPoints> curve_{};
-  // The boost sections of the current peak search.
-  std::vector<rv::DigitalSection> boosts_;
-  double sampleRate_ = 0.0;
+    ReverbNetwork* network_ = nullptr;
+    std::vector<std::unique_ptr<Band>> bands_;
+    std::vector<std::unique_ptr<MultiEQFilter>> stages_;
+    bool peakValid_ = false;
+    float peak_ = 1.0f;
+    std::array<float, kGridPoints> grid_ {};
+    std::array<float, kGridPoints> curve_ {};
+    // The boost sections of the current peak search.
+    std::vector<rv::DigitalSection> boosts_;
+    double sampleRate_ = 0.0;
 };

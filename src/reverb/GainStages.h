@@ -18,8 +18,7 @@
 #include "wave/MultiProducer.h"
 #include "wave/Source.h"
 
-namespace rv
-{
+namespace rv {
 
 constexpr float kGainEpsilon = 1.1920929e-7f;
 
@@ -27,18 +26,18 @@ constexpr float kGainEpsilon = 1.1920929e-7f;
 class WeightedSum : public wave::Source
 {
 public:
-  WeightedSum(wave::Environment* environment, int inputs, float minGain, float maxGain);
+    WeightedSum(wave::Environment* environment, int inputs, float minGain, float maxGain);
 
-  void setInput(int index, wave::Producer* producer) { inputs_[static_cast<size_t>(index)] = producer; }
-  FloatParameter& gain(int index) { return *gains_[static_cast<size_t>(index)]; }
-  int inputCount() const { return static_cast<int>(inputs_.size()); }
+    void setInput(int index, wave::Producer* producer) { inputs_[static_cast<size_t>(index)] = producer; }
+    FloatParameter& gain(int index) { return *gains_[static_cast<size_t>(index)]; }
+    int inputCount() const { return static_cast<int>(inputs_.size()); }
 
-  // [audio-thread]
-  void produce(wave::Block* block, int count, int flags) override;
+    // [audio-thread]
+    void produce(wave::Block* block, int count, int flags) override;
 
 private:
-  std::vector<wave::Producer*> inputs_;
-  std::vector<std::unique_ptr<FloatParameter>> gains_;
+    std::vector<wave::Producer*> inputs_;
+    std::vector<std::unique_ptr<FloatParameter>> gains_;
 };
 
 // Two inputs (left, right), two outputs. Order 0: mid/side gains first, then left/right; order 1:
@@ -46,50 +45,50 @@ private:
 class StereoGainStage : public wave::MultiFilter
 {
 public:
-  StereoGainStage(wave::Environment* environment, int order);
-  FloatParameterBus mid;
-  FloatParameterBus side;
-  FloatParameterBus left;
-  FloatParameterBus right;
+    StereoGainStage(wave::Environment* environment, int order);
+    FloatParameterBus mid;
+    FloatParameterBus side;
+    FloatParameterBus left;
+    FloatParameterBus right;
 
-  void filterAll(const wave::Block* const* inputs, wave::Block** outputs, int count, int flags) override;
+    void filterAll(const wave::Block* const* inputs, wave::Block** outputs, int count, int flags) override;
 
 private:
-  int order_;
+    int order_;
 };
 
 // Dry/wet mixer with the equal-power law: gB = sin((l + 1) pi / 4), gA = sqrt(1 - gB^2).
 class EffectMixer : public wave::Source
 {
 public:
-  explicit EffectMixer(wave::Environment* environment);
-  wave::Producer* dry = nullptr;
-  wave::Producer* wet = nullptr;
-  FloatParameterBus mix; // -1 = dry only, +1 = wet only
+    explicit EffectMixer(wave::Environment* environment);
+    wave::Producer* dry = nullptr;
+    wave::Producer* wet = nullptr;
+    FloatParameterBus mix; // -1 = dry only, +1 = wet only
 
-  void produce(wave::Block* block, int count, int flags) override;
+    void produce(wave::Block* block, int count, int flags) override;
 };
 
 // output = input x gain; a constant 0 gain never pulls the input, a constant 1 forwards it.
 class VolumeStage : public wave::Filter
 {
 public:
-  VolumeStage(wave::Environment* environment, float minGain, float maxGain, float initial);
-  FloatParameterBus gain;
+    VolumeStage(wave::Environment* environment, float minGain, float maxGain, float initial);
+    FloatParameterBus gain;
 
-  void produce(wave::Block* block, int count, int flags) override;
-  void filter(const wave::Block&, wave::Block&, int, int) override {}
+    void produce(wave::Block* block, int count, int flags) override;
+    void filter(const wave::Block&, wave::Block&, int, int) override { }
 };
 
 // Level and pan to two gains: left = v (1 - max(p, 0)), right = v (1 + min(p, 0)).
 class LevelPan : public wave::MultiProducer
 {
 public:
-  explicit LevelPan(wave::Environment* environment);
-  FloatParameterBus level;
-  FloatParameterBus pan;
+    explicit LevelPan(wave::Environment* environment);
+    FloatParameterBus level;
+    FloatParameterBus pan;
 
-  void produceAll(wave::Block** blocks, int count, int flags) override;
+    void produceAll(wave::Block** blocks, int count, int flags) override;
 };
 
 // A delay stage read at whole samples; a change of the delay time (milliseconds) crossfades between
@@ -97,19 +96,19 @@ public:
 class SwitchedDelayLine : public wave::Filter
 {
 public:
-  SwitchedDelayLine(wave::Environment* environment, float maxDelayMs);
-  FloatParameterBus delayTime; // milliseconds, taken at once (the head switch smooths)
+    SwitchedDelayLine(wave::Environment* environment, float maxDelayMs);
+    FloatParameterBus delayTime; // milliseconds, taken at once (the head switch smooths)
 
-  void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
-  void reset() override;
-  bool isSilent() const override { return silentFor_ > delay_.maxDelay(); }
+    void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
+    void reset() override;
+    bool isSilent() const override { return silentFor_ > delay_.maxDelay(); }
 
 private:
-  float maxDelayMs_;
-  wave::Delay delay_;
-  HeadSwitch head_;
-  std::int64_t lastEnd_ = -1;
-  int silentFor_ = 1 << 30;
+    float maxDelayMs_;
+    wave::Delay delay_;
+    HeadSwitch head_;
+    std::int64_t lastEnd_ = -1;
+    int silentFor_ = 1 << 30;
 };
 
 } // namespace rv

@@ -6,36 +6,35 @@
 #include "reverb/FeedbackDelayNetwork.h"
 #include "wave/FloatParameter.h"
 
-namespace rv
-{
+namespace rv {
 
 class LoopSection : public FeedbackDelayNetwork::LoopFilter
 {
 public:
-  enum class Kind
-  {
-    HighShelf, // (1 + g s)/(1 + s) at the corner
-    AllPass,   // (s - 1)/(s + 1), optionally inverted
-  };
+    enum class Kind
+    {
+        HighShelf, // (1 + g s)/(1 + s) at the corner
+        AllPass, // (s - 1)/(s + 1), optionally inverted
+    };
 
-  LoopSection(wave::Environment* environment, Kind kind);
+    LoopSection(wave::Environment* environment, Kind kind);
 
-  FloatParameter frequency; // octaves above 1 Hz
-  FloatParameter gainDb;
-  bool invert = false;
-  bool enabled = true;
+    FloatParameter frequency; // octaves above 1 Hz
+    FloatParameter gainDb;
+    bool invert = false;
+    bool enabled = true;
 
-  bool prepare(int count, Section& section) override;
+    bool prepare(int count, Section& section) override;
 
 private:
-  void design(float frequency, float gainDb);
+    void design(float frequency, float gainDb);
 
-  wave::Environment* environment_;
-  Kind kind_;
-  Section section_;
-  float lastFrequency_ = -1.0f, lastGain_ = 0.0f;
-  bool lastInvert_ = false;
-  float lastRate_ = 0.0f;
+    wave::Environment* environment_;
+    Kind kind_;
+    Section section_;
+    float lastFrequency_ = -1.0f, lastGain_ = 0.0f;
+    bool lastInvert_ = false;
+    float lastRate_ = 0.0f;
 };
 
 } // namespace rv

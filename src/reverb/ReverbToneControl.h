@@ -8,26 +8,29 @@
 class ReverbToneControl : public wave::Component
 {
 public:
-  // The network side, as the tone control sees it.
-  class ReverbNetwork
-  {
-  public:
-    virtual ~ReverbNetwork() = default;
-    virtual int lineCount() const = 0;
-    // [audio-thread] Recomputes every line's loop gain (and the tone control's designs).
-    virtual void recomputeLoopGains() = 0;
-    virtual void attachToneControl(ReverbToneControl* control) = 0;
-  };
+    // The network side, as the tone control sees it.
+    class ReverbNetwork
+    {
+    public:
+        virtual ~ReverbNetwork() = default;
+        virtual int lineCount() const = 0;
+        // [audio-thread] Recomputes every line's loop gain (and the tone control's designs).
+        virtual void recomputeLoopGains() = 0;
+        virtual void attachToneControl(ReverbToneControl* control) = 0;
+    };
 
-  explicit ReverbToneControl(wave::Environment* environment) : wave::Component(environment) {}
-  virtual ~ReverbToneControl() = default;
+    explicit ReverbToneControl(wave::Environment* environment)
+        : wave::Component(environment)
+    {
+    }
+    virtual ~ReverbToneControl() = default;
 
-  // [main-thread]
-  virtual void attach(ReverbNetwork* network) = 0;
-  // [audio-thread] Broadband loop gain of line `line` with delay lengthMs in a network of decay
-  // time decayMs; designs the line's filters as a side effect.
-  virtual double computeGains(int line, double lengthMs, double decayMs) = 0;
-  // [audio-thread] Filters the N line inputs in place.
-  virtual void process(float* const* lines, int count) = 0;
-  virtual void reset() = 0;
+    // [main-thread]
+    virtual void attach(ReverbNetwork* network) = 0;
+    // [audio-thread] Broadband loop gain of line `line` with delay lengthMs in a network of decay
+    // time decayMs; designs the line's filters as a side effect.
+    virtual double computeGains(int line, double lengthMs, double decayMs) = 0;
+    // [audio-thread] Filters the N line inputs in place.
+    virtual void process(float* const* lines, int count) = 0;
+    virtual void reset() = 0;
 };

@@ -23,82 +23,82 @@
 class VeroReverb : public wave::Component
 {
 public:
-  class Voice;
+    class Voice;
 
-  // [main-thread] Builds the graph; every mapping runs once with the default controls.
-  VeroReverb(wave::Environment* environment, bool stereo);
-  ~VeroReverb();
+    // [main-thread] Builds the graph; every mapping runs once with the default controls.
+    VeroReverb(wave::Environment* environment, bool stereo);
+    ~VeroReverb();
 
-  // [main-thread] The producer that feeds input `channel` (0 left, 1 right) of the input stage.
-  void setInput(int channel, wave::Producer* producer);
-  // The reverb's outputs (left, right).
-  wave::Producer& output(int channel);
-  rv::StereoGainStage& inputStage() { return *inputStage_; }
-  rv::StereoGainStage& outputStage() { return *outputStage_; }
-  Voice& voice(int k) { return *voices_[static_cast<size_t>(k)]; }
+    // [main-thread] The producer that feeds input `channel` (0 left, 1 right) of the input stage.
+    void setInput(int channel, wave::Producer* producer);
+    // The reverb's outputs (left, right).
+    wave::Producer& output(int channel);
+    rv::StereoGainStage& inputStage() { return *inputStage_; }
+    rv::StereoGainStage& outputStage() { return *outputStage_; }
+    Voice& voice(int k) { return *voices_[static_cast<size_t>(k)]; }
 
-  // [audio-thread] Macro controls (plain parameter values); each runs its mappings for both voices.
-  void setSpace(float value);
-  void setDecayRate(float value);
-  void setBrightness(float value);
-  void setCharacter(float value);
-  void setDistance(float value);
-  void setWidth(float value);
-  void setStereo(bool stereo);
-  // [audio-thread] One decay-rate EQ band for every network with a decay EQ in both voices.
-  void setDecayBand(int band, bool enabled, float frequencyOctaves, float ratio, float q, int shape);
+    // [audio-thread] Macro controls (plain parameter values); each runs its mappings for both voices.
+    void setSpace(float value);
+    void setDecayRate(float value);
+    void setBrightness(float value);
+    void setCharacter(float value);
+    void setDistance(float value);
+    void setWidth(float value);
+    void setStereo(bool stereo);
+    // [audio-thread] One decay-rate EQ band for every network with a decay EQ in both voices.
+    void setDecayBand(int band, bool enabled, float frequencyOctaves, float ratio, float q, int shape);
 
-  const VoiceMapping::Controls& controls() const { return controls_; }
-  // The FDN16 decay time (ms) the editor displays: the space time times the decay-rate factor.
-  float displayedDecayTime() const;
-  // Shortest effective delay (delay minus modulation depth) of every feedback line, in samples.
-  float shortestFeedbackDelaySamples() const;
+    const VoiceMapping::Controls& controls() const { return controls_; }
+    // The FDN16 decay time (ms) the editor displays: the space time times the decay-rate factor.
+    float displayedDecayTime() const;
+    // Shortest effective delay (delay minus modulation depth) of every feedback line, in samples.
+    float shortestFeedbackDelaySamples() const;
 
 private:
-  void applyEarlyLength();
-  void applyNetworkDelays();
-  void applyModulation();
-  void applyTapCoefficients();
-  void applyFdn2();
-  void applyDecayTimes();
-  void applyInputFilters();
-  void applyOutputGains();
-  void applyWidth();
-  void applyAll();
+    void applyEarlyLength();
+    void applyNetworkDelays();
+    void applyModulation();
+    void applyTapCoefficients();
+    void applyFdn2();
+    void applyDecayTimes();
+    void applyInputFilters();
+    void applyOutputGains();
+    void applyWidth();
+    void applyAll();
 
-  VoiceMapping::Controls controls_;
-  std::unique_ptr<rv::StereoGainStage> inputStage_;
-  std::unique_ptr<rv::StereoGainStage> outputStage_;
-  std::array<std::unique_ptr<Voice>, 2> voices_;
+    VoiceMapping::Controls controls_;
+    std::unique_ptr<rv::StereoGainStage> inputStage_;
+    std::unique_ptr<rv::StereoGainStage> outputStage_;
+    std::array<std::unique_ptr<Voice>, 2> voices_;
 };
 
 // One voice of the reverb, its stages in signal order.
 class VeroReverb::Voice
 {
 public:
-  Voice(wave::Environment* environment, int index);
+    Voice(wave::Environment* environment, int index);
 
-  int index;
-  // Input diffusion and filtering.
-  Diffuser d0, d1, d2, d3;
-  rv::EQStage eq0, eq1, eq2, eq3, eq4, eq5;
-  rv::EQStage allPass;
-  EarlyReflectionSimulator early;
-  rv::SwitchedDelayLine crossLine; // feeds the other voice's tap network
-  // Dense late reverb.
-  FeedbackDelayNetwork fdn16;
-  FeedbackDelayEQ fdn16Eq;
-  HadamardFeedbackMatrix fdn16Matrix;
-  std::array<std::unique_ptr<rv::LoopSection>, 8> fdn16Shelves;
-  std::array<std::unique_ptr<rv::LoopSection>, 4> fdn16AllPasses;
-  // Long sparse echoes.
-  FeedbackDelayNetwork fdn2;
-  FeedbackDelayEQ fdn2Eq;
-  HadamardFeedbackMatrix fdn2Matrix;
-  std::array<std::unique_ptr<rv::LoopSection>, 2> fdn2Shelves;
-  // Output collection.
-  FeedbackDelayNetwork taps;
-  rv::WeightedSum preMixer;
-  rv::WeightedSum voiceMixer;
-  float fdn16DecayTime = 0.0f;
+    int index;
+    // Input diffusion and filtering.
+    Diffuser d0, d1, d2, d3;
+    rv::EQStage eq0, eq1, eq2, eq3, eq4, eq5;
+    rv::EQStage allPass;
+    EarlyReflectionSimulator early;
+    rv::SwitchedDelayLine crossLine; // feeds the other voice's tap network
+    // Dense late reverb.
+    FeedbackDelayNetwork fdn16;
+    FeedbackDelayEQ fdn16Eq;
+    HadamardFeedbackMatrix fdn16Matrix;
+    std::array<std::unique_ptr<rv::LoopSection>, 8> fdn16Shelves;
+    std::array<std::unique_ptr<rv::LoopSection>, 4> fdn16AllPasses;
+    // Long sparse echoes.
+    FeedbackDelayNetwork fdn2;
+    FeedbackDelayEQ fdn2Eq;
+    HadamardFeedbackMatrix fdn2Matrix;
+    std::array<std::unique_ptr<rv::LoopSection>, 2> fdn2Shelves;
+    // Output collection.
+    FeedbackDelayNetwork taps;
+    rv::WeightedSum preMixer;
+    rv::WeightedSum voiceMixer;
+    float fdn16DecayTime = 0.0f;
 };

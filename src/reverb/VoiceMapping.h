@@ -5,20 +5,19 @@
 
 #include <array>
 
-namespace VoiceMapping
-{
+namespace VoiceMapping {
 
 constexpr int kLines = 16;
 
 struct Controls
 {
-  float space = 0.5f;      // S, 0 ... 1
-  float decayRate = 0.0f;  // r, -1 ... 1
-  float brightness = 0.5f; // B, 0 ... 1
-  float character = 0.3f;  // C, 0 ... 1
-  float distance = 0.5f;   // D, 0 ... 1
-  float width = 0.7f;      // W, 0 ... 1.2
-  bool stereo = true;
+    float space = 0.5f; // S, 0 ... 1
+    float decayRate = 0.0f; // r, -1 ... 1
+    float brightness = 0.5f; // B, 0 ... 1
+    float character = 0.3f; // C, 0 ... 1
+    float distance = 0.5f; // D, 0 ... 1
+    float width = 0.7f; // W, 0 ... 1.2
+    bool stereo = true;
 };
 
 // Space time T_S in ms (200 ... 10000).
@@ -26,7 +25,7 @@ float spaceTime(float space);
 
 struct DecayTimes
 {
-  float fdn16, taps, fdn2; // ms
+    float fdn16, taps, fdn2; // ms
 };
 DecayTimes decayTimes(const Controls& c);
 
@@ -38,56 +37,56 @@ std::array<float, kLines> fdn16Delays(const Controls& c, int voice);
 
 struct Modulation
 {
-  std::array<float, kLines> fdn16Depth; // ms (even lines only are modulated)
-  float fdn16Rate;                      // Hz
-  float tapsRate;                       // Hz
-  float tapsDepthLimit;                 // ms, before the per-line min with L_j - 0.1
+    std::array<float, kLines> fdn16Depth; // ms (even lines only are modulated)
+    float fdn16Rate; // Hz
+    float tapsRate; // Hz
+    float tapsDepthLimit; // ms, before the per-line min with L_j - 0.1
 };
 Modulation modulation(float character);
 
 struct Fdn2Settings
 {
-  std::array<float, 2> delays;      // ms
-  std::array<float, 2> shelfGainDb; // in-loop shelves
-  float tapsPremixGain;             // pre-mixer gain of TAPS line 4
+    std::array<float, 2> delays; // ms
+    std::array<float, 2> shelfGainDb; // in-loop shelves
+    float tapsPremixGain; // pre-mixer gain of TAPS line 4
 };
 Fdn2Settings fdn2Settings(float space, int voice);
 
 struct InputFilters
 {
-  float eq3GainDb;
-  float eq0Frequency, eq0Q;
-  float eq1Frequency, eq1Q;
-  float eq2Frequency, eq2Q;
-  float eq4Frequency, eq4Q;
-  float eq5Frequency;
-  std::array<float, 4> shelfFrequency; // octaves, the four FDN16 shelf settings
-  std::array<float, 4> shelfGainDb;
+    float eq3GainDb;
+    float eq0Frequency, eq0Q;
+    float eq1Frequency, eq1Q;
+    float eq2Frequency, eq2Q;
+    float eq4Frequency, eq4Q;
+    float eq5Frequency;
+    std::array<float, 4> shelfFrequency; // octaves, the four FDN16 shelf settings
+    std::array<float, 4> shelfGainDb;
 };
 InputFilters inputFilters(const Controls& c);
 
 struct OutputGains
 {
-  float fdn2, taps;              // voice mixer
-  float d0Diffusion, d0Size;     // input diffuser
+    float fdn2, taps; // voice mixer
+    float d0Diffusion, d0Size; // input diffuser
 };
 OutputGains outputGains(const Controls& c, int voice, float fdn16Decay);
 
 struct Width
 {
-  float h, x;            // own and cross gains (x already signed for the voice)
-  float fdn16Own, fdn16Cross;
-  float fdn2Own, fdn2Cross;
-  float inputSide;
-  float outputMid, outputSide;
+    float h, x; // own and cross gains (x already signed for the voice)
+    float fdn16Own, fdn16Cross;
+    float fdn2Own, fdn2Cross;
+    float inputSide;
+    float outputMid, outputSide;
 };
 Width width(const Controls& c, int voice);
 
 struct TapCoefficients
 {
-  int zoneG, zoneM;
-  float crossLineDelay; // ms
-  std::array<float, kLines> input, ownEarly, ownLate, cross, otherEarly, otherLate;
+    int zoneG, zoneM;
+    float crossLineDelay; // ms
+    std::array<float, kLines> input, ownEarly, ownLate, cross, otherEarly, otherLate;
 };
 // tapDelays: the TAPS line delays of this voice (ms).
 TapCoefficients tapCoefficients(const Controls& c, int voice, const Width& w, const float* tapDelays);

@@ -37,8 +37,7 @@ public:
     static void flushSubnormals(float* samples, uint32_t count)
     {
         constexpr float kSmallestNormal = 1.17549435e-38f;
-        for (uint32_t i = 0; i < count; ++i)
-        {
+        for (uint32_t i = 0; i < count; ++i) {
             const float x = samples[i];
             const float magnitude = x < 0.0f ? -x : x;
             samples[i] = magnitude < kSmallestNormal ? 0.0f : x;
@@ -47,7 +46,7 @@ public:
 
 private:
 #ifdef VERRO_HAVE_MXCSR
-    static constexpr unsigned kFlushToZero = 0x8000;    // MXCSR bit 15
+    static constexpr unsigned kFlushToZero = 0x8000; // MXCSR bit 15
     static constexpr unsigned kDenormalsAreZero = 0x40; // MXCSR bit 6
     unsigned saved_ = 0;
 #endif

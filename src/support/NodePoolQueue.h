@@ -26,14 +26,13 @@
 #include <mutex>
 #include <type_traits>
 
-template <typename Payload>
-class NodePoolQueue
+template <typename Payload> class NodePoolQueue
 {
     static_assert(std::is_trivially_copyable_v<Payload>, "payloads are copied as bytes");
     static_assert(sizeof(Payload) <= 56 && alignof(Payload) <= 8, "a payload fills at most 56 bytes of a node");
 
 public:
-    static constexpr uint32_t ChunkNodes = 1024;   // nodes per chunk (64 KiB)
+    static constexpr uint32_t ChunkNodes = 1024; // nodes per chunk (64 KiB)
     static constexpr uint32_t MaximumNodes = 65536; // 16-bit node indexes
 
     // [main-thread] `initialNodes` and `maxNodes` are rounded up to whole chunks, maxNodes at most 65536.
@@ -76,20 +75,18 @@ public:
     // [consumer] Removes the oldest payload into `out`; false when the queue is empty.
     bool pop(Payload& out)
     {
-        for (;;)
-        {
+        for (;;) {
             const uint32_t head = head_.load(std::memory_order_relaxed); // only the consumer writes it
             const uint32_t tail = tail_.load(std::memory_order_acquire);
             const uint32_t next = node(indexOf(head)).link.load(std::memory_order_acquire);
             if (indexOf(next) == 0)
                 return false;
-            if (indexOf(head) == indexOf(tail))
-            {
+            if (indexOf(head) == indexOf(tail)) {
                 // A producer linked a node but has not swung the tail yet: help it, so the tail never
                 // points at the node that is about to be freed.
                 uint32_t expected = tail;
                 tail_.compare_exchange_strong(expected, pack(indexOf(next), counterOf(tail) + 1),
-                                              std::memory_order_acq_rel, std::memory_order_acquire);
+                    std::memory_order_acq_rel, std::memory_order_acquire);
                 continue;
             }
             out = node(indexOf(next)).payload;
@@ -100,13 +97,11 @@ public:
     }
 
     // [consumer] Pops every queued payload, oldest first, into `sink(const Payload&)`. Returns the count.
-    template <typename Sink>
-    size_t drain(Sink&& sink)
+    template <typename Sink> size_t drain(Sink&& sink)
     {
         size_t count = 0;
         Payload payload;
-        while (pop(payload))
-        {
+        while (pop(payload)) {
             sink(static_cast<const Payload&>(payload));
             ++count;
         }
@@ -129,7 +124,7 @@ public:
 private:
     struct alignas(64) Node
     {
-        std::atomic<uint32_t> link{0};
+        std::atomic<uint32_t> link { 0 };
         Payload payload;
     };
     static_assert(sizeof(Node) == 64, "nodes are 64 bytes");
@@ -158,8 +153,7 @@ private:
         uint32_t index = popFree();
         if (index == 0 && mayGrow)
             index = growAndPop();
-        if (index == 0)
-        {
+        if (index == 0) {
             dropped_.fetch_add(1, std::memory_order_relaxed);
             return false;
         }
@@ -168,27 +162,22 @@ private:
         const uint32_t oldLink = fresh.link.load(std::memory_order_relaxed);
         fresh.link.store(pack(0, counterOf(oldLink) + 1), std::memory_order_relaxed);
 
-        for (;;)
-        {
+        for (;;) {
             uint32_t tail = tail_.load(std::memory_order_acquire);
             Node& last = node(indexOf(tail));
             uint32_t next = last.link.load(std::memory_order_acquire);
             if (tail != tail_.load(std::memory_order_acquire))
                 continue;
-            if (indexOf(next) == 0)
-            {
-                if (last.link.compare_exchange_weak(next, pack(index, counterOf(next) + 1),
-                                                    std::memory_order_acq_rel, std::memory_order_acquire))
-                {
-                    tail_.compare_exchange_strong(tail, pack(index, counterOf(tail) + 1),
-                                                  std::memory_order_acq_rel, std::memory_order_acquire);
+            if (indexOf(next) == 0) {
+                if (last.link.compare_exchange_weak(
+                        next, pack(index, counterOf(next) + 1), std::memory_order_acq_rel, std::memory_order_acquire)) {
+                    tail_.compare_exchange_strong(
+                        tail, pack(index, counterOf(tail) + 1), std::memory_order_acq_rel, std::memory_order_acquire);
                     return true;
                 }
-            }
-            else
-            {
-                tail_.compare_exchange_weak(tail, pack(indexOf(next), counterOf(tail) + 1),
-                                            std::memory_order_acq_rel, std::memory_order_acquire);
+            } else {
+                tail_.compare_exchange_weak(tail, pack(indexOf(next), counterOf(tail) + 1), std::memory_order_acq_rel,
+                    std::memory_order_acquire);
             }
         }
     }
@@ -197,13 +186,12 @@ private:
     uint32_t popFree()
     {
         uint32_t top = freeHead_.load(std::memory_order_acquire);
-        for (;;)
-        {
+        for (;;) {
             if (indexOf(top) == 0)
                 return 0;
             const uint32_t next = node(indexOf(top)).link.load(std::memory_order_acquire);
-            if (freeHead_.compare_exchange_weak(top, pack(indexOf(next), counterOf(top) + 1),
-                                                std::memory_order_acq_rel, std::memory_order_acquire))
+            if (freeHead_.compare_exchange_weak(
+                    top, pack(indexOf(next), counterOf(top) + 1), std::memory_order_acq_rel, std::memory_order_acquire))
                 return indexOf(top);
         }
     }
@@ -214,12 +202,11 @@ private:
     {
         Node& lastNode = node(last);
         uint32_t top = freeHead_.load(std::memory_order_acquire);
-        for (;;)
-        {
+        for (;;) {
             const uint32_t oldLink = lastNode.link.load(std::memory_order_relaxed);
             lastNode.link.store(pack(indexOf(top), counterOf(oldLink) + 1), std::memory_order_release);
-            if (freeHead_.compare_exchange_weak(top, pack(first, counterOf(top) + 1),
-                                                std::memory_order_acq_rel, std::memory_order_acquire))
+            if (freeHead_.compare_exchange_weak(
+                    top, pack(first, counterOf(top) + 1), std::memory_order_acq_rel, std::memory_order_acquire))
                 return;
         }
     }
@@ -254,10 +241,10 @@ private:
 
     const uint32_t maxNodes_;
     std::atomic<Node*> chunks_[ChunkCount];
-    std::mutex growLock_;                          // serialises growth only
-    std::atomic<uint32_t> size_{0};                // pool size in nodes
-    std::atomic<uint32_t> dropped_{0};
-    alignas(64) std::atomic<uint32_t> head_{0};    // written by the consumer only
-    alignas(64) std::atomic<uint32_t> tail_{0};    // producers, and the consumer helping
-    alignas(64) std::atomic<uint32_t> freeHead_{0};
+    std::mutex growLock_; // serialises growth only
+    std::atomic<uint32_t> size_ { 0 }; // pool size in nodes
+    std::atomic<uint32_t> dropped_ { 0 };
+    alignas(64) std::atomic<uint32_t> head_ { 0 }; // written by the consumer only
+    alignas(64) std::atomic<uint32_t> tail_ { 0 }; // producers, and the consumer helping
+    alignas(64) std::atomic<uint32_t> freeHead_ { 0 };
 };

@@ -7,22 +7,22 @@
 class AnalogFilterPrototypeBase
 {
 public:
-  virtual ~AnalogFilterPrototypeBase() = default;
-  // [any-thread] Complex response H(j omega).
-  virtual std::complex<double> response(double omega) const = 0;
-  // [any-thread] |H|^2 at each frequency, clamped at 0 and multiplied into inOut (which starts at 1
-  // for a single curve; several prototypes multiply into one array for a combined curve).
-  virtual void magnitudeSquared(const double* omegas, double* inOut, int count) const = 0;
-  virtual double magnitudeSquared(double omega) const = 0;
-  // [any-thread] Phase in (-pi, pi] of each section, summed, per frequency.
-  virtual void phase(const double* omegas, double* out, int count) const = 0;
-  // Scales the corner frequency to scale (inverseScale = 1 / scale).
-  virtual void setFrequencyScale(double scale, double inverseScale) = 0;
-  // Phase of the whole filter at one frequency.
-  double phase(double omega) const
-  {
-    double out;
-    phase(&omega, &out, 1);
-    return out;
-  }
+    virtual ~AnalogFilterPrototypeBase() = default;
+    // [any-thread] Complex response H(j omega).
+    virtual std::complex<double> response(double omega) const = 0;
+    // [any-thread] |H|^2 at each frequency, clamped at 0 and multiplied into inOut (which starts at 1
+    // for a single curve; several prototypes multiply into one array for a combined curve).
+    virtual void magnitudeSquared(const double* omegas, double* inOut, int count) const = 0;
+    virtual double magnitudeSquared(double omega) const = 0;
+    // [any-thread] Phase in (-pi, pi] of each section, summed, per frequency.
+    virtual void phase(const double* omegas, double* out, int count) const = 0;
+    // Scales the corner frequency to scale (inverseScale = 1 / scale).
+    virtual void setFrequencyScale(double scale, double inverseScale) = 0;
+    // Phase of the whole filter at one frequency.
+    double phase(double omega) const
+    {
+        double out;
+        phase(&omega, &out, 1);
+        return out;
+    }
 };

@@ -1,7 +1,6 @@
 #pragma once
 
-namespace wave
-{
+namespace wave {
 
 class Environment;
 
@@ -9,11 +8,14 @@ class Environment;
 class Component
 {
 public:
-  explicit Component(Environment* environment) : environment_(environment) {}
-  Environment* environment() const { return environment_; }
+    explicit Component(Environment* environment)
+        : environment_(environment)
+    {
+    }
+    Environment* environment() const { return environment_; }
 
 protected:
-  Environment* environment_;
+    Environment* environment_;
 };
 
 } // namespace wave

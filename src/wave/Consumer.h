@@ -1,7 +1,6 @@
 #pragma once
 
-namespace wave
-{
+namespace wave {
 
 class Producer;
 
@@ -9,12 +8,12 @@ class Producer;
 class Consumer
 {
 public:
-  Producer* input() const { return input_; }
-  // [audio-thread or main-thread, between cycles]
-  void setInput(Producer* input) { input_ = input; }
+    Producer* input() const { return input_; }
+    // [audio-thread or main-thread, between cycles]
+    void setInput(Producer* input) { input_ = input; }
 
 protected:
-  Producer* input_ = nullptr;
+    Producer* input_ = nullptr;
 };
 
 } // namespace wave

@@ -10,23 +10,23 @@
 class FirstOrderAllPassFilter : public BiquadFilter
 {
 public:
-  // [main-thread]
-  explicit FirstOrderAllPassFilter(wave::Environment* environment);
+    // [main-thread]
+    explicit FirstOrderAllPassFilter(wave::Environment* environment);
 
-  FloatParameterBus frequency; // octaves above 1 Hz, 0 .. 15, initial 10
-  Property<bool> invert{this, false};
+    FloatParameterBus frequency; // octaves above 1 Hz, 0 .. 15, initial 10
+    Property<bool> invert { this, false };
 
-  void propertyChanged(AbstractProperty* property) override;
-  void reset() override;
-  void computeCoefficients(int count) override;
+    void propertyChanged(AbstractProperty* property) override;
+    void reset() override;
+    void computeCoefficients(int count) override;
 
-  // The prototype (s - 1) / (s + 1) for curves.
-  const AnalogFilterPrototype& prototype() const { return prototype_; }
+    // The prototype (s - 1) / (s + 1) for curves.
+    const AnalogFilterPrototype& prototype() const { return prototype_; }
 
 private:
-  void designInto(int set, float f);
+    void designInto(int set, float f);
 
-  AnalogFilterPrototype prototype_;
-  float lastFrequency_ = -1.0f;
-  bool pending_ = true;
+    AnalogFilterPrototype prototype_;
+    float lastFrequency_ = -1.0f;
+    bool pending_ = true;
 };

@@ -17,75 +17,76 @@
 class FloatParameter : public ValueAssignable<float>, public wave::Component
 {
 public:
-  // The output block; a change of the maximum block size forces a full refill.
-  class ValueBlock : public wave::BasicBlock<float>
-  {
-  public:
-    ValueBlock(wave::Environment* environment, FloatParameter* owner)
-        : wave::BasicBlock<float>(environment), owner_(owner)
+    // The output block; a change of the maximum block size forces a full refill.
+    class ValueBlock : public wave::BasicBlock<float>
     {
+    public:
+        ValueBlock(wave::Environment* environment, FloatParameter* owner)
+            : wave::BasicBlock<float>(environment)
+            , owner_(owner)
+        {
+        }
+        void maxBlockSizeChanged() override;
+
+    private:
+        FloatParameter* owner_;
+    };
+
+    static constexpr float kDefaultSlowRampMs = 150.0f;
+    static constexpr float kDefaultFastRampMs = 20.0f;
+
+    // Range [min(v, 0), max(v, 1)], settled at v.
+    FloatParameter(wave::Environment* environment, float initialValue);
+    // Copies the settings, the range and the target; starts settled.
+    FloatParameter(const FloatParameter& other);
+    FloatParameter& operator=(const FloatParameter&) = delete;
+
+    // Sets the target; rampMs < 0 picks the ramp time from the jump (a jump when not running).
+    void setTarget(float value, float rampMs = -1.0f);
+    void assign(const float& value) override { setTarget(value, -1.0f); }
+    FloatParameter& operator=(float value)
+    {
+        setTarget(value, -1.0f);
+        return *this;
     }
-    void maxBlockSizeChanged() override;
+    // Clamps the current target into the new range; a changed target settles at once.
+    void setRange(float minimum, float maximum);
 
-  private:
-    FloatParameter* owner_;
-  };
+    // The block holding count samples of the ramp for this cycle.
+    const wave::BasicBlock<float>& render(int count);
+    // As render(), after accounting for cycles in which the parameter was not rendered.
+    const wave::BasicBlock<float>& renderWithCatchUp(int count);
+    // As renderWithCatchUp(), but when no ramp runs in this cycle it renders nothing: it returns null
+    // with the settled value (most parameters, most of the time, and their blocks stay cold).
+    const wave::BasicBlock<float>* renderUnlessSettled(int count, float& settled);
 
-  static constexpr float kDefaultSlowRampMs = 150.0f;
-  static constexpr float kDefaultFastRampMs = 20.0f;
+    float target() const { return target_; }
+    float minimum() const { return minimum_; }
+    float maximum() const { return maximum_; }
+    bool isRamping() const { return position_ < length_; }
+    // The ramp value at the current position (the target once settled).
+    float currentRampValue() const;
+    const wave::BasicBlock<float>& block() const { return block_; }
 
-  // Range [min(v, 0), max(v, 1)], settled at v.
-  FloatParameter(wave::Environment* environment, float initialValue);
-  // Copies the settings, the range and the target; starts settled.
-  FloatParameter(const FloatParameter& other);
-  FloatParameter& operator=(const FloatParameter&) = delete;
-
-  // Sets the target; rampMs < 0 picks the ramp time from the jump (a jump when not running).
-  void setTarget(float value, float rampMs = -1.0f);
-  void assign(const float& value) override { setTarget(value, -1.0f); }
-  FloatParameter& operator=(float value)
-  {
-    setTarget(value, -1.0f);
-    return *this;
-  }
-  // Clamps the current target into the new range; a changed target settles at once.
-  void setRange(float minimum, float maximum);
-
-  // The block holding count samples of the ramp for this cycle.
-  const wave::BasicBlock<float>& render(int count);
-  // As render(), after accounting for cycles in which the parameter was not rendered.
-  const wave::BasicBlock<float>& renderWithCatchUp(int count);
-  // As renderWithCatchUp(), but when no ramp runs in this cycle it renders nothing: it returns null
-  // with the settled value (most parameters, most of the time, and their blocks stay cold).
-  const wave::BasicBlock<float>* renderUnlessSettled(int count, float& settled);
-
-  float target() const { return target_; }
-  float minimum() const { return minimum_; }
-  float maximum() const { return maximum_; }
-  bool isRamping() const { return position_ < length_; }
-  // The ramp value at the current position (the target once settled).
-  float currentRampValue() const;
-  const wave::BasicBlock<float>& block() const { return block_; }
-
-  // The ramp settings; they take effect at the next setTarget.
-  Property<float> wrapPeriod{nullptr, 0.0f};
-  Property<float> slowRampTime{nullptr, kDefaultSlowRampMs};
-  Property<float> fastRampTime{nullptr, kDefaultFastRampMs};
+    // The ramp settings; they take effect at the next setTarget.
+    Property<float> wrapPeriod { nullptr, 0.0f };
+    Property<float> slowRampTime { nullptr, kDefaultSlowRampMs };
+    Property<float> fastRampTime { nullptr, kDefaultFastRampMs };
 
 private:
-  bool isRunning() const;
-  // Accounts for the cycles in which the parameter was not rendered.
-  void catchUp(int count);
+    bool isRunning() const;
+    // Accounts for the cycles in which the parameter was not rendered.
+    void catchUp(int count);
 
-  ValueBlock block_;
-  int filled_ = 0;
-  std::int32_t position_ = 0;
-  std::int32_t length_ = 0;
-  double start_ = 0.0;
-  double step_ = 0.0;
-  float maximum_ = 1.0f;
-  float minimum_ = 0.0f;
-  float range_ = 1.0f;
-  std::int64_t lastRenderedEnd_ = 0;
-  float target_ = 0.0f;
+    ValueBlock block_;
+    int filled_ = 0;
+    std::int32_t position_ = 0;
+    std::int32_t length_ = 0;
+    double start_ = 0.0;
+    double step_ = 0.0;
+    float maximum_ = 1.0f;
+    float minimum_ = 0.0f;
+    float range_ = 1.0f;
+    std::int64_t lastRenderedEnd_ = 0;
+    float target_ = 0.0f;
 };

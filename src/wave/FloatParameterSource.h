@@ -9,23 +9,26 @@
 class FloatParameterSource : public wave::Source, public ValueAssignable<float>
 {
 public:
-  FloatParameterSource(wave::Environment* environment, float initialValue)
-      : wave::Source(environment, false), parameter_(environment, initialValue)
-  {
-  }
-  // Copies the parameter's settings, range and target.
-  FloatParameterSource(const FloatParameterSource& other)
-      : wave::Source(other.environment(), false), ValueAssignable<float>(), parameter_(other.parameter_)
-  {
-  }
+    FloatParameterSource(wave::Environment* environment, float initialValue)
+        : wave::Source(environment, false)
+        , parameter_(environment, initialValue)
+    {
+    }
+    // Copies the parameter's settings, range and target.
+    FloatParameterSource(const FloatParameterSource& other)
+        : wave::Source(other.environment(), false)
+        , ValueAssignable<float>()
+        , parameter_(other.parameter_)
+    {
+    }
 
-  void assign(const float& value) override { parameter_.setTarget(value, -1.0f); }
-  FloatParameter& parameter() { return parameter_; }
-  const FloatParameter& parameter() const { return parameter_; }
+    void assign(const float& value) override { parameter_.setTarget(value, -1.0f); }
+    FloatParameter& parameter() { return parameter_; }
+    const FloatParameter& parameter() const { return parameter_; }
 
-  // [audio-thread]
-  void produce(wave::Block*, int count, int) override { setCurrentOutput(&parameter_.renderWithCatchUp(count)); }
+    // [audio-thread]
+    void produce(wave::Block*, int count, int) override { setCurrentOutput(&parameter_.renderWithCatchUp(count)); }
 
 private:
-  FloatParameter parameter_;
+    FloatParameter parameter_;
 };

@@ -10,17 +10,17 @@
 class LevelPanConverter : public wave::MultiProducer
 {
 public:
-  static constexpr float kMaxLevel = 100000.0f;
+    static constexpr float kMaxLevel = 100000.0f;
 
-  // [main-thread] Level range [0, 100000], initial 1; pan range [-1, 1], initial 0.
-  explicit LevelPanConverter(wave::Environment* environment);
+    // [main-thread] Level range [0, 100000], initial 1; pan range [-1, 1], initial 0.
+    explicit LevelPanConverter(wave::Environment* environment);
 
-  FloatParameterBus level;
-  FloatParameterBus pan;
-  Property<bool> invert{nullptr, false};
+    FloatParameterBus level;
+    FloatParameterBus pan;
+    Property<bool> invert { nullptr, false };
 
-  wave::Producer& leftGain() { return output(0); }
-  wave::Producer& rightGain() { return output(1); }
+    wave::Producer& leftGain() { return output(0); }
+    wave::Producer& rightGain() { return output(1); }
 
-  void produceAll(wave::Block** blocks, int count, int flags) override;
+    void produceAll(wave::Block** blocks, int count, int flags) override;
 };

@@ -13,42 +13,42 @@
 class Mixer : public wave::Source, public PropertyOwner
 {
 public:
-  enum class Operation : int
-  {
-    Add = 0,                // acc + g x
-    Subtract = 1,           // acc - g x
-    MaxMagnitude = 2,       // max(|x| g, acc)
-    Multiply = 3,           // acc g x
-    RatioClamped = 4,       // acc / |g x| clamped into [0, 1]; 0 when undefined
-    Quotient = 5,           // max(acc, 1e-9) / max(|g x|, 1e-9)
-    QuotientWithHold = 6,   // acc / |g x|, or the previous quotient when |g x| <= 1e-9
-    Maximum = 7,            // max(g x, acc)
-    Minimum = 8,            // min(g x, acc)
-  };
+    enum class Operation : int
+    {
+        Add = 0, // acc + g x
+        Subtract = 1, // acc - g x
+        MaxMagnitude = 2, // max(|x| g, acc)
+        Multiply = 3, // acc g x
+        RatioClamped = 4, // acc / |g x| clamped into [0, 1]; 0 when undefined
+        Quotient = 5, // max(acc, 1e-9) / max(|g x|, 1e-9)
+        QuotientWithHold = 6, // acc / |g x|, or the previous quotient when |g x| <= 1e-9
+        Maximum = 7, // max(g x, acc)
+        Minimum = 8, // min(g x, acc)
+    };
 
-  struct Entry
-  {
-    wave::Producer* input = nullptr;
-    wave::Producer* gain = nullptr; // null: gain 1
-  };
+    struct Entry
+    {
+        wave::Producer* input = nullptr;
+        wave::Producer* gain = nullptr; // null: gain 1
+    };
 
-  // [main-thread]
-  Mixer(wave::Environment* environment, int inputCount);
+    // [main-thread]
+    Mixer(wave::Environment* environment, int inputCount);
 
-  Property<int> numberOfInputs;
-  Property<Operation> operation{this, Operation::Add};
+    Property<int> numberOfInputs;
+    Property<Operation> operation { this, Operation::Add };
 
-  // [main-thread] Sets input index and its gain signal.
-  void setInput(int index, wave::Producer* input, wave::Producer* gain = nullptr);
-  const Entry& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
+    // [main-thread] Sets input index and its gain signal.
+    void setInput(int index, wave::Producer* input, wave::Producer* gain = nullptr);
+    const Entry& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
 
-  void propertyChanged(AbstractProperty* property) override;
-  void produce(wave::Block* block, int count, int flags) override;
+    void propertyChanged(AbstractProperty* property) override;
+    void produce(wave::Block* block, int count, int flags) override;
 
 private:
-  void produceSum(wave::Block* block, int count);
-  void produceOperation(wave::Block* block, int count);
+    void produceSum(wave::Block* block, int count);
+    void produceOperation(wave::Block* block, int count);
 
-  std::vector<Entry> entries_;
-  float lastQuotient_ = 1.0f;
+    std::vector<Entry> entries_;
+    float lastQuotient_ = 1.0f;
 };

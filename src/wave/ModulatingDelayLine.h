@@ -12,35 +12,35 @@
 class ModulatingDelayLine : public DelayLineBase, public PropertyOwner
 {
 public:
-  enum class Interpolation : int
-  {
-    Linear = 0,
-    AllPass = 1,
-  };
+    enum class Interpolation : int
+    {
+        Linear = 0,
+        AllPass = 1,
+    };
 
-  // [main-thread]
-  ModulatingDelayLine(wave::Environment* environment, float maxDelayMs);
+    // [main-thread]
+    ModulatingDelayLine(wave::Environment* environment, float maxDelayMs);
 
-  LimitedProperty<float> delayTime;            // ms, 0 .. maximum delay
-  LimitedProperty<float> delayModulationDepth; // ms, 0 .. maximum delay
-  LimitedProperty<float> delayModulationRate;  // Hz, 0 .. 10
-  LimitedProperty<float> amplitudeModulationDepth; // 0 .. 2
-  LimitedProperty<float> amplitudeModulationRate;  // Hz, 0.1 .. 10
-  Property<Interpolation> interpolation{this, Interpolation::AllPass};
+    LimitedProperty<float> delayTime; // ms, 0 .. maximum delay
+    LimitedProperty<float> delayModulationDepth; // ms, 0 .. maximum delay
+    LimitedProperty<float> delayModulationRate; // Hz, 0 .. 10
+    LimitedProperty<float> amplitudeModulationDepth; // 0 .. 2
+    LimitedProperty<float> amplitudeModulationRate; // Hz, 0.1 .. 10
+    Property<Interpolation> interpolation { this, Interpolation::AllPass };
 
-  void propertyChanged(AbstractProperty* property) override;
-  // Also lowers the delay time and the modulation depth into the new range.
-  void setMaxDelay(float maxDelayMs) override;
-  void reset() override;
-  void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
+    void propertyChanged(AbstractProperty* property) override;
+    // Also lowers the delay time and the modulation depth into the new range.
+    void setMaxDelay(float maxDelayMs) override;
+    void reset() override;
+    void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
 
-  RandomModulator& delayModulator() { return delayModulator_; }
-  RandomModulator& amplitudeModulator() { return amplitudeModulator_; }
+    RandomModulator& delayModulator() { return delayModulator_; }
+    RandomModulator& amplitudeModulator() { return amplitudeModulator_; }
 
 private:
-  void updateModulators();
+    void updateModulators();
 
-  RandomModulator delayModulator_;
-  RandomModulator amplitudeModulator_;
-  float oldHeadAllPassState_ = 0.0f;
+    RandomModulator delayModulator_;
+    RandomModulator amplitudeModulator_;
+    float oldHeadAllPassState_ = 0.0f;
 };

@@ -13,30 +13,30 @@
 class MultiMixer : public wave::MultiProducer, public PropertyOwner
 {
 public:
-  static constexpr int kMaxInputs = 16;
+    static constexpr int kMaxInputs = 16;
 
-  // [main-thread] Gains start at 1 with the range [0, 1] unless set otherwise.
-  MultiMixer(wave::Environment* environment, int outputCount, int inputCount);
+    // [main-thread] Gains start at 1 with the range [0, 1] unless set otherwise.
+    MultiMixer(wave::Environment* environment, int outputCount, int inputCount);
 
-  LimitedProperty<int> numberOfInputs;
+    LimitedProperty<int> numberOfInputs;
 
-  // [main-thread]
-  void setInput(int index, wave::Producer* input);
-  wave::Producer* input(int index) const { return inputs_[static_cast<std::size_t>(index)]; }
-  FloatParameter& gain(int input, int output)
-  {
-    return *gains_[static_cast<std::size_t>(input * outputCount() + output)];
-  }
-  FloatParameter& defaultGain() { return defaultGain_; }
+    // [main-thread]
+    void setInput(int index, wave::Producer* input);
+    wave::Producer* input(int index) const { return inputs_[static_cast<std::size_t>(index)]; }
+    FloatParameter& gain(int input, int output)
+    {
+        return *gains_[static_cast<std::size_t>(input * outputCount() + output)];
+    }
+    FloatParameter& defaultGain() { return defaultGain_; }
 
-  void propertyChanged(AbstractProperty* property) override;
-  void produceAll(wave::Block** blocks, int count, int flags) override;
+    void propertyChanged(AbstractProperty* property) override;
+    void produceAll(wave::Block** blocks, int count, int flags) override;
 
 private:
-  void resizeInputs();
+    void resizeInputs();
 
-  FloatParameter defaultGain_;
-  std::vector<wave::Producer*> inputs_;
-  std::vector<std::unique_ptr<FloatParameter>> gains_;
-  std::vector<const wave::Block*> gainBlocks_;
+    FloatParameter defaultGain_;
+    std::vector<wave::Producer*> inputs_;
+    std::vector<std::unique_ptr<FloatParameter>> gains_;
+    std::vector<const wave::Block*> gainBlocks_;
 };

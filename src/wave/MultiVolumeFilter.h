@@ -9,20 +9,20 @@
 class MultiVolumeFilter : public wave::MultiFilter
 {
 public:
-  enum class ProcessingOrder : int
-  {
-    MidSideFirst = 0,
-    LeftRightFirst = 1,
-  };
+    enum class ProcessingOrder : int
+    {
+        MidSideFirst = 0,
+        LeftRightFirst = 1,
+    };
 
-  // [main-thread] All gains 1; mid and side range [0, 2], left and right [0, 64].
-  explicit MultiVolumeFilter(wave::Environment* environment);
+    // [main-thread] All gains 1; mid and side range [0, 2], left and right [0, 64].
+    explicit MultiVolumeFilter(wave::Environment* environment);
 
-  FloatParameterBus midGain;
-  FloatParameterBus sideGain;
-  FloatParameterBus leftGain;
-  FloatParameterBus rightGain;
-  Property<ProcessingOrder> processingOrder{nullptr, ProcessingOrder::MidSideFirst};
+    FloatParameterBus midGain;
+    FloatParameterBus sideGain;
+    FloatParameterBus leftGain;
+    FloatParameterBus rightGain;
+    Property<ProcessingOrder> processingOrder { nullptr, ProcessingOrder::MidSideFirst };
 
-  void filterAll(const wave::Block* const* inputs, wave::Block** outputs, int count, int flags) override;
+    void filterAll(const wave::Block* const* inputs, wave::Block** outputs, int count, int flags) override;
 };

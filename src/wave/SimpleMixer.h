@@ -12,28 +12,28 @@
 class SimpleMixer : public wave::Source, public PropertyOwner
 {
 public:
-  static constexpr int kMaxInputs = 16;
+    static constexpr int kMaxInputs = 16;
 
-  // [main-thread] New inputs get a copy of the default gain (initially 1, range [0, 1]).
-  SimpleMixer(wave::Environment* environment, int inputCount);
+    // [main-thread] New inputs get a copy of the default gain (initially 1, range [0, 1]).
+    SimpleMixer(wave::Environment* environment, int inputCount);
 
-  LimitedProperty<int> numberOfInputs;
+    LimitedProperty<int> numberOfInputs;
 
-  // [main-thread]
-  void setInput(int index, wave::Producer* input);
-  wave::Producer* input(int index) const { return inputs_[static_cast<std::size_t>(index)]; }
-  // The gain of input index; assign targets to it.
-  FloatParameter& gain(int index) { return *gains_[static_cast<std::size_t>(index)]; }
-  // The template of the gains of inputs added later.
-  FloatParameter& defaultGain() { return defaultGain_; }
+    // [main-thread]
+    void setInput(int index, wave::Producer* input);
+    wave::Producer* input(int index) const { return inputs_[static_cast<std::size_t>(index)]; }
+    // The gain of input index; assign targets to it.
+    FloatParameter& gain(int index) { return *gains_[static_cast<std::size_t>(index)]; }
+    // The template of the gains of inputs added later.
+    FloatParameter& defaultGain() { return defaultGain_; }
 
-  void propertyChanged(AbstractProperty* property) override;
-  void produce(wave::Block* block, int count, int flags) override;
+    void propertyChanged(AbstractProperty* property) override;
+    void produce(wave::Block* block, int count, int flags) override;
 
 private:
-  void resizeInputs();
+    void resizeInputs();
 
-  FloatParameter defaultGain_;
-  std::vector<wave::Producer*> inputs_;
-  std::vector<std::unique_ptr<FloatParameter>> gains_;
+    FloatParameter defaultGain_;
+    std::vector<wave::Producer*> inputs_;
+    std::vector<std::unique_ptr<FloatParameter>> gains_;
 };

@@ -54,7 +54,7 @@ TEST_F(CoreFixture, ChangesInsideABracketAreReportedOnceWhenItCloses)
     plugin.endUpdate();
     EXPECT_TRUE(adapter.parametersChangedCalls.empty());
     plugin.endUpdate();
-    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({-1}));
+    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ -1 }));
     EXPECT_EQ(listener.count(GenericPlugin::ParametersChanged), 1);
     EXPECT_EQ(listener.notifications.back(), std::make_pair(int(GenericPlugin::ParametersChanged), -1));
 }
@@ -73,7 +73,7 @@ TEST_F(CoreFixture, ChangesOutsideABracketReportTheirIndex)
     const uint32_t changesBefore = plugin.changeCounter();
     nudge(4);
     nudge(5, 1);
-    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({4}));
+    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ 4 }));
     ASSERT_EQ(listener.count(GenericPlugin::ParametersChanged), 2);
     EXPECT_TRUE(plugin.presetState().modified);
     EXPECT_EQ(plugin.changeCounter() - changesBefore, 2u);
@@ -90,7 +90,7 @@ TEST_F(CoreFixture, TheExtraHooksSetThePendingMode)
     plugin.markSpecialChanged();
     plugin.markAllChanged(); // only replaces the default mode
     plugin.endUpdate();
-    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({-2, -3}));
+    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ -2, -3 }));
 }
 
 TEST_F(CoreFixture, ASettingThatChangesNothingIsSilent)
@@ -105,7 +105,7 @@ TEST_F(CoreFixture, GesturesGoStraightToTheAdapter)
 {
     plugin.beginParameterGesture(7);
     plugin.endParameterGesture(7);
-    EXPECT_EQ(adapter.gestures, std::vector<int>({7, -8}));
+    EXPECT_EQ(adapter.gestures, std::vector<int>({ 7, -8 }));
 }
 
 TEST_F(CoreFixture, TrackContextIsIgnoredByThisProduct)

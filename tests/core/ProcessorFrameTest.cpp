@@ -74,7 +74,11 @@ private:
 struct Signal
 {
     std::vector<float> left, right;
-    explicit Signal(int frames, float value = 0.0f) : left(size_t(frames), value), right(size_t(frames), value) { }
+    explicit Signal(int frames, float value = 0.0f)
+        : left(size_t(frames), value)
+        , right(size_t(frames), value)
+    {
+    }
     const float* in[2] = {};
     float* out[2] = {};
     uint32_t run(GenericPluginProcessor& processor, uint32_t flags = 0)
@@ -90,11 +94,11 @@ struct Signal
 TEST(ProcessorFrame, SubBlocksNeverExceedTheMaximumAndSplitAtMidi)
 {
     TestProcessor processor;
-    const uint8_t noteOn[3] = {0x90, 60, 100};
+    const uint8_t noteOn[3] = { 0x90, 60, 100 };
     processor.midiEvents().push(100, noteOn);
     Signal signal(1000, 0.25f);
     signal.run(processor);
-    EXPECT_EQ(processor.subBlocks, std::vector<int>({100, 256, 256, 256, 132}));
+    EXPECT_EQ(processor.subBlocks, std::vector<int>({ 100, 256, 256, 256, 132 }));
 }
 
 TEST(ProcessorFrame, ScheduledEventsSplitSubBlocksAndRunInOrder)
@@ -105,8 +109,8 @@ TEST(ProcessorFrame, ScheduledEventsSplitSubBlocksAndRunInOrder)
     ASSERT_TRUE(processor.scheduleEvent(700, 5, 6));
     Signal first(512);
     first.run(processor);
-    EXPECT_EQ(processor.subBlocks, std::vector<int>({256, 44, 212}));
-    EXPECT_EQ(processor.events, (std::vector<std::pair<int, int>>({{1, 2}, {3, 4}})));
+    EXPECT_EQ(processor.subBlocks, std::vector<int>({ 256, 44, 212 }));
+    EXPECT_EQ(processor.events, (std::vector<std::pair<int, int>>({ { 1, 2 }, { 3, 4 } })));
     Signal second(512);
     second.run(processor);
     EXPECT_EQ(processor.events.size(), 3u);
@@ -128,7 +132,7 @@ TEST(ProcessorFrame, QueuedChangesAreAppliedAtTheNextBlock)
     EXPECT_TRUE(processor.applied.empty());
     Signal signal(64);
     signal.run(processor);
-    EXPECT_EQ(processor.applied, std::vector<int>({2}));
+    EXPECT_EQ(processor.applied, std::vector<int>({ 2 }));
 }
 
 TEST(ProcessorFrame, BypassCrossfadesOverFiftyMillisecondsAndRestartsTheProduct)
@@ -145,7 +149,7 @@ TEST(ProcessorFrame, BypassCrossfadesOverFiftyMillisecondsAndRestartsTheProduct)
     Signal on(fade + 256, 1.0f);
     on.run(processor);
     // A straight line from the wet level to the dry signal, then the dry signal.
-    for (int i : {0, fade / 4, fade / 2, fade - 1}) {
+    for (int i : { 0, fade / 4, fade / 2, fade - 1 }) {
         const float ramp = float(i + 1) / float(fade);
         EXPECT_NEAR(on.left[size_t(i)], processor.wetLevel + ramp * (1.0f - processor.wetLevel), 1e-3f) << i;
     }
@@ -215,12 +219,12 @@ TEST(ProcessorFrame, StoppedTransportKeepsAFreeRunningPositionThatWraps)
 
 TEST(ProcessorFrame, SilenceThreshold)
 {
-    const float quiet[3] = {1e-7f, -1e-7f, 0.0f};
-    const float loud[3] = {0.0f, 2e-7f, 0.0f};
-    const float nan[1] = {NAN};
-    const float* a[1] = {quiet};
-    const float* b[2] = {quiet, loud};
-    const float* c[1] = {nan};
+    const float quiet[3] = { 1e-7f, -1e-7f, 0.0f };
+    const float loud[3] = { 0.0f, 2e-7f, 0.0f };
+    const float nan[1] = { NAN };
+    const float* a[1] = { quiet };
+    const float* b[2] = { quiet, loud };
+    const float* c[1] = { nan };
     EXPECT_TRUE(GenericPluginProcessor::isSilent(a, 1, 3));
     EXPECT_FALSE(GenericPluginProcessor::isSilent(b, 2, 3));
     EXPECT_FALSE(GenericPluginProcessor::isSilent(c, 1, 1));
@@ -231,19 +235,19 @@ TEST(ProcessorFrame, VeroProcessorAtDryMixPassesAudioThroughInPlaceAndOutOfPlace
     VeroProcessor processor(1);
     processor.setSampleRate(44100.0f);
     processor.mix.setValue(0.0f, 1); // 0 % wet: the mixer forwards the dry input unchanged
-    for (int frames : {1, 3, 255, 256, 257, 4096}) {
+    for (int frames : { 1, 3, 255, 256, 257, 4096 }) {
         const size_t count = static_cast<size_t>(frames);
         std::vector<float> inL(count), inR(count), outL(count), outR(count);
         for (int i = 0; i < frames; ++i) {
             inL[size_t(i)] = std::sin(0.01f * float(i));
             inR[size_t(i)] = -inL[size_t(i)];
         }
-        const float* in[2] = {inL.data(), inR.data()};
-        float* out[2] = {outL.data(), outR.data()};
+        const float* in[2] = { inL.data(), inR.data() };
+        float* out[2] = { outL.data(), outR.data() };
         processor.processBlock(in, 2, out, 2, frames, 0);
         EXPECT_EQ(outL, inL) << frames;
         EXPECT_EQ(outR, inR) << frames;
-        const float* inPlace[2] = {outL.data(), outR.data()};
+        const float* inPlace[2] = { outL.data(), outR.data() };
         processor.processBlock(inPlace, 2, out, 2, frames, 0);
         EXPECT_EQ(outL, inL) << frames;
     }

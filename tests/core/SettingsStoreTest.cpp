@@ -125,7 +125,8 @@ TEST_F(SettingsStore, ChangesAreSavedAndReadBackByNewObjects)
         core->interfacePanels = 5;
         core->interfaceWidth = 1234;
         core->interfaceHeight = 987;
-        core->scalingAdjustments = "Main=1.25;Gr\xC3\xBC\xC3\x9F" "e=0.9";
+        core->scalingAdjustments = "Main=1.25;Gr\xC3\xBC\xC3\x9F"
+                                   "e=0.9";
     }
     auto shared = loaded<SharedSettings>();
     EXPECT_TRUE(shared->enableMidiProgramChanges.value());
@@ -141,7 +142,9 @@ TEST_F(SettingsStore, ChangesAreSavedAndReadBackByNewObjects)
     EXPECT_EQ(core->interfacePanels.value(), 5);
     EXPECT_EQ(core->interfaceWidth.value(), 1234);
     EXPECT_EQ(core->interfaceHeight.value(), 987);
-    EXPECT_EQ(core->scalingAdjustments.value(), "Main=1.25;Gr\xC3\xBC\xC3\x9F" "e=0.9");
+    EXPECT_EQ(core->scalingAdjustments.value(),
+        "Main=1.25;Gr\xC3\xBC\xC3\x9F"
+        "e=0.9");
 
     // The product's own interface (three fixed layouts, no panels) reads the layout from the same key,
     // held to its own range, and ignores what it does not store.
@@ -159,9 +162,9 @@ TEST_F(SettingsStore, OutOfRangeValuesTakeTheLimitAndMistypedOnesTheDefault)
         writer->intValue("InterfacePanels", -4, 0);
         writer->intValue("InterfaceWidth", 99999, 0);
         writer->intValue("InterfaceHeight", 3, 0);
-        writer->stringValue("GraphicsAcceleration", "fast", "");  // text where a number belongs
-        writer->stringValue("showInteractiveHelp", "no", "");     // text where a flag belongs
-        writer->intValue("ScalingAdjustments", 7, 0);             // a number where text belongs
+        writer->stringValue("GraphicsAcceleration", "fast", ""); // text where a number belongs
+        writer->stringValue("showInteractiveHelp", "no", ""); // text where a flag belongs
+        writer->intValue("ScalingAdjustments", 7, 0); // a number where text belongs
     }
     auto shared = loaded<SharedSettings>();
     EXPECT_EQ(shared->retinaEnabled.value(), 300);

@@ -107,10 +107,10 @@ TEST_F(SnapshotFixture, RestoringAnotherPresetTellsHostAndListeners)
     plugin.takeSnapshot(snapshot, "x");
     snapshot.preset.name = "Large Chamber";
     snapshot.customValues["AUTHOR"] = "Drovanell";
-    snapshot.extraList = {1, 2};
+    snapshot.extraList = { 1, 2 };
     plugin.restoreSnapshot(snapshot);
     EXPECT_EQ(plugin.presetState().name, "Large Chamber");
-    EXPECT_EQ(adapter.stateChangedCalls, std::vector<int>({0}));
+    EXPECT_EQ(adapter.stateChangedCalls, std::vector<int>({ 0 }));
     EXPECT_EQ(listener.count(GenericPlugin::PresetChanged), 1);
     EXPECT_EQ(listener.count(GenericPlugin::ExtraListRestored), 1);
     EXPECT_EQ(listener.count(GenericPlugin::CustomValuesChanged), 1);

@@ -55,7 +55,7 @@ TEST(StateChunk, SaveLoadSaveIsByteIdentical)
 {
     VeroPlugin source;
     moveEveryParameter(source);
-    std::map<std::string, std::string> values {{"AUTHOR", "Drovanell"}, {"TAGS", "Hall, Long"}};
+    std::map<std::string, std::string> values { { "AUTHOR", "Drovanell" }, { "TAGS", "Hall, Long" } };
     source.setCustomValues(values);
     const std::string first = saveState(source);
     ASSERT_GE(first.size(), 12u + 4u * 85u);
@@ -70,7 +70,7 @@ TEST(StateChunk, SaveLoadSaveIsByteIdentical)
         EXPECT_EQ(copy.parameter(i)->value(), source.parameter(i)->value()) << i;
     EXPECT_EQ(copy.customValues(), values);
     // The host hears of the new values once, with the reset mode.
-    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({-2}));
+    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ -2 }));
 }
 
 TEST(StateChunk, ParameterCountsOtherThanOursAreTolerated)
@@ -79,7 +79,7 @@ TEST(StateChunk, ParameterCountsOtherThanOursAreTolerated)
     {
         int stored;
     };
-    for (Case c : {Case {85}, Case {80}, Case {90}, Case {0}}) {
+    for (Case c : { Case { 85 }, Case { 80 }, Case { 90 }, Case { 0 } }) {
         VeroPlugin plugin;
         moveEveryParameter(plugin);
         std::istringstream in(parameterBlock(plugin, c.stored), std::ios::binary);
@@ -117,7 +117,7 @@ TEST(StateChunk, ForeignOrDamagedChunksAreRefused)
     EXPECT_EQ(partly.parameter(0)->value(), plugin.parameter(0)->value());
 
     // Every truncation fails cleanly; a count far beyond the bytes fails without looping over it.
-    for (size_t length : {size_t(0), size_t(3), size_t(8), size_t(13), extras - 1, extras + 5, good.size() - 1}) {
+    for (size_t length : { size_t(0), size_t(3), size_t(8), size_t(13), extras - 1, extras + 5, good.size() - 1 }) {
         VeroPlugin victim;
         EXPECT_FALSE(loadState(victim, good.substr(0, length))) << length;
     }
@@ -131,7 +131,7 @@ TEST(StateChunk, ForeignOrDamagedChunksAreRefused)
 TEST(StateChunk, VersionOneExtrasClearTheCustomValues)
 {
     VeroPlugin plugin;
-    plugin.setCustomValues({{"AUTHOR", "someone"}});
+    plugin.setCustomValues({ { "AUTHOR", "someone" } });
     RecordingListener listener;
     plugin.addListener(&listener);
     std::ostringstream out(std::ios::binary);

@@ -13,7 +13,8 @@ namespace {
 
 struct AnimFixture : Fixture
 {
-    AnimFixture() : animator(ui)
+    AnimFixture()
+        : animator(ui)
     {
         animator.frameRate = 10;
         animator.active = true;
@@ -42,7 +43,7 @@ TEST(Animator, FrameRateSetsTheTimerInterval)
 
 TEST(Animator, ProgressCurvesRunFromZeroToOne)
 {
-    for (auto m : {gui::Linear, gui::Smooth, gui::EaseIn, gui::EaseOut}) {
+    for (auto m : { gui::Linear, gui::Smooth, gui::EaseIn, gui::EaseOut }) {
         EXPECT_NEAR(gui::animationProgress(m, 0.0f), 0.0f, 1e-6) << m;
         EXPECT_NEAR(gui::animationProgress(m, 1.0f), 1.0f, 1e-6) << m;
     }
@@ -54,7 +55,7 @@ TEST(Animator, ProgressCurvesRunFromZeroToOne)
 TEST(Animator, FadeRunsToItsEndOnceAndIsGone)
 {
     AnimFixture f;
-    auto box = f.child(f.root, {0, 0, 10, 10});
+    auto box = f.child(f.root, { 0, 0, 10, 10 });
     f.tickAt(1000);
     gui::fade(&f.animator, *box, 0, 200);
     EXPECT_EQ(f.animator.size(), 1u);
@@ -75,7 +76,7 @@ TEST(Animator, FadeRunsToItsEndOnceAndIsGone)
 TEST(Animator, ReplacingAFadeContinuesFromWhereItStands)
 {
     AnimFixture f;
-    auto box = f.child(f.root, {0, 0, 10, 10});
+    auto box = f.child(f.root, { 0, 0, 10, 10 });
     f.tickAt(1000);
     int firstFinished = 0;
     gui::fade(&f.animator, *box, 0, 200);
@@ -98,7 +99,7 @@ TEST(Animator, ReplacingAFadeContinuesFromWhereItStands)
 TEST(Animator, AnimationMadeInAFinishedHandlerStartsNextTick)
 {
     AnimFixture f;
-    auto box = f.child(f.root, {0, 0, 10, 10});
+    auto box = f.child(f.root, { 0, 0, 10, 10 });
     f.tickAt(1000);
     auto* first = new gui::FadeAnimation(f.animator, *box, 0);
     first->duration = 100;
@@ -123,7 +124,7 @@ TEST(Animator, DestroyingAnAnimatedControlCancelsItsAnimations)
     int finished = 0;
     auto* fadeOut = new gui::FadeAnimation(f.animator, *box, 0);
     fadeOut->finished.addHandler(NotifyEvent::function([&] { ++finished; }));
-    new gui::MoveAnimation(f.animator, *box, {50, 50});
+    new gui::MoveAnimation(f.animator, *box, { 50, 50 });
     EXPECT_EQ(f.animator.size(), 2u);
     delete box;
     EXPECT_EQ(f.animator.size(), 0u);
@@ -134,7 +135,7 @@ TEST(Animator, DestroyingAnAnimatedControlCancelsItsAnimations)
 TEST(Animator, ClockWrapAroundDoesNotDisturbARunningAnimation)
 {
     AnimFixture f;
-    auto box = f.child(f.root, {0, 0, 10, 10});
+    auto box = f.child(f.root, { 0, 0, 10, 10 });
     f.tickAt(0xFFFFFFF0u);
     gui::fade(&f.animator, *box, 55, 200);
     f.tickAt(0xFFFFFFF0u + 100u); // wraps past zero
@@ -144,7 +145,7 @@ TEST(Animator, ClockWrapAroundDoesNotDisturbARunningAnimation)
 TEST(Animator, HelpersWithoutAnAnimatorSetAtOnce)
 {
     Fixture f;
-    auto box = f.child(f.root, {0, 0, 10, 10});
+    auto box = f.child(f.root, { 0, 0, 10, 10 });
     gui::fade(nullptr, *box, 10, 100);
     EXPECT_EQ(box->opacity, 10);
     Property<int> value(nullptr, 3);

@@ -15,20 +15,20 @@ TEST(BitmapResources, ChoosesTheArtForTheScale)
     EXPECT_EQ(icon.artScale(), 2);
     EXPECT_EQ(icon.pixelWidth(), 2);
     EXPECT_EQ(icon.pixelHeight(), 1);
-    EXPECT_EQ(icon.getPixel({0, 0}), Color(255, 255, 255));
-    EXPECT_EQ(icon.getPixel({1, 0}), Color(0, 0, 0));
+    EXPECT_EQ(icon.getPixel({ 0, 0 }), Color(255, 255, 255));
+    EXPECT_EQ(icon.getPixel({ 1, 0 }), Color(0, 0, 0));
     EXPECT_EQ(&list.bitmap("TestIcon.png"), &icon);
     // Both: the 1x art at scale 1.
     gui::Bitmap& both = list.bitmap("testboth.png");
     EXPECT_EQ(both.artScale(), 1);
-    EXPECT_EQ(both.getPixel({0, 0}), Color(255, 0, 0));
+    EXPECT_EQ(both.getPixel({ 0, 0 }), Color(255, 0, 0));
     // At scale 2 the 2x art is used unchanged.
     gui::DeviceBacking two(2.0f);
     gui::BitmapResourceList list2(&two);
     gui::Bitmap& both2 = list2.bitmap("TestBoth.png");
     EXPECT_EQ(both2.artScale(), 2);
     EXPECT_EQ(both2.pixelWidth(), 4);
-    EXPECT_EQ(both2.getPixel({0, 0}), Color(255, 255, 255));
+    EXPECT_EQ(both2.getPixel({ 0, 0 }), Color(255, 255, 255));
     EXPECT_FLOAT_EQ(both2.logicalWidth(), 2.0f);
     // 1x art only at scale 2: enlarged (nearest), logical size kept.
     gui::Bitmap& one = list2.bitmap("TestOnly1x.png");

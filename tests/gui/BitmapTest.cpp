@@ -25,7 +25,7 @@ TEST(PixelFormat, PremultipliedInvertedAlpha)
     EXPECT_EQ(gui::unpremultiply(halfRed), Color(255, 0, 0, 128));
     EXPECT_EQ(gui::unpremultiply(gui::kTransparentPixel), Color(0, 0, 0, 0));
     for (unsigned a = 0; a < 256; ++a)
-        for (unsigned f : {0u, 1u, 127u, 128u, 254u, 255u})
+        for (unsigned f : { 0u, 1u, 127u, 128u, 254u, 255u })
             EXPECT_EQ(gui::scaleAlpha(a, f), (a * f + 127) / 255) << a << " " << f;
 }
 
@@ -64,51 +64,51 @@ TEST(Bitmap, ClearResizeAndLogicalSize)
     EXPECT_EQ(b.pixelHeight(), 8);
     b.resize(0, 5);
     EXPECT_EQ(b.pixels(), nullptr);
-    b.fillRect({0, 0, 10, 10}, Color(1, 2, 3)); // nothing to draw into, and no crash
+    b.fillRect({ 0, 0, 10, 10 }, Color(1, 2, 3)); // nothing to draw into, and no crash
 }
 
 TEST(Bitmap, SoftwareOperations)
 {
     Bitmap b(nullptr, 8, 8);
     b.clear();
-    b.fillRect({1, 1, 3, 3}, Color(255, 0, 0));
-    EXPECT_EQ(b.getPixel({1, 1}), Color(255, 0, 0));
-    EXPECT_EQ(b.getPixel({0, 0}), Color(0, 0, 0, 0));
-    b.setPixel({1, 1}, Color(0, 0, 255, 128)); // composited, not replaced
-    const Color mixed = b.getPixel({1, 1});
+    b.fillRect({ 1, 1, 3, 3 }, Color(255, 0, 0));
+    EXPECT_EQ(b.getPixel({ 1, 1 }), Color(255, 0, 0));
+    EXPECT_EQ(b.getPixel({ 0, 0 }), Color(0, 0, 0, 0));
+    b.setPixel({ 1, 1 }, Color(0, 0, 255, 128)); // composited, not replaced
+    const Color mixed = b.getPixel({ 1, 1 });
     EXPECT_EQ(mixed.alpha, 255);
     EXPECT_NEAR(mixed.red, 127, 1);
     EXPECT_NEAR(mixed.blue, 128, 1);
-    EXPECT_EQ(b.getPixel({-1, 3}), Color());
-    EXPECT_EQ(b.getPixel({8, 3}), Color());
+    EXPECT_EQ(b.getPixel({ -1, 3 }), Color());
+    EXPECT_EQ(b.getPixel({ 8, 3 }), Color());
 
     // drawBitmap: plain copy, source-over with transparency, scaled by the call alpha.
     Bitmap src(nullptr, 2, 2);
-    src.fillRect({0, 0, 2, 2}, Color(0, 255, 0));
+    src.fillRect({ 0, 0, 2, 2 }, Color(0, 255, 0));
     src.updateTransparency();
     EXPECT_FALSE(src.hasTransparency);
-    b.drawBitmap(src, {4, 4, 6, 6}, {0, 0}, 255);
-    EXPECT_EQ(b.getPixel({5, 5}), Color(0, 255, 0));
-    b.drawBitmap(src, {6, 6, 8, 8}, {0, 0}, 128);
-    EXPECT_EQ(b.getPixel({6, 6}), Color(0, 255, 0, 128));
+    b.drawBitmap(src, { 4, 4, 6, 6 }, { 0, 0 }, 255);
+    EXPECT_EQ(b.getPixel({ 5, 5 }), Color(0, 255, 0));
+    b.drawBitmap(src, { 6, 6, 8, 8 }, { 0, 0 }, 128);
+    EXPECT_EQ(b.getPixel({ 6, 6 }), Color(0, 255, 0, 128));
     // The source region is limited to the source bitmap.
-    b.drawBitmap(src, {0, 5, 4, 7}, {1, 0}, 255);
-    EXPECT_EQ(b.getPixel({0, 5}), Color(0, 255, 0));
-    EXPECT_EQ(b.getPixel({1, 5}), Color(0, 0, 0, 0));
+    b.drawBitmap(src, { 0, 5, 4, 7 }, { 1, 0 }, 255);
+    EXPECT_EQ(b.getPixel({ 0, 5 }), Color(0, 255, 0));
+    EXPECT_EQ(b.getPixel({ 1, 5 }), Color(0, 0, 0, 0));
 }
 
 TEST(Bitmap, MaskedBitmapShowsOnlyWhereTheMaskIsOpaque)
 {
     Bitmap b(nullptr, 4, 1), src(nullptr, 4, 1), mask(nullptr, 4, 1);
     b.clear();
-    src.fillRect({0, 0, 4, 1}, Color(255, 255, 255));
+    src.fillRect({ 0, 0, 4, 1 }, Color(255, 255, 255));
     mask.clear();
-    mask.fillRect({0, 0, 1, 1}, Color(0, 0, 0, 255));
-    mask.fillRect({1, 0, 2, 1}, Color(0, 0, 0, 128));
-    b.drawMaskedBitmap(src, {0, 0, 4, 1}, {0, 0}, mask, {0, 0}, 255);
-    EXPECT_EQ(b.getPixel({0, 0}), Color(255, 255, 255, 255));
-    EXPECT_EQ(b.getPixel({1, 0}), Color(255, 255, 255, 128));
-    EXPECT_EQ(b.getPixel({2, 0}).alpha, 0);
+    mask.fillRect({ 0, 0, 1, 1 }, Color(0, 0, 0, 255));
+    mask.fillRect({ 1, 0, 2, 1 }, Color(0, 0, 0, 128));
+    b.drawMaskedBitmap(src, { 0, 0, 4, 1 }, { 0, 0 }, mask, { 0, 0 }, 255);
+    EXPECT_EQ(b.getPixel({ 0, 0 }), Color(255, 255, 255, 255));
+    EXPECT_EQ(b.getPixel({ 1, 0 }), Color(255, 255, 255, 128));
+    EXPECT_EQ(b.getPixel({ 2, 0 }).alpha, 0);
 }
 
 TEST(Bitmap, FourDirtyRectanglesLeaveThree)
@@ -116,13 +116,13 @@ TEST(Bitmap, FourDirtyRectanglesLeaveThree)
     Bitmap b(nullptr, 100, 100);
     b.enableChangeTracking();
     b.clearDirty();
-    b.markDirty({0, 0, 2, 2});
-    b.markDirty({50, 0, 52, 2});
-    b.markDirty({0, 50, 2, 52});
+    b.markDirty({ 0, 0, 2, 2 });
+    b.markDirty({ 50, 0, 52, 2 });
+    b.markDirty({ 0, 50, 2, 52 });
     int count = 0;
     b.dirtyRects(count);
     EXPECT_EQ(count, 3);
-    b.markDirty({48, 4, 50, 6}); // cheapest partner: the one at (50, 0)
+    b.markDirty({ 48, 4, 50, 6 }); // cheapest partner: the one at (50, 0)
     const gui::IntRect* r = b.dirtyRects(count);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(r[1], gui::IntRect(48, 0, 52, 6));
@@ -131,14 +131,14 @@ TEST(Bitmap, FourDirtyRectanglesLeaveThree)
     Bitmap c(nullptr, 100, 100);
     c.enableChangeTracking();
     c.clearDirty();
-    c.markDirty({0, 0, 10, 10});
-    c.markDirty({5, 5, 10, 10});
+    c.markDirty({ 0, 0, 10, 10 });
+    c.markDirty({ 5, 5, 10, 10 });
     c.dirtyRects(count);
     EXPECT_EQ(count, 1);
     // Without tracking any change means a full upload.
     Bitmap d(nullptr, 10, 10);
     d.clearDirty();
-    d.fillRect({0, 0, 1, 1}, Color(1, 1, 1));
+    d.fillRect({ 0, 0, 1, 1 }, Color(1, 1, 1));
     EXPECT_EQ(d.uploadMode(), gui::IBitmap::UploadAll);
 }
 
@@ -151,7 +151,10 @@ public:
     static constexpr std::size_t kGuard = 4096;
     static constexpr Pixel kPattern = 0x5A5A5A5Au;
 
-    explicit GuardedBitmap(DeviceBacking* backing) : Bitmap(backing) {}
+    explicit GuardedBitmap(DeviceBacking* backing)
+        : Bitmap(backing)
+    {
+    }
     ~GuardedBitmap() override { releasePixels(); }
 
     bool guardsIntact() const
@@ -186,7 +189,7 @@ public:
 
 TEST(Bitmap, DrawingOutsideIsClippedNeverWritten)
 {
-    for (float scale : {1.0f, 1.5f, 2.0f}) {
+    for (float scale : { 1.0f, 1.5f, 2.0f }) {
         DeviceBacking backing(scale);
         GuardedBitmap b(&backing);
         b.setLogicalSize(31, 17);
@@ -194,31 +197,32 @@ TEST(Bitmap, DrawingOutsideIsClippedNeverWritten)
         Bitmap src(&backing);
         src.setLogicalSize(12, 9);
         src.clear();
-        src.fillRect({0, 0, 12, 9}, Color(200, 100, 50, 200));
+        src.fillRect({ 0, 0, 12, 9 }, Color(200, 100, 50, 200));
         gui::Gradient g;
         g.addColor(Color(0, 0, 0), 0);
         g.addColor(Color(255, 255, 255, 100), 1);
         ZigZag curve;
-        gui::GraphLayer layer{&curve, Color(255, 255, 255), Color(0, 0, 255, 100), 3.0f, 0.0f, &g};
+        gui::GraphLayer layer { &curve, Color(255, 255, 255), Color(0, 0, 255, 100), 3.0f, 0.0f, &g };
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> coord(-60.0f, 90.0f);
         for (int i = 0; i < 400; ++i) {
-            const gui::Rect r{coord(rng), coord(rng), coord(rng), coord(rng)};
-            const gui::Point p{coord(rng), coord(rng)}, q{coord(rng), coord(rng)};
+            const gui::Rect r { coord(rng), coord(rng), coord(rng), coord(rng) };
+            const gui::Point p { coord(rng), coord(rng) }, q { coord(rng), coord(rng) };
             b.fillRect(r, Color(255, 0, 0, std::uint8_t(i)));
             b.drawBitmap(src, r, p, 255);
             b.drawBitmap(src, r, p, 77);
             b.drawMaskedBitmap(src, r, p, src, q, 200);
             b.fillGradient(g, r, gui::Direction(i % 4), 0, 1, 255);
-            b.drawLine({-1000, -1000, 1000, 1000}, p, q, Color(0, 255, 0), float(i % 9));
-            b.drawBand(i % 2, curve, r, {r.left, r.top, r.right + 40, r.bottom + 10}, p, Color(1, 2, 3), Color(4, 5, 6), 0.3f);
-            b.drawGraph({&layer, 1}, r, {r.left - 20, r.top, r.right, r.bottom}, p, 255, i % 3 == 0);
+            b.drawLine({ -1000, -1000, 1000, 1000 }, p, q, Color(0, 255, 0), float(i % 9));
+            b.drawBand(i % 2, curve, r, { r.left, r.top, r.right + 40, r.bottom + 10 }, p, Color(1, 2, 3),
+                Color(4, 5, 6), 0.3f);
+            b.drawGraph({ &layer, 1 }, r, { r.left - 20, r.top, r.right, r.bottom }, p, 255, i % 3 == 0);
             b.setPixel(p, Color(9, 9, 9));
             (void)b.getPixel(q);
             gui::Canvas c(&b);
-            c.setClip({-500, -500, 500, 500});
+            c.setClip({ -500, -500, 500, 500 });
             c.setTranslation(p);
-            c.drawSliced(src, {0, 0, 12, 9}, r, 255, 2.0f);
+            c.drawSliced(src, { 0, 0, 12, 9 }, r, 255, 2.0f);
         }
         EXPECT_TRUE(b.guardsIntact()) << scale;
     }
@@ -228,10 +232,14 @@ TEST(Bitmap, ArtFitsTheBackingScale)
 {
     // 4 x 2 art at scale 2: two white, two black columns, then a red / transparent row.
     std::vector<Pixel> art = {
-        gui::premultiply(Color(255, 255, 255)), gui::premultiply(Color(255, 255, 255)),
-        gui::premultiply(Color(0, 0, 0)),       gui::premultiply(Color(0, 0, 0)),
-        gui::premultiply(Color(255, 255, 255)), gui::premultiply(Color(255, 255, 255)),
-        gui::premultiply(Color(0, 0, 0)),       gui::premultiply(Color(0, 0, 0)),
+        gui::premultiply(Color(255, 255, 255)),
+        gui::premultiply(Color(255, 255, 255)),
+        gui::premultiply(Color(0, 0, 0)),
+        gui::premultiply(Color(0, 0, 0)),
+        gui::premultiply(Color(255, 255, 255)),
+        gui::premultiply(Color(255, 255, 255)),
+        gui::premultiply(Color(0, 0, 0)),
+        gui::premultiply(Color(0, 0, 0)),
     };
     DeviceBacking backing(1.0f);
     Bitmap b(&backing);
@@ -239,13 +247,13 @@ TEST(Bitmap, ArtFitsTheBackingScale)
     EXPECT_EQ(b.pixelWidth(), 2);
     EXPECT_EQ(b.pixelHeight(), 1);
     EXPECT_FLOAT_EQ(b.logicalWidth(), 2.0f);
-    EXPECT_EQ(b.getPixel({0, 0}), Color(255, 255, 255));
-    EXPECT_EQ(b.getPixel({1, 0}), Color(0, 0, 0));
+    EXPECT_EQ(b.getPixel({ 0, 0 }), Color(255, 255, 255));
+    EXPECT_EQ(b.getPixel({ 1, 0 }), Color(0, 0, 0));
     // Halving in linear light: black and white average to about 186, not 128.
-    b.setArt({gui::premultiply(Color(255, 255, 255)), gui::premultiply(Color(0, 0, 0)),
-              gui::premultiply(Color(0, 0, 0)), gui::premultiply(Color(255, 255, 255))},
-             2, 2, 2, false);
-    EXPECT_NEAR(b.getPixel({0, 0}).red, 186, 2);
+    b.setArt({ gui::premultiply(Color(255, 255, 255)), gui::premultiply(Color(0, 0, 0)),
+                 gui::premultiply(Color(0, 0, 0)), gui::premultiply(Color(255, 255, 255)) },
+        2, 2, 2, false);
+    EXPECT_NEAR(b.getPixel({ 0, 0 }).red, 186, 2);
 
     backing.setBackingScale(2.0f);
     EXPECT_EQ(b.pixelWidth(), 2);
@@ -261,7 +269,7 @@ TEST(Bitmap, ArtFitsTheBackingScale)
 
     // 1x art at 1.5: every two source pixels give three, the middle one their linear-light mix.
     const Pixel w = gui::premultiply(Color(255, 255, 255)), k = gui::premultiply(Color(0, 0, 0));
-    b.setArt({w, k, w, k, w, k, w, k}, 4, 2, 1, false);
+    b.setArt({ w, k, w, k, w, k, w, k }, 4, 2, 1, false);
     EXPECT_EQ(b.pixelWidth(), 6);
     EXPECT_EQ(b.pixelHeight(), 3);
     EXPECT_EQ(b.at(0, 0), w);
@@ -270,7 +278,7 @@ TEST(Bitmap, ArtFitsTheBackingScale)
     EXPECT_EQ(b.at(3, 2), w);
 
     // Polyphase ratios and nearest neighbour keep the size rule trunc(size x r + 0.7).
-    for (float s : {1.25f, 1.75f, 2.25f, 2.5f, 3.0f}) {
+    for (float s : { 1.25f, 1.75f, 2.25f, 2.5f, 3.0f }) {
         backing.setBackingScale(s);
         EXPECT_EQ(b.pixelWidth(), int(4 * s + 0.7f)) << s;
         EXPECT_EQ(gui::pixelAlpha(b.at(0, 0)), 255) << s;

@@ -29,18 +29,19 @@ TEST(Color, HSLSectorsAndGreys)
     {
         Color colour;
         float hue;
-    } cases[] = {{Color(255, 255, 0), 60}, {Color(0, 255, 0), 120}, {Color(0, 255, 255), 180},
-                 {Color(0, 0, 255), 240}, {Color(255, 0, 255), 300}};
+    } cases[] = { { Color(255, 255, 0), 60 }, { Color(0, 255, 0), 120 }, { Color(0, 255, 255), 180 },
+        { Color(0, 0, 255), 240 }, { Color(255, 0, 255), 300 } };
     for (const auto& c : cases) {
         const gui::HSLColor hsl = gui::toHSL(c.colour);
-        EXPECT_NEAR(hsl.hue, c.hue, 1e-3) << int(c.colour.red) << "," << int(c.colour.green) << "," << int(c.colour.blue);
+        EXPECT_NEAR(hsl.hue, c.hue, 1e-3)
+            << int(c.colour.red) << "," << int(c.colour.green) << "," << int(c.colour.blue);
         EXPECT_EQ(gui::fromHSL(hsl), c.colour);
     }
     const gui::HSLColor grey = gui::toHSL(Color(100, 100, 100, 7));
     EXPECT_EQ(grey.saturation, 0.0f);
     EXPECT_EQ(grey.hue, 0.0f);
     EXPECT_EQ(gui::fromHSL(grey), Color(100, 100, 100, 7));
-    EXPECT_EQ(gui::fromHSL({0, 0, 0, 40}), Color(0, 0, 0, 40));
+    EXPECT_EQ(gui::fromHSL({ 0, 0, 0, 40 }), Color(0, 0, 0, 40));
     // A mid colour survives the round trip within one step.
     const Color odd(37, 180, 92, 200);
     const Color back = gui::fromHSL(gui::toHSL(odd));
@@ -69,7 +70,7 @@ TEST(Gradient, OneStopAndEmpty)
 {
     gui::Gradient one;
     one.addColor(Color(10, 20, 30, 40));
-    for (float p : {-5.0f, 0.0f, 1.0f, 9.0f})
+    for (float p : { -5.0f, 0.0f, 1.0f, 9.0f })
         EXPECT_EQ(one.colorAt(p).toColor(), Color(10, 20, 30, 40));
     gui::Gradient empty;
     EXPECT_EQ(empty.segmentIndex(0.3f), -1);

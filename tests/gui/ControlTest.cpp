@@ -15,50 +15,50 @@ using testui::Fixture;
 TEST(Control, LaterChildReceivesThePress)
 {
     Fixture f;
-    auto a = f.child(f.root, {10, 10, 60, 60});
-    auto b = f.child(f.root, {40, 40, 90, 90});
+    auto a = f.child(f.root, { 10, 10, 60, 60 });
+    auto b = f.child(f.root, { 40, 40, 90, 90 });
     Count ca(a->onClicked), cb(b->onClicked);
-    f.click({50, 50});
+    f.click({ 50, 50 });
     EXPECT_EQ(ca.n, 0);
     EXPECT_EQ(cb.n, 1);
-    f.click({20, 20});
+    f.click({ 20, 20 });
     EXPECT_EQ(ca.n, 1);
 }
 
 TEST(Control, OpacityAtOrBelowThresholdTakesNoInput)
 {
     Fixture f;
-    auto under = f.child(f.root, {0, 0, 100, 100});
-    auto over = f.child(f.root, {0, 0, 100, 100});
+    auto under = f.child(f.root, { 0, 0, 100, 100 });
+    auto over = f.child(f.root, { 0, 0, 100, 100 });
     Count cu(under->onClicked), co(over->onClicked);
     over->opacity = 240;
-    f.click({5, 5});
+    f.click({ 5, 5 });
     EXPECT_EQ(co.n, 0);
     EXPECT_EQ(cu.n, 1);
     over->opacity = 241;
-    f.click({5, 5});
+    f.click({ 5, 5 });
     EXPECT_EQ(co.n, 1);
     // Right and bottom edges are exclusive.
-    f.click({100, 5});
+    f.click({ 100, 5 });
     EXPECT_EQ(co.n + cu.n, 2);
 }
 
 TEST(Control, ClicksAndDrags)
 {
     Fixture f;
-    auto box = f.child(f.root, {10, 10, 50, 50});
+    auto box = f.child(f.root, { 10, 10, 50, 50 });
     Count clicks(box->onClicked);
-    f.root.press(gui::LeftButton, {20, 20}, 0);
-    f.root.move({30, 20}, gui::LeftButtonHeld);
-    f.root.release(gui::LeftButton, {30, 20}, 0);
+    f.root.press(gui::LeftButton, { 20, 20 }, 0);
+    f.root.move({ 30, 20 }, gui::LeftButtonHeld);
+    f.root.release(gui::LeftButton, { 30, 20 }, 0);
     EXPECT_EQ(clicks.n, 1); // not movable: still a click
     EXPECT_EQ(box->position(), Point(10, 10));
 
     box->movable = true;
-    f.root.press(gui::LeftButton, {20, 20}, 0);
-    f.root.move({30, 20}, gui::LeftButtonHeld);
-    f.root.move({400, 20}, gui::LeftButtonHeld);
-    f.root.release(gui::LeftButton, {400, 20}, 0);
+    f.root.press(gui::LeftButton, { 20, 20 }, 0);
+    f.root.move({ 30, 20 }, gui::LeftButtonHeld);
+    f.root.move({ 400, 20 }, gui::LeftButtonHeld);
+    f.root.release(gui::LeftButton, { 400, 20 }, 0);
     EXPECT_EQ(clicks.n, 1);
     EXPECT_EQ(box->position(), Point(160, 10)); // clamped to the parent
     EXPECT_EQ(f.root.capturedControl(), nullptr);
@@ -67,41 +67,41 @@ TEST(Control, ClicksAndDrags)
 TEST(Control, DoubleClickAndDelayedSingleClick)
 {
     Fixture f;
-    auto box = f.child(f.root, {0, 0, 50, 50});
+    auto box = f.child(f.root, { 0, 0, 50, 50 });
     Count clicks(box->onClicked), doubles(box->onDoubleClicked), singles(box->onSingleClicked);
-    f.click({5, 5});
-    f.click({5, 5}, gui::DoubleClickFlag);
+    f.click({ 5, 5 });
+    f.click({ 5, 5 }, gui::DoubleClickFlag);
     EXPECT_EQ(clicks.n, 1);
     EXPECT_EQ(doubles.n, 1);
 
     box->delaySingleClick = true;
-    f.click({5, 5});
+    f.click({ 5, 5 });
     EXPECT_EQ(clicks.n, 2);
     EXPECT_EQ(singles.n, 0);
     f.ui.advance(600);
     EXPECT_EQ(singles.n, 1);
     // A double click gives no single click.
-    f.click({5, 5});
+    f.click({ 5, 5 });
     f.ui.advance(100);
-    f.click({5, 5}, gui::DoubleClickFlag);
+    f.click({ 5, 5 }, gui::DoubleClickFlag);
     f.ui.advance(1000);
     EXPECT_EQ(singles.n, 1);
     EXPECT_EQ(doubles.n, 2);
     // Moving away further than the double-click distance resolves it at once.
-    f.click({5, 5});
-    f.root.move({30, 5}, 0);
+    f.click({ 5, 5 });
+    f.root.move({ 30, 5 }, 0);
     EXPECT_EQ(singles.n, 2);
 }
 
 TEST(Control, SecondaryModifierMakesARightClick)
 {
     Fixture f;
-    auto box = f.child(f.root, {0, 0, 50, 50});
+    auto box = f.child(f.root, { 0, 0, 50, 50 });
     Count left(box->onClicked), right(box->onRightClicked);
-    f.click({5, 5}, gui::SecondaryControlKey);
+    f.click({ 5, 5 }, gui::SecondaryControlKey);
     EXPECT_EQ(left.n, 0);
     EXPECT_EQ(right.n, 1);
-    f.click({5, 5}, gui::SecondaryControlKey | gui::ShiftKey); // not the only modifier
+    f.click({ 5, 5 }, gui::SecondaryControlKey | gui::ShiftKey); // not the only modifier
     EXPECT_EQ(left.n, 1);
 }
 
@@ -131,29 +131,29 @@ TEST(Control, WheelGestureStaysWithItsControl)
 {
     Fixture f;
     WheelBox a(f.ui), b(f.ui);
-    a.setFrame({0, 0, 50, 50});
-    b.setFrame({100, 0, 150, 50});
+    a.setFrame({ 0, 0, 50, 50 });
+    b.setFrame({ 100, 0, 150, 50 });
     a.parent = &f.root;
     b.parent = &f.root;
-    f.root.wheelInput({10, 10}, 0, {0, 1}, {0, 10});
+    f.root.wheelInput({ 10, 10 }, 0, { 0, 1 }, { 0, 10 });
     f.ui.advance(300);
-    f.root.move({120, 10}, 0);
-    f.root.wheelInput({120, 10}, 0, {0, 1}, {0, 10});
+    f.root.move({ 120, 10 }, 0);
+    f.root.wheelInput({ 120, 10 }, 0, { 0, 1 }, { 0, 10 });
     EXPECT_EQ(a.steps, 2);
     EXPECT_EQ(b.steps, 0);
     f.ui.advance(600);
     EXPECT_EQ(a.ends, 1);
-    f.root.wheelInput({120, 10}, 0, {0, 1}, {0, 10});
+    f.root.wheelInput({ 120, 10 }, 0, { 0, 1 }, { 0, 10 });
     EXPECT_EQ(b.steps, 1);
     // Zero scroll is ignored.
-    f.root.wheelInput({120, 10}, 0, {0, 1}, {0, 0});
+    f.root.wheelInput({ 120, 10 }, 0, { 0, 1 }, { 0, 0 });
     EXPECT_EQ(b.steps, 1);
 }
 
 TEST(Control, ModifierChangeWithoutMovingIsAMove)
 {
     Fixture f;
-    auto box = f.child(f.root, {0, 0, 50, 50});
+    auto box = f.child(f.root, { 0, 0, 50, 50 });
     int seenFlags = -1;
     box->onMouseMoved.addHandler(NotifyEvent::function([&] { seenFlags = 0; }));
     struct Spy : Control
@@ -166,9 +166,9 @@ TEST(Control, ModifierChangeWithoutMovingIsAMove)
         }
         int lastFlags = -1;
     } spy(f.ui);
-    spy.setFrame({60, 0, 100, 50});
+    spy.setFrame({ 60, 0, 100, 50 });
     spy.parent = &f.root;
-    f.root.move({70, 10}, 0);
+    f.root.move({ 70, 10 }, 0);
     f.ui.modifiers = gui::CtrlKey;
     f.ui.advance(10);
     EXPECT_EQ(spy.lastFlags & gui::CtrlKey, gui::CtrlKey);
@@ -177,23 +177,23 @@ TEST(Control, ModifierChangeWithoutMovingIsAMove)
 TEST(Control, AnchorsFollowAResize)
 {
     Fixture f;
-    auto panel = f.child(f.root, {0, 0, 100, 100});
-    auto keep = f.child(*panel, {10, 10, 20, 20});
-    auto stretch = f.child(*panel, {10, 30, 20, 40});
-    auto follow = f.child(*panel, {10, 50, 20, 60});
-    auto centre = f.child(*panel, {10, 70, 20, 80});
+    auto panel = f.child(f.root, { 0, 0, 100, 100 });
+    auto keep = f.child(*panel, { 10, 10, 20, 20 });
+    auto stretch = f.child(*panel, { 10, 30, 20, 40 });
+    auto follow = f.child(*panel, { 10, 50, 20, 60 });
+    auto centre = f.child(*panel, { 10, 70, 20, 80 });
     stretch->anchors = Control::AnchorLeft | Control::AnchorRight;
     follow->anchors = Control::AnchorRight;
     centre->anchors = 0;
     Count resized(panel->onResized);
-    panel->setSize({110, 100});
+    panel->setSize({ 110, 100 });
     EXPECT_EQ(resized.n, 1);
     EXPECT_EQ(keep->frame.value(), Rect(10, 10, 20, 20));
     EXPECT_EQ(stretch->frame.value(), Rect(10, 30, 30, 40));
     EXPECT_EQ(follow->frame.value(), Rect(20, 50, 30, 60));
     EXPECT_EQ(centre->frame.value(), Rect(15, 70, 25, 80));
     // A change within the tolerance is no change.
-    panel->setFrame({0, 0, 110.0005f, 100});
+    panel->setFrame({ 0, 0, 110.0005f, 100 });
     EXPECT_EQ(resized.n, 1);
 }
 
@@ -210,20 +210,20 @@ TEST(Control, HelpHintsShowAfterARestAndFollowThePointer)
     Fixture f;
     HintListener hints;
     f.ui.addListener(&hints);
-    auto a = f.child(f.root, {0, 0, 50, 50});
-    auto b = f.child(f.root, {50, 0, 100, 50});
-    auto plain = f.child(f.root, {100, 0, 150, 50});
+    auto a = f.child(f.root, { 0, 0, 50, 50 });
+    auto b = f.child(f.root, { 50, 0, 100, 50 });
+    auto plain = f.child(f.root, { 100, 0, 150, 50 });
     a->helpText = std::string("Space");
     b->helpText = std::string("Decay");
-    f.root.move({10, 10}, 0);
+    f.root.move({ 10, 10 }, 0);
     f.ui.advance(1400);
     EXPECT_TRUE(hints.texts.empty());
     f.ui.advance(200);
     ASSERT_EQ(hints.texts.size(), 1u);
     EXPECT_EQ(hints.texts.back(), "Space");
-    f.root.move({60, 10}, 0);
+    f.root.move({ 60, 10 }, 0);
     EXPECT_EQ(hints.texts.back(), "Decay");
-    f.root.move({110, 10}, 0);
+    f.root.move({ 110, 10 }, 0);
     EXPECT_EQ(hints.texts.back(), "");
     f.ui.advance(2000);
     EXPECT_EQ(hints.texts.back(), "");
@@ -233,14 +233,14 @@ TEST(Control, HelpHintsShowAfterARestAndFollowThePointer)
 TEST(Control, HoverEntersAncestorsAndLeavesTheBranch)
 {
     Fixture f;
-    auto outer = f.child(f.root, {0, 0, 100, 100});
-    auto inner = f.child(*outer, {10, 10, 50, 50});
+    auto outer = f.child(f.root, { 0, 0, 100, 100 });
+    auto inner = f.child(*outer, { 10, 10, 50, 50 });
     Count outerIn(outer->onMouseEntered), innerIn(inner->onMouseEntered), outerOut(outer->onMouseLeft),
         innerOut(inner->onMouseLeft);
-    f.root.move({20, 20}, 0);
+    f.root.move({ 20, 20 }, 0);
     EXPECT_EQ(outerIn.n, 1);
     EXPECT_EQ(innerIn.n, 1);
-    f.root.move({70, 70}, 0);
+    f.root.move({ 70, 70 }, 0);
     EXPECT_EQ(innerOut.n, 1);
     EXPECT_EQ(outerOut.n, 0);
     f.ui.inside = false;
@@ -267,11 +267,11 @@ TEST(Control, KeysGoDownTheFocusChain)
 {
     Fixture f;
     KeyBox outer(f.ui), inner(f.ui);
-    outer.setFrame({0, 0, 100, 100});
-    inner.setFrame({10, 10, 50, 50});
+    outer.setFrame({ 0, 0, 100, 100 });
+    inner.setFrame({ 10, 10, 50, 50 });
     outer.parent = &f.root;
     inner.parent = &outer;
-    f.click({20, 20});
+    f.click({ 20, 20 });
     EXPECT_EQ(f.root.focusChild(), &outer);
     EXPECT_EQ(outer.focusChild(), &inner);
     EXPECT_TRUE(f.root.key(gui::KeyUp, 0));
@@ -281,8 +281,8 @@ TEST(Control, KeysGoDownTheFocusChain)
     EXPECT_TRUE(f.root.key(gui::KeyUp, 0));
     EXPECT_EQ(outer.keys, 1);
     // Right presses do not move the focus.
-    f.root.press(gui::RightButton, {80, 80}, 0);
-    f.root.release(gui::RightButton, {80, 80}, 0);
+    f.root.press(gui::RightButton, { 80, 80 }, 0);
+    f.root.release(gui::RightButton, { 80, 80 }, 0);
     EXPECT_EQ(outer.focusChild(), &inner);
 }
 
@@ -306,46 +306,46 @@ TEST(Control, InvalidationAndOpaqueCulling)
     Fixture f;
     f.root.clearDirty();
     PaintCounter panel(f.ui), cover(f.ui);
-    panel.setFrame({10, 10, 110, 110});
+    panel.setFrame({ 10, 10, 110, 110 });
     panel.parent = &f.root;
-    cover.setFrame({0, 0, 100, 60});
+    cover.setFrame({ 0, 0, 100, 60 });
     cover.opaque = true;
     cover.backgroundColor = Color(255, 0, 0);
     cover.parent = &panel;
     EXPECT_EQ(f.root.dirtyRect(), Rect(10, 10, 110, 110));
     f.root.clearDirty();
-    cover.invalidate({5, 5, 10, 10});
+    cover.invalidate({ 5, 5, 10, 10 });
     EXPECT_EQ(f.root.dirtyRect(), Rect(15, 15, 20, 20));
     // The panel reports the cover's area as covered and paints only below it.
     EXPECT_EQ(panel.coveredRect(), Rect(0, 0, 100, 60));
     gui::Bitmap target(nullptr, 200, 200);
     target.clear();
     gui::Canvas canvas(&target);
-    canvas.setClip({0, 0, 200, 200});
+    canvas.setClip({ 0, 0, 200, 200 });
     f.root.paintTree(canvas);
     EXPECT_EQ(panel.paints, 1);
     EXPECT_EQ(panel.lastClip, Rect(0, 60, 100, 100));
-    EXPECT_EQ(target.getPixel({50, 50}), Color(255, 0, 0));
+    EXPECT_EQ(target.getPixel({ 50, 50 }), Color(255, 0, 0));
     // A half-transparent child paints with the canvas opacity applied.
     cover.opacity = 128;
     EXPECT_EQ(panel.coveredRect(), Rect());
     f.root.paintTree(canvas);
     EXPECT_EQ(panel.lastClip, Rect(0, 0, 100, 100));
-    EXPECT_EQ(target.getPixel({50, 50}).alpha, 255); // red over red
+    EXPECT_EQ(target.getPixel({ 50, 50 }).alpha, 255); // red over red
 }
 
 TEST(Control, DestroyedControlsLeaveNoDanglingReferences)
 {
     Fixture f;
-    auto box = f.child(f.root, {0, 0, 50, 50});
-    auto inner = f.child(*box, {0, 0, 20, 20});
-    f.root.press(gui::LeftButton, {5, 5}, 0);
+    auto box = f.child(f.root, { 0, 0, 50, 50 });
+    auto inner = f.child(*box, { 0, 0, 20, 20 });
+    f.root.press(gui::LeftButton, { 5, 5 }, 0);
     EXPECT_EQ(f.root.capturedControl(), inner.get());
     inner->delaySingleClick = true;
     inner.reset();
     EXPECT_EQ(f.root.capturedControl(), nullptr);
-    f.root.move({6, 6}, 0);
-    f.root.release(gui::LeftButton, {6, 6}, 0);
+    f.root.move({ 6, 6 }, 0);
+    f.root.release(gui::LeftButton, { 6, 6 }, 0);
     f.ui.postEvent(box.get(), 7);
     box.reset();
     f.ui.advance(20);
@@ -366,7 +366,7 @@ TEST(Control, PostedEventsArriveOnTheIdleTick)
     f.ui.postEvent(&r, 2);
     EXPECT_TRUE(r.codes.empty());
     f.ui.advance(10);
-    EXPECT_EQ(r.codes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(r.codes, (std::vector<int> { 1, 2 }));
     EXPECT_EQ(f.ui.modifierName(gui::ShiftKey), "Shift");
     EXPECT_EQ(f.ui.modifierName(gui::AltKey), "Alt");
     EXPECT_EQ(f.ui.modifierName(gui::CtrlKey), "Ctrl");
@@ -377,7 +377,7 @@ TEST(Control, DialogDestroysItsSubtree)
 {
     Fixture f;
     auto* dialog = new gui::Dialog(f.ui);
-    dialog->setFrame({0, 0, 100, 100});
+    dialog->setFrame({ 0, 0, 100, 100 });
     dialog->parent = &f.root;
     auto* a = new Control(f.ui);
     a->parent = dialog;

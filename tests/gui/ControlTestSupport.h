@@ -31,7 +31,11 @@ public:
 
 struct Fixture
 {
-    Fixture() : root(ui) { root.setFrame({0, 0, 200, 200}); }
+    Fixture()
+        : root(ui)
+    {
+        root.setFrame({ 0, 0, 200, 200 });
+    }
 
     std::unique_ptr<gui::Control> child(gui::Control& parent, gui::Rect frame)
     {
@@ -53,7 +57,10 @@ struct Fixture
 // Counts the firings of an event.
 struct Count
 {
-    explicit Count(NotifyEvent& e) { e.addHandler(NotifyEvent::function([this] { ++n; })); }
+    explicit Count(NotifyEvent& e)
+    {
+        e.addHandler(NotifyEvent::function([this] { ++n; }));
+    }
     int n = 0;
 };
 

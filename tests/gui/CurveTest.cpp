@@ -7,7 +7,7 @@
 
 TEST(Graph, InterpolatesAndClamps)
 {
-    const float values[] = {0.0f, 10.0f};
+    const float values[] = { 0.0f, 10.0f };
     gui::Graph g(values, 2);
     EXPECT_FLOAT_EQ(g.evaluate(0.5f), 5.0f);
     EXPECT_FLOAT_EQ(g.evaluate(7.0f), 10.0f);
@@ -50,10 +50,11 @@ TEST(Cubic, PeaksAndTroughsGetFlatTangents)
 
 TEST(Cubic, MonotoneDataNeverOvershoots)
 {
-    const double xs[] = {0, 3, 4, 10, 11, 20};
-    const double ys[] = {0, 1, 8, 9, 30, 31};
+    const double xs[] = { 0, 3, 4, 10, 11, 20 };
+    const double ys[] = { 0, 1, 8, 9, 30, 31 };
     for (int i = 0; i + 3 < 6; ++i) {
-        const gui::Cubic c = gui::Cubic::segment(xs[i], ys[i], xs[i + 1], ys[i + 1], xs[i + 2], ys[i + 2], xs[i + 3], ys[i + 3]);
+        const gui::Cubic c
+            = gui::Cubic::segment(xs[i], ys[i], xs[i + 1], ys[i + 1], xs[i + 2], ys[i + 2], xs[i + 3], ys[i + 3]);
         for (double x = xs[i + 1]; x <= xs[i + 2]; x += 0.05) {
             const float v = c.evaluate(float(x));
             EXPECT_GE(v, ys[i + 1] - 1e-4);

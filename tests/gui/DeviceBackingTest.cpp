@@ -26,8 +26,8 @@ TEST(DeviceBacking, MonitorScaleSteps)
     struct Case
     {
         float monitor, expected;
-    } cases[] = {{1.0f, 1.0f}, {1.2f, 1.0f}, {1.3f, 1.25f}, {1.5f, 1.5f}, {1.7f, 1.75f},
-                 {2.0f, 2.0f}, {2.3f, 2.25f}, {2.4f, 2.25f}, {2.5f, 2.5f}, {2.7f, 3.0f}, {4.0f, 3.0f}};
+    } cases[] = { { 1.0f, 1.0f }, { 1.2f, 1.0f }, { 1.3f, 1.25f }, { 1.5f, 1.5f }, { 1.7f, 1.75f }, { 2.0f, 2.0f },
+        { 2.3f, 2.25f }, { 2.4f, 2.25f }, { 2.5f, 2.5f }, { 2.7f, 3.0f }, { 4.0f, 3.0f } };
     DeviceBacking b;
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(b.scaleFor(c.monitor, false), c.expected) << c.monitor;

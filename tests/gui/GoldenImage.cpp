@@ -26,7 +26,10 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vecto
     put32(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
-std::uint32_t be32(const std::uint8_t* p) { return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+std::uint32_t be32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
 
 } // namespace
 
@@ -39,7 +42,7 @@ Image fromBitmap(const gui::Bitmap& bitmap)
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const gui::Color c = gui::unpremultiply(bitmap.at(x, y));
-            image.rgba.insert(image.rgba.end(), {c.red, c.green, c.blue, c.alpha});
+            image.rgba.insert(image.rgba.end(), { c.red, c.green, c.blue, c.alpha });
         }
     return image;
 }
@@ -57,11 +60,11 @@ bool writePng(const std::string& path, const Image& image)
     if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9) != Z_OK)
         return false;
     packed.resize(packedSize);
-    std::vector<std::uint8_t> out = {137, 80, 78, 71, 13, 10, 26, 10};
+    std::vector<std::uint8_t> out = { 137, 80, 78, 71, 13, 10, 26, 10 };
     std::vector<std::uint8_t> header;
     put32(header, std::uint32_t(image.width));
     put32(header, std::uint32_t(image.height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});
+    header.insert(header.end(), { 8, 6, 0, 0, 0 });
     putChunk(out, "IHDR", header);
     putChunk(out, "IDAT", packed);
     putChunk(out, "IEND", {});
@@ -78,8 +81,8 @@ bool readPng(const std::string& path, Image& image)
         return false;
     image.width = int(be32(data.data() + 16));
     image.height = int(be32(data.data() + 20));
-    if (data[24] != 8 || data[25] != 6 || image.width <= 0 || image.height <= 0 || image.width > 20000 ||
-        image.height > 20000)
+    if (data[24] != 8 || data[25] != 6 || image.width <= 0 || image.height <= 0 || image.width > 20000
+        || image.height > 20000)
         return false;
     std::vector<std::uint8_t> packed;
     for (std::size_t pos = 8; pos + 12 <= data.size();) {
@@ -147,7 +150,10 @@ Difference compare(const Image& a, const Image& b, int tolerance)
     return d;
 }
 
-std::string goldenDir() { return std::string(VERRO_GUI_TEST_DIR) + "/golden"; }
+std::string goldenDir()
+{
+    return std::string(VERRO_GUI_TEST_DIR) + "/golden";
+}
 
 bool updating()
 {

@@ -24,8 +24,8 @@ bool readPng(const std::string& path, Image& image);
 
 struct Difference
 {
-    int maxChannel = 0;     // largest difference of one channel
-    int pixelsOver = 0;     // pixels with a channel differing by more than the tolerance
+    int maxChannel = 0; // largest difference of one channel
+    int pixelsOver = 0; // pixels with a channel differing by more than the tolerance
     double meanChannel = 0; // mean absolute difference per channel
     bool sizeDiffers = false;
 };

@@ -23,8 +23,8 @@ namespace {
 // One off-screen context for the whole program, large enough for every case.
 gui::GLXOffscreenContext* sharedContext()
 {
-    static gui::GLXOffscreenContext* context =
-        std::getenv("DISPLAY") != nullptr ? new gui::GLXOffscreenContext(640, 400) : nullptr;
+    static gui::GLXOffscreenContext* context
+        = std::getenv("DISPLAY") != nullptr ? new gui::GLXOffscreenContext(640, 400) : nullptr;
     return context;
 }
 
@@ -32,7 +32,10 @@ gui::GLXOffscreenContext* sharedContext()
 // or a reason to skip.
 struct GLFixture
 {
-    GLFixture(gui::DeviceBacking& backing, int width, int height) : width(width), height(height), renderer(backing)
+    GLFixture(gui::DeviceBacking& backing, int width, int height)
+        : width(width)
+        , height(height)
+        , renderer(backing)
     {
         gui::GLXOffscreenContext* context = sharedContext();
         if (context == nullptr) {
@@ -91,7 +94,7 @@ TEST_P(OpenGLScene, MatchesTheSoftwareReference)
     if (!gl.skip.empty())
         GTEST_SKIP() << gl.skip;
     scene::Assets assets(backing);
-    gl.renderer.beginFrame({0, 0, w, h});
+    gl.renderer.beginFrame({ 0, 0, w, h });
     scene::paint(gl.renderer, assets);
     const golden::Image image = golden::fromBitmap(*gl.readBack(backing));
     const std::string name = "/canvas_scene_" + std::to_string(int(scale * 100));
@@ -103,7 +106,7 @@ TEST_P(OpenGLScene, MatchesTheSoftwareReference)
     EXPECT_FALSE(d.sizeDiffers);
     RecordProperty("meanChannelDifference", std::to_string(d.meanChannel));
     std::printf("scale %.2f: mean channel difference %.3f, max %d, pixels over 24: %d of %d\n", scale, d.meanChannel,
-                d.maxChannel, d.pixelsOver, w * h);
+        d.maxChannel, d.pixelsOver, w * h);
     // Rasterisers differ at edges by a fraction of a pixel; the bulk must agree closely.
     EXPECT_LT(d.meanChannel, 0.5) << "max " << d.maxChannel << ", pixels over " << d.pixelsOver;
     EXPECT_LT(d.pixelsOver, w * h / 500) << "max " << d.maxChannel << ", mean " << d.meanChannel;
@@ -118,36 +121,36 @@ TEST(OpenGLRenderer, TexturesFollowTheirBitmaps)
     if (!gl.skip.empty())
         GTEST_SKIP() << gl.skip;
     auto bitmap = std::make_unique<gui::Bitmap>(&backing, 8, 8);
-    bitmap->fillRect({0, 0, 8, 8}, gui::Color(255, 0, 0));
+    bitmap->fillRect({ 0, 0, 8, 8 }, gui::Color(255, 0, 0));
     bitmap->updateTransparency();
 
     // Outside the viewport: nothing drawn and no texture made.
-    gl.renderer.beginFrame({0, 0, 32, 16});
-    gl.renderer.drawBitmap(*bitmap, {40, 0, 48, 8}, {0, 0}, 255);
+    gl.renderer.beginFrame({ 0, 0, 32, 16 });
+    gl.renderer.drawBitmap(*bitmap, { 40, 0, 48, 8 }, { 0, 0 }, 255);
     EXPECT_EQ(bitmap->texture(), nullptr);
     // A zero-length line draws nothing.
-    gl.renderer.drawLine({0, 0, 32, 16}, {3, 3}, {3.004f, 3}, gui::Color(255, 255, 255), 4.0f);
-    EXPECT_EQ(gl.readBack(backing)->getPixel({3, 3}), gui::Color(0, 0, 0, 0));
+    gl.renderer.drawLine({ 0, 0, 32, 16 }, { 3, 3 }, { 3.004f, 3 }, gui::Color(255, 255, 255), 4.0f);
+    EXPECT_EQ(gl.readBack(backing)->getPixel({ 3, 3 }), gui::Color(0, 0, 0, 0));
 
-    gl.renderer.drawBitmap(*bitmap, {0, 0, 8, 8}, {0, 0}, 255);
+    gl.renderer.drawBitmap(*bitmap, { 0, 0, 8, 8 }, { 0, 0 }, 255);
     ASSERT_NE(bitmap->texture(), nullptr);
     EXPECT_EQ(gl.renderer.textures()->liveCount(), 1u);
-    EXPECT_EQ(gl.readBack(backing)->getPixel({2, 2}), gui::Color(255, 0, 0));
+    EXPECT_EQ(gl.readBack(backing)->getPixel({ 2, 2 }), gui::Color(255, 0, 0));
 
     // A change after the first upload goes up as a dirty rectangle only.
-    bitmap->fillRect({4, 4, 6, 6}, gui::Color(0, 0, 255));
+    bitmap->fillRect({ 4, 4, 6, 6 }, gui::Color(0, 0, 255));
     EXPECT_EQ(bitmap->uploadMode(), gui::IBitmap::UploadDirty);
-    gl.renderer.beginFrame({0, 0, 32, 16});
-    gl.renderer.drawBitmap(*bitmap, {10, 0, 18, 8}, {0, 0}, 255);
+    gl.renderer.beginFrame({ 0, 0, 32, 16 });
+    gl.renderer.drawBitmap(*bitmap, { 10, 0, 18, 8 }, { 0, 0 }, 255);
     const auto frame = gl.readBack(backing);
-    EXPECT_EQ(frame->getPixel({14, 4}), gui::Color(0, 0, 255));
-    EXPECT_EQ(frame->getPixel({11, 1}), gui::Color(255, 0, 0));
-    EXPECT_EQ(frame->getPixel({2, 2}), gui::Color(0, 0, 0, 0));
+    EXPECT_EQ(frame->getPixel({ 14, 4 }), gui::Color(0, 0, 255));
+    EXPECT_EQ(frame->getPixel({ 11, 1 }), gui::Color(255, 0, 0));
+    EXPECT_EQ(frame->getPixel({ 2, 2 }), gui::Color(0, 0, 0, 0));
 
     // Destroying the bitmap queues its texture name; the next frame deletes it.
     bitmap.reset();
     EXPECT_EQ(gl.renderer.textures()->liveCount(), 0u);
-    gl.renderer.beginFrame({0, 0, 32, 16});
+    gl.renderer.beginFrame({ 0, 0, 32, 16 });
     EXPECT_TRUE(gl.renderer.textures()->takeDeleted().empty());
 }
 
@@ -157,10 +160,10 @@ TEST(OpenGLRenderer, CanvasOpacityHalvesAlpha)
     GLFixture gl(backing, 8, 8);
     if (!gl.skip.empty())
         GTEST_SKIP() << gl.skip;
-    gl.renderer.beginFrame({0, 0, 8, 8});
+    gl.renderer.beginFrame({ 0, 0, 8, 8 });
     gui::Canvas canvas(&gl.renderer);
-    canvas.setClip({0, 0, 8, 8});
+    canvas.setClip({ 0, 0, 8, 8 });
     canvas.setOpacity(128);
-    canvas.fillRect({0, 0, 4, 4}, gui::Color(255, 255, 255));
-    EXPECT_NEAR(gl.readBack(backing)->getPixel({1, 1}).alpha, 128, 1);
+    canvas.fillRect({ 0, 0, 4, 4 }, gui::Color(255, 255, 255));
+    EXPECT_NEAR(gl.readBack(backing)->getPixel({ 1, 1 }).alpha, 128, 1);
 }

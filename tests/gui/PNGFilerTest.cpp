@@ -2,10 +2,10 @@
 // This program replaces the global allocator to record the largest single allocation, so that it can
 // show that a file claiming a huge size is refused before anything large is allocated.
 
+#include "gui/PNGFiler.h"
 #include "gui/Bitmap.h"
 #include "gui/BitmapFiler.h"
 #include "gui/EBitmap.h"
-#include "gui/PNGFiler.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +17,44 @@
 #include <string>
 
 namespace {
-std::atomic<std::size_t> gLargest{0};
+std::atomic<std::size_t> gLargest { 0 };
 } // namespace
 
 void* operator new(std::size_t size)
 {
     std::size_t prev = gLargest.load();
-    while (size > prev && !gLargest.compare_exchange_weak(prev, size)) {
-    }
+    while (size > prev && !gLargest.compare_exchange_weak(prev, size)) { }
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
-std::string corpusPath(const std::string& name) { return std::string(VERRO_GUI_TEST_DIR) + "/png/" + name; }
+std::string corpusPath(const std::string& name)
+{
+    return std::string(VERRO_GUI_TEST_DIR) + "/png/" + name;
+}
 
 std::string readFile(const std::string& name)
 {
@@ -68,32 +85,32 @@ TEST(PNGFiler, CorpusGivesTheDecoderMessages)
         const char* file;
         const char* message;
     } cases[] = {
-        {"valid_white_rgb.png", ""},
-        {"valid_half_red_rgba.png", ""},
-        {"valid_grey128_rgb.png", ""},
-        {"valid_gamma_22.png", ""},
-        {"valid_all_filters.png", ""},
-        {"valid_split_idat_text.png", ""},
-        {"no_iend.png", ""},
-        {"bad_crc_idat.png", ""}, // chunk checksums are not verified
-        {"truncated_in_idat.png", "Invalid PNG image"},
-        {"truncated_in_header.png", "Invalid PNG image"},
-        {"truncated_signature.png", "Unknown file format"},
-        {"bad_signature.png", "Unknown file format"},
-        {"not_a_png.txt.png", "Unknown file format"},
-        {"first_chunk_not_ihdr.png", "Invalid PNG image"},
-        {"palette.png", "Unsupported PNG format"},
-        {"depth16.png", "Unsupported PNG format"},
-        {"interlaced.png", "Unsupported PNG format"},
-        {"zero_width.png", "Unsupported PNG format"},
-        {"huge_dimensions.png", "Unsupported PNG format"},
-        {"short_data_for_size.png", "Invalid PNG image"},
-        {"chunk_between_idat.png", "Invalid PNG image"},
-        {"zlib_garbage.png", "Invalid PNG image"},
-        {"bad_filter_type.png", "Invalid PNG image"},
-        {"too_few_rows.png", "Invalid PNG image"},
-        {"no_idat.png", "Invalid PNG image"},
-        {"chunk_length_overflow.png", "Invalid PNG image"},
+        { "valid_white_rgb.png", "" },
+        { "valid_half_red_rgba.png", "" },
+        { "valid_grey128_rgb.png", "" },
+        { "valid_gamma_22.png", "" },
+        { "valid_all_filters.png", "" },
+        { "valid_split_idat_text.png", "" },
+        { "no_iend.png", "" },
+        { "bad_crc_idat.png", "" }, // chunk checksums are not verified
+        { "truncated_in_idat.png", "Invalid PNG image" },
+        { "truncated_in_header.png", "Invalid PNG image" },
+        { "truncated_signature.png", "Unknown file format" },
+        { "bad_signature.png", "Unknown file format" },
+        { "not_a_png.txt.png", "Unknown file format" },
+        { "first_chunk_not_ihdr.png", "Invalid PNG image" },
+        { "palette.png", "Unsupported PNG format" },
+        { "depth16.png", "Unsupported PNG format" },
+        { "interlaced.png", "Unsupported PNG format" },
+        { "zero_width.png", "Unsupported PNG format" },
+        { "huge_dimensions.png", "Unsupported PNG format" },
+        { "short_data_for_size.png", "Invalid PNG image" },
+        { "chunk_between_idat.png", "Invalid PNG image" },
+        { "zlib_garbage.png", "Invalid PNG image" },
+        { "bad_filter_type.png", "Invalid PNG image" },
+        { "too_few_rows.png", "Invalid PNG image" },
+        { "no_idat.png", "Invalid PNG image" },
+        { "chunk_length_overflow.png", "Invalid PNG image" },
     };
     for (const auto& c : cases) {
         ASSERT_FALSE(readFile(c.file).empty()) << c.file;
@@ -154,7 +171,7 @@ TEST(PNGFiler, AllFilterTypesAndSplitDataDecodeAlike)
 
 TEST(PNGFiler, HugeClaimsAreRefusedBeforeAnyLargeAllocation)
 {
-    for (const char* file : {"huge_dimensions.png", "short_data_for_size.png"}) {
+    for (const char* file : { "huge_dimensions.png", "short_data_for_size.png" }) {
         const std::string data = readFile(file);
         gLargest = 0;
         gui::PNGFiler filer;

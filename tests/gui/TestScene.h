@@ -22,10 +22,10 @@ struct Assets
 {
     explicit Assets(gui::DeviceBacking& backing);
 
-    gui::Bitmap sprite;     // 24 x 16 with transparent parts
+    gui::Bitmap sprite; // 24 x 16 with transparent parts
     gui::Bitmap opaqueTile; // 20 x 12, fully opaque
-    gui::Bitmap mask;       // 24 x 16 alpha stripes
-    gui::Bitmap pill;       // 30 x 10 for sliced drawing
+    gui::Bitmap mask; // 24 x 16 alpha stripes
+    gui::Bitmap pill; // 30 x 10 for sliced drawing
     gui::Gradient threeStops, transparentEnd, fillAlpha;
     gui::Cubic bandCurve;
     gui::Cubic lineCurve;

@@ -1,9 +1,9 @@
 // MIDI decoding into channel receivers, and the default receiver's controller assignments.
 
+#include "midi/MidiDecoder.h"
 #include "midi/ControllerMapping.h"
 #include "midi/DefaultChannelEventReceiver.h"
 #include "midi/DefaultEventReceiver.h"
-#include "midi/MidiDecoder.h"
 #include "midi/MidiProcessorTarget.h"
 
 #include <gmock/gmock.h>
@@ -19,7 +19,11 @@ namespace {
 class RecordingReceiver : public AbstractChannelEventReceiver
 {
 public:
-    explicit RecordingReceiver(std::vector<std::string>& log, std::string slot) : log_(log), slot_(std::move(slot)) { }
+    explicit RecordingReceiver(std::vector<std::string>& log, std::string slot)
+        : log_(log)
+        , slot_(std::move(slot))
+    {
+    }
     void channelPressure(float p) override { add("pressure " + std::to_string(p)); }
     void polyPressure(int key, float p) override { add("poly " + std::to_string(key)); }
     void controlChange(int c, int v, float x) override { add("cc " + std::to_string(c) + " " + std::to_string(v)); }
@@ -51,14 +55,14 @@ protected:
     std::vector<std::string> log;
     DefaultEventReceiver receivers;
     RecordingReceiver* anySlot = nullptr;
-    MidiDecoder decoder {receivers};
+    MidiDecoder decoder { receivers };
 };
 
 TEST_F(MidiDecoderTest, NotesAndVelocityZero)
 {
     decoder.decode(0x90, 60, 0);
     decoder.decode(0x93, 61, 127);
-    EXPECT_EQ(log, (std::vector<std::string> {"any: off 60 0.000000", "any: on 61"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "any: off 60 0.000000", "any: on 61" }));
 }
 
 TEST_F(MidiDecoderTest, BankSelectThenProgramChangeReachesBothSlots)
@@ -66,7 +70,7 @@ TEST_F(MidiDecoderTest, BankSelectThenProgramChangeReachesBothSlots)
     decoder.decode(0xB1, 0, 1);
     decoder.decode(0xB1, 32, 5);
     decoder.decode(0xC1, 3, 0);
-    EXPECT_EQ(log, (std::vector<std::string> {"any: program 133 3", "ch2: program 133 3"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "any: program 133 3", "ch2: program 133 3" }));
     EXPECT_EQ(decoder.bank(0), 133);
     EXPECT_EQ(decoder.bank(2), 133);
     EXPECT_EQ(decoder.bank(3), 0);
@@ -80,7 +84,7 @@ TEST_F(MidiDecoderTest, PitchBendAllNotesOffAndSystemMessages)
     decoder.decode(0xB0, 7, 100);
     decoder.decode(0xF8, 0, 0);
     decoder.decode(0x40, 1, 2); // a stray data byte
-    EXPECT_EQ(log, (std::vector<std::string> {"any: off 0 0.000000", "any: cc 7 100"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "any: off 0 0.000000", "any: cc 7 100" }));
 }
 
 class FakeProcessor : public MidiProcessorTarget
@@ -101,7 +105,7 @@ public:
 TEST(DefaultChannelEventReceiverTest, ControllersMoveTheirTargets)
 {
     FakeProcessor processor;
-    processor.map.assign(7, 6);            // Mix
+    processor.map.assign(7, 6); // Mix
     processor.map.assign(8, 0x100000 + 2); // an extra target
     DefaultEventReceiver receivers;
     receivers.setReceiver(0, std::make_unique<DefaultChannelEventReceiver>(processor));
@@ -117,7 +121,7 @@ TEST(DefaultChannelEventReceiverTest, ControllersMoveTheirTargets)
     ASSERT_EQ(processor.extraCalls.size(), 1u);
     EXPECT_EQ(processor.extraCalls[0].first, 2);
     EXPECT_EQ(processor.lastController, 9);
-    EXPECT_EQ(processor.programs, (std::vector<std::pair<int, int>> {{0, 3}}));
+    EXPECT_EQ(processor.programs, (std::vector<std::pair<int, int>> { { 0, 3 } }));
 }
 
 } // namespace

@@ -108,25 +108,25 @@ TEST(FloatPluginParameter, ParsingCommasPrefixesPercentagesAndLabels)
         float expected;
     };
     const Case cases[] = {
-        {"0.25", true, 0.25f},
-        {"0,25", true, 0.25f},
-        {"  0.25", true, 0.25f},
-        {"Q:0.25", true, 0.25f},
-        {"Q: 0,25", true, 0.25f},
-        {"  Q:  .25", true, 0.25f},
-        {"0.25 x", true, 0.25f},
-        {"0.25 X", true, 0.25f},
-        {"0.25x", true, 0.25f},
-        {"25%", true, 0.25f},   // a percentage of the range
-        {"150 %", true, 1.0f},  // limited to the range
-        {"3", true, 1.0f},
-        {"-INF", true, 0.0f},
-        {"INF", true, 1.0f},
-        {"0.25 y", false, 0.0f}, // neither the label nor a unit suffix
-        {"q", false, 0.0f},
-        {"Q:", false, 0.0f},
-        {"", false, 0.0f},
-        {"info", false, 0.0f},
+        { "0.25", true, 0.25f },
+        { "0,25", true, 0.25f },
+        { "  0.25", true, 0.25f },
+        { "Q:0.25", true, 0.25f },
+        { "Q: 0,25", true, 0.25f },
+        { "  Q:  .25", true, 0.25f },
+        { "0.25 x", true, 0.25f },
+        { "0.25 X", true, 0.25f },
+        { "0.25x", true, 0.25f },
+        { "25%", true, 0.25f }, // a percentage of the range
+        { "150 %", true, 1.0f }, // limited to the range
+        { "3", true, 1.0f },
+        { "-INF", true, 0.0f },
+        { "INF", true, 1.0f },
+        { "0.25 y", false, 0.0f }, // neither the label nor a unit suffix
+        { "q", false, 0.0f },
+        { "Q:", false, 0.0f },
+        { "", false, 0.0f },
+        { "info", false, 0.0f },
     };
     for (const Case& c : cases) {
         float out = -9.0f;

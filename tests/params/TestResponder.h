@@ -22,15 +22,14 @@ public:
     {
         if (AbstractPluginParameter* changed = parameter(index))
             changed->notifyListeners(value);
-        changes.push_back(Change {index, value, flags});
+        changes.push_back(Change { index, value, flags });
     }
 
     std::vector<Change> changes;
 };
 
 // Remembers the values a parameter announces to its listeners, and their sender.
-template <class T>
-class RecordingListener : public ValueAssignable<T>
+template <class T> class RecordingListener : public ValueAssignable<T>
 {
 public:
     void assign(const T& value) override { assignFrom(nullptr, value); }

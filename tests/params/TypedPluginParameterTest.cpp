@@ -16,7 +16,7 @@ namespace {
 TEST(TypedPluginParameter, ItemTableMapsIndexesToItems)
 {
     TestResponder owner;
-    IndexedPluginParameter<int> p(owner, "Items", {7, 2, 3, 5, 0}, 0, "");
+    IndexedPluginParameter<int> p(owner, "Items", { 7, 2, 3, 5, 0 }, 0, "");
     RecordingListener<int> listener;
     p.addListener(&listener);
     EXPECT_EQ(p.itemValue(), 7);
@@ -32,7 +32,7 @@ TEST(TypedPluginParameter, ItemTableMapsIndexesToItems)
 
     listener.values.clear();
     p.notifyListeners(4.0f);
-    EXPECT_EQ(listener.values, std::vector<int>({0}));
+    EXPECT_EQ(listener.values, std::vector<int>({ 0 }));
     EXPECT_EQ(p.indexOfItem(2), 1);
     EXPECT_EQ(p.indexOfItem(9), -1);
     EXPECT_EQ(p.valueText(1.0f), "2"); // without names the text is the item
@@ -49,8 +49,14 @@ TEST(TypedPluginParameter, SetValueTruncatesAndClamps)
         bool notified;
     };
     const Case cases[] = {
-        {2.9f, 2, true}, {2.1f, 2, false}, {-5.0f, 0, true}, {99.0f, 4, true}, {NAN, 4, false},
-        {-0.5f, 0, true}, {1e30f, 4, true}, {3.0f, 3, true},
+        { 2.9f, 2, true },
+        { 2.1f, 2, false },
+        { -5.0f, 0, true },
+        { 99.0f, 4, true },
+        { NAN, 4, false },
+        { -0.5f, 0, true },
+        { 1e30f, 4, true },
+        { 3.0f, 3, true },
     };
     for (const Case& c : cases) {
         const size_t before = owner.changes.size();
@@ -81,9 +87,16 @@ TEST(TypedPluginParameter, NamesTextsAndParsing)
         float index;
     };
     const Case cases[] = {
-        {"Low Cut", true, 2.0f}, {"low cut", true, 2.0f}, {" NOTCH ", true, 3.0f}, {"3", true, 3.0f},
-        {" 1 ", true, 1.0f}, {"4", false, 0.0f}, {"-1", false, 0.0f}, {"1 x", false, 0.0f}, {"Cut", false, 0.0f},
-        {"", false, 0.0f},
+        { "Low Cut", true, 2.0f },
+        { "low cut", true, 2.0f },
+        { " NOTCH ", true, 3.0f },
+        { "3", true, 3.0f },
+        { " 1 ", true, 1.0f },
+        { "4", false, 0.0f },
+        { "-1", false, 0.0f },
+        { "1 x", false, 0.0f },
+        { "Cut", false, 0.0f },
+        { "", false, 0.0f },
     };
     for (const Case& c : cases) {
         float out = -1.0f;
@@ -92,7 +105,7 @@ TEST(TypedPluginParameter, NamesTextsAndParsing)
     }
 
     // With a table, a number is an item value and must be in the table.
-    IndexedPluginParameter<int> table("Slope", {0, 1, 3, 6, 8}, 1, "");
+    IndexedPluginParameter<int> table("Slope", { 0, 1, 3, 6, 8 }, 1, "");
     float out = -1.0f;
     EXPECT_TRUE(table.parse("6", out));
     EXPECT_EQ(out, 3.0f);
@@ -115,7 +128,7 @@ TEST(TypedPluginParameter, NamesWithAMinimumAboveZero)
 TEST(TypedPluginParameter, RangeHelpersRoundToIndexes)
 {
     TypedPluginParameter<int> p("List", 0, 4, 0);
-    EXPECT_EQ(p.denormalise(0.6f), 2.0f);  // 2.4
+    EXPECT_EQ(p.denormalise(0.6f), 2.0f); // 2.4
     EXPECT_EQ(p.denormalise(0.63f), 3.0f); // 2.52
     EXPECT_EQ(p.denormalise(2.0f), 4.0f);
     EXPECT_EQ(p.denormalise(NAN), 0.0f);
@@ -158,11 +171,11 @@ TEST(EQParameters, StyleCodes)
     EXPECT_EQ(EQShapeParameter::styleCodeOf(Shape::LowShelfFixedCorner), 2);
     EXPECT_EQ(EQShapeParameter::styleCodeOf(Shape::LowCut), 5);
     EXPECT_EQ(EQShapeParameter::styleCodeOf(Shape::HighShelfFixedCorner), 4);
-    for (Shape other : {Shape::Bell, Shape::LowShelf, Shape::HighShelf, Shape::Notch}) {
+    for (Shape other : { Shape::Bell, Shape::LowShelf, Shape::HighShelf, Shape::Notch }) {
         EXPECT_EQ(EQShapeParameter::styleCodeOf(other), 1);
     }
 
-    EQShapeParameter shape("Shape", {Shape::Bell, Shape::LowCut, Shape::HighCut}, 0, "Bell,Low Cut,High Cut");
+    EQShapeParameter shape("Shape", { Shape::Bell, Shape::LowCut, Shape::HighCut }, 0, "Bell,Low Cut,High Cut");
     EXPECT_EQ(shape.styleCode(), 1);
     shape.setValue(2.0f, 0);
     EXPECT_EQ(shape.styleCode(), 3);
@@ -171,8 +184,8 @@ TEST(EQParameters, StyleCodes)
 TEST(TypedPluginParameter, ChangeForwarderCoalescesWatchedParameters)
 {
     TestResponder owner;
-    EQShapeParameter shape(owner, "Shape", {AnalogFilterPrototype::Shape::Bell, AnalogFilterPrototype::Shape::LowCut}, 0,
-        "Bell,Low Cut");
+    EQShapeParameter shape(owner, "Shape", { AnalogFilterPrototype::Shape::Bell, AnalogFilterPrototype::Shape::LowCut },
+        0, "Bell,Low Cut");
     FloatPluginParameter gain(owner, "Gain", -30.0f, 30.0f, 0.0f);
 
     EventForwarderList list;

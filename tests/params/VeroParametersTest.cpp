@@ -27,7 +27,7 @@ struct TestPlugin
 {
     TestResponder owner;
     GenericPluginInfo& info = productRecord();
-    VeroParameters parameters {owner, info};
+    VeroParameters parameters { owner, info };
 };
 
 struct Row
@@ -49,53 +49,64 @@ const float kFreqDefault = static_cast<float>(std::log2(1000.0));
 std::vector<Row> expectedTable()
 {
     std::vector<Row> rows = {
-        {0, "Space", "", 0, 1, 0.5f, false, {{0.5f, "2.500 sec"}, {0.0f, "200.0 ms"}, {1.0f, "10.00 sec"}, {0.1f, "400.0 ms"}}},
-        {1, "Decay Rate", "", -1, 1, 0, false, {{0.0f, "100.0%"}, {-1.0f, "50.00%"}, {1.0f, "200.0%"}}},
-        {2, "Brightness", "", 0, 1, 0.5f, false, {{0.5f, "50.0%"}, {0.0f, "0.00%"}, {1.0f, "100%"}, {0.05f, "5.00%"}}},
-        {3, "Character", "", 0, 1, 0.3f, false, {{0.3f, "30.0%"}}},
-        {4, "Distance", "", 0, 1, 0.5f, false, {{0.5f, "50.0%"}}},
-        {5, "Stereo Width", "", 0, 1.2f, 0.7f, false, {{0.7f, "70.00%"}, {1.2f, "120.0%"}, {0.0f, "0.000%"}}},
-        {6, "Mix", "", 0, 100, 30, false, {{30.0f, "30.0%"}, {100.0f, "100%"}, {0.0f, "0.00%"}}},
-        {7, "Lock Mix", "", 0, 1, 1, true, {{1.0f, "Locked"}, {0.0f, "Unlocked"}}},
+        { 0, "Space", "", 0, 1, 0.5f, false,
+            { { 0.5f, "2.500 sec" }, { 0.0f, "200.0 ms" }, { 1.0f, "10.00 sec" }, { 0.1f, "400.0 ms" } } },
+        { 1, "Decay Rate", "", -1, 1, 0, false, { { 0.0f, "100.0%" }, { -1.0f, "50.00%" }, { 1.0f, "200.0%" } } },
+        { 2, "Brightness", "", 0, 1, 0.5f, false,
+            { { 0.5f, "50.0%" }, { 0.0f, "0.00%" }, { 1.0f, "100%" }, { 0.05f, "5.00%" } } },
+        { 3, "Character", "", 0, 1, 0.3f, false, { { 0.3f, "30.0%" } } },
+        { 4, "Distance", "", 0, 1, 0.5f, false, { { 0.5f, "50.0%" } } },
+        { 5, "Stereo Width", "", 0, 1.2f, 0.7f, false, { { 0.7f, "70.00%" }, { 1.2f, "120.0%" }, { 0.0f, "0.000%" } } },
+        { 6, "Mix", "", 0, 100, 30, false, { { 30.0f, "30.0%" }, { 100.0f, "100%" }, { 0.0f, "0.00%" } } },
+        { 7, "Lock Mix", "", 0, 1, 1, true, { { 1.0f, "Locked" }, { 0.0f, "Unlocked" } } },
     };
     for (int b = 0; b < 6; ++b) {
         const std::string set = "Decay EQ Band " + std::to_string(b + 1);
         const int first = 8 + 5 * b;
-        rows.push_back({first, set + " State", set, 0, 2, 2, true, {{2.0f, "Unused"}, {0.0f, "Disabled"}, {1.0f, "Enabled"}}});
-        rows.push_back({first + 1, set + " Frequency", set, kFreqMin, kFreqMax, kFreqDefault, false,
-            {{kFreqDefault, "1000.0 Hz"}, {kFreqMin, "10.000 Hz"}, {kFreqMax, "30000 Hz"}}});
-        rows.push_back({first + 2, set + " Rate", set, -3, 1, 0, false, {{0.0f, "100.0%"}, {-3.0f, "12.50%"}, {1.0f, "200.0%"}}});
-        rows.push_back({first + 3, set + " Q", set, 0, 1, 0.5f, false, {{0.5f, "1.000"}, {0.0f, "0.050"}, {1.0f, "1.000"}}});
-        rows.push_back({first + 4, set + " Shape", set, 0, 3, 0, true,
-            {{0.0f, "Bell"}, {1.0f, "Low Shelf"}, {2.0f, "High Shelf"}, {3.0f, "Notch"}}});
+        rows.push_back({ first, set + " State", set, 0, 2, 2, true,
+            { { 2.0f, "Unused" }, { 0.0f, "Disabled" }, { 1.0f, "Enabled" } } });
+        rows.push_back({ first + 1, set + " Frequency", set, kFreqMin, kFreqMax, kFreqDefault, false,
+            { { kFreqDefault, "1000.0 Hz" }, { kFreqMin, "10.000 Hz" }, { kFreqMax, "30000 Hz" } } });
+        rows.push_back({ first + 2, set + " Rate", set, -3, 1, 0, false,
+            { { 0.0f, "100.0%" }, { -3.0f, "12.50%" }, { 1.0f, "200.0%" } } });
+        rows.push_back({ first + 3, set + " Q", set, 0, 1, 0.5f, false,
+            { { 0.5f, "1.000" }, { 0.0f, "0.050" }, { 1.0f, "1.000" } } });
+        rows.push_back({ first + 4, set + " Shape", set, 0, 3, 0, true,
+            { { 0.0f, "Bell" }, { 1.0f, "Low Shelf" }, { 2.0f, "High Shelf" }, { 3.0f, "Notch" } } });
     }
     for (int b = 0; b < 6; ++b) {
         const std::string set = "Post EQ Band " + std::to_string(b + 1);
         const int first = 38 + 6 * b;
-        rows.push_back({first, set + " State", set, 0, 2, 2, true, {{2.0f, "Unused"}, {1.0f, "Enabled"}}});
-        rows.push_back({first + 1, set + " Frequency", set, kFreqMin, kFreqMax, kFreqDefault, false,
-            {{kFreqDefault, "1000.0 Hz"}}});
-        rows.push_back({first + 2, set + " Gain", set, -30, 30, 0, false,
-            {{0.0f, "0.00 dB"}, {-30.0f, "-30.00 dB"}, {30.0f, "+30.00 dB"}}});
-        rows.push_back({first + 3, set + " Q", set, 0, 1, 0.5f, false, {{0.5f, "1.000"}, {0.0f, "0.025"}, {1.0f, "40.00"}}});
-        rows.push_back({first + 4, set + " Shape", set, 0, 4, 0, true,
-            {{0.0f, "Bell"}, {1.0f, "Low Shelf"}, {2.0f, "Low Cut"}, {3.0f, "High Shelf"}, {4.0f, "High Cut"}}});
-        rows.push_back({first + 5, set + " Slope", set, 0, 4, 1, true,
-            {{0.0f, "6 dB/oct"}, {1.0f, "12 dB/oct"}, {2.0f, "24 db/oct"}, {3.0f, "48 dB/oct"}, {4.0f, "96 dB/oct"}}});
+        rows.push_back({ first, set + " State", set, 0, 2, 2, true, { { 2.0f, "Unused" }, { 1.0f, "Enabled" } } });
+        rows.push_back({ first + 1, set + " Frequency", set, kFreqMin, kFreqMax, kFreqDefault, false,
+            { { kFreqDefault, "1000.0 Hz" } } });
+        rows.push_back({ first + 2, set + " Gain", set, -30, 30, 0, false,
+            { { 0.0f, "0.00 dB" }, { -30.0f, "-30.00 dB" }, { 30.0f, "+30.00 dB" } } });
+        rows.push_back({ first + 3, set + " Q", set, 0, 1, 0.5f, false,
+            { { 0.5f, "1.000" }, { 0.0f, "0.025" }, { 1.0f, "40.00" } } });
+        rows.push_back({ first + 4, set + " Shape", set, 0, 4, 0, true,
+            { { 0.0f, "Bell" }, { 1.0f, "Low Shelf" }, { 2.0f, "Low Cut" }, { 3.0f, "High Shelf" },
+                { 4.0f, "High Cut" } } });
+        rows.push_back({ first + 5, set + " Slope", set, 0, 4, 1, true,
+            { { 0.0f, "6 dB/oct" }, { 1.0f, "12 dB/oct" }, { 2.0f, "24 db/oct" }, { 3.0f, "48 dB/oct" },
+                { 4.0f, "96 dB/oct" } } });
     }
     const std::vector<Row> tail = {
-        {74, "Predelay", "", 0, 1, 0, false, {{0.0f, "0.000 ms"}, {0.5f, "50.00 ms"}, {1.0f, "500.0 ms"}, {0.7f, "150.0 ms"}}},
-        {75, "Predelay Offset", "", -1, 1, 0, false, {{0.0f, "100%"}, {-1.0f, "50.0%"}, {1.0f, "200%"}}},
-        {76, "Predelay Sync", "", 0, 4, 0, true,
-            {{0.0f, "Free"}, {1.0f, "1/4"}, {2.0f, "1/8"}, {3.0f, "1/16"}, {4.0f, "1/32"}}},
-        {77, "Input Level", "", -1, 1, 0, false, {{0.0f, "0.00 dB"}, {1.0f, "+36.00 dB"}, {-1.0f, "-INF dB"}, {-0.6f, "-21.60 dB"}}},
-        {78, "Input Pan", "", -1, 1, 0, false, {{0.0f, "0.000"}, {-1.0f, "-1.000"}, {0.5f, "0.500"}}},
-        {79, "Output Level", "", -1, 1, 0, false, {{0.0f, "0.00 dB"}, {1.0f, "+36.00 dB"}, {-1.0f, "-INF dB"}}},
-        {80, "Output Pan", "", -1, 1, 0, false, {{0.0f, "0.000"}}},
-        {81, "Bypass", "", 0, 1, 0, true, {{0.0f, "Not Bypassed"}, {1.0f, "Bypassed"}}},
-        {82, "Analyzer Mode", "", 0, 2, 2, true, {{0.0f, "Off"}, {1.0f, "Pre+Post"}, {2.0f, "Reverb+Post"}}},
-        {83, "Display Range", "", 0, 2, 1, true, {{0.0f, "9 dB"}, {1.0f, "18 dB"}, {2.0f, "30 dB"}}},
-        {84, "Midi State", "", 0, 1, 0, true, {{0.0f, "Enabled"}, {1.0f, "Disabled"}}},
+        { 74, "Predelay", "", 0, 1, 0, false,
+            { { 0.0f, "0.000 ms" }, { 0.5f, "50.00 ms" }, { 1.0f, "500.0 ms" }, { 0.7f, "150.0 ms" } } },
+        { 75, "Predelay Offset", "", -1, 1, 0, false, { { 0.0f, "100%" }, { -1.0f, "50.0%" }, { 1.0f, "200%" } } },
+        { 76, "Predelay Sync", "", 0, 4, 0, true,
+            { { 0.0f, "Free" }, { 1.0f, "1/4" }, { 2.0f, "1/8" }, { 3.0f, "1/16" }, { 4.0f, "1/32" } } },
+        { 77, "Input Level", "", -1, 1, 0, false,
+            { { 0.0f, "0.00 dB" }, { 1.0f, "+36.00 dB" }, { -1.0f, "-INF dB" }, { -0.6f, "-21.60 dB" } } },
+        { 78, "Input Pan", "", -1, 1, 0, false, { { 0.0f, "0.000" }, { -1.0f, "-1.000" }, { 0.5f, "0.500" } } },
+        { 79, "Output Level", "", -1, 1, 0, false,
+            { { 0.0f, "0.00 dB" }, { 1.0f, "+36.00 dB" }, { -1.0f, "-INF dB" } } },
+        { 80, "Output Pan", "", -1, 1, 0, false, { { 0.0f, "0.000" } } },
+        { 81, "Bypass", "", 0, 1, 0, true, { { 0.0f, "Not Bypassed" }, { 1.0f, "Bypassed" } } },
+        { 82, "Analyzer Mode", "", 0, 2, 2, true, { { 0.0f, "Off" }, { 1.0f, "Pre+Post" }, { 2.0f, "Reverb+Post" } } },
+        { 83, "Display Range", "", 0, 2, 1, true, { { 0.0f, "9 dB" }, { 1.0f, "18 dB" }, { 2.0f, "30 dB" } } },
+        { 84, "Midi State", "", 0, 1, 0, true, { { 0.0f, "Enabled" }, { 1.0f, "Disabled" } } },
     };
     rows.insert(rows.end(), tail.begin(), tail.end());
     return rows;
@@ -152,7 +163,7 @@ TEST(VeroParameters, ProductRecordAndSpecialParameters)
     ASSERT_EQ(excluded.size(), 2u);
     EXPECT_EQ(excluded[0]->name(), "Lock Mix");
     EXPECT_EQ(excluded[1]->name(), "Analyzer Mode");
-    EXPECT_EQ(t.presetExcludedParameterIndexes(), std::vector<int>({7, 82}));
+    EXPECT_EQ(t.presetExcludedParameterIndexes(), std::vector<int>({ 7, 82 }));
 
     // Module names: "" and the twelve bands.
     EXPECT_EQ(plugin.owner.moduleCount(), 13);
@@ -234,56 +245,56 @@ TEST(VeroParameters, ParsingTypedTexts)
 {
     TestPlugin plugin;
     const ParseCase cases[] = {
-        {0, "3 s", true, 0.571428f},
-        {0, "2500 ms", true, 0.5f},
-        {0, "2,5", true, 0.5f},
-        {0, "10 sec", true, 1.0f},
-        {0, "25", true, 1.0f}, // below the range, so seconds: limited to 10 s
-        {0, "soon", false, 0},
-        {1, "150%", true, 0.5849625f},
-        {1, "50", true, -1.0f},
-        {2, "25%", true, 0.25f},
-        {5, "120%", true, 1.2f},
-        {6, "50", true, 50.0f},
-        {6, "50 %", true, 50.0f},
-        {7, "locked", true, 1.0f},
-        {7, "Unlocked", true, 0.0f},
-        {9, "1k", true, 9.9657843f},
-        {9, "A4", true, 8.78136f},
-        {9, "1000.0 Hz", true, 9.9657843f},
-        {10, "50%", true, -1.0f},
-        {11, "Q:0.05", true, 0.0f},
-        {11, "1", true, 0.5f},
-        {12, "Notch", true, 3.0f},
-        {12, "Low Cut", false, 0},
-        {40, "2x", true, 6.0206f},
-        {40, "-6 dB", true, -6.0f},
-        {41, "Q: 40", true, 1.0f},
-        {41, "1,000", true, 0.5f},
-        {42, "High Cut", true, 4.0f},
-        {42, "Notch", false, 0},
-        {43, "96 dB/oct", true, 4.0f},
-        {43, "24 dB/oct", true, 2.0f}, // the name is "24 db/oct"
-        {43, "6", true, 3.0f},          // item 6 (48 dB/oct) is index 3
-        {43, "2", false, 0},
-        {74, "50", true, 0.5f},
-        {74, "150 ms", true, 0.7f},
-        {74, "1 s", true, 1.0f},
-        {76, "1/16", true, 3.0f},
-        {76, "1/2", false, 0},
-        {77, "0 dB", true, 0.0f},
-        {77, "+36", true, 1.0f},
-        {77, "-INF", true, -1.0f},
-        {77, "-INF dB", true, -1.0f},
-        {77, "-21.6 dB", true, -0.6f},
-        {77, "1x", true, 0.0f},
-        {77, "loud", false, 0},
-        {78, "-0.5", true, -0.5f},
-        {78, "75%", true, 0.5f},
-        {81, "bypassed", true, 1.0f},
-        {82, "pre+post", true, 1.0f},
-        {83, "30 dB", true, 2.0f},
-        {84, "Disabled", true, 1.0f},
+        { 0, "3 s", true, 0.571428f },
+        { 0, "2500 ms", true, 0.5f },
+        { 0, "2,5", true, 0.5f },
+        { 0, "10 sec", true, 1.0f },
+        { 0, "25", true, 1.0f }, // below the range, so seconds: limited to 10 s
+        { 0, "soon", false, 0 },
+        { 1, "150%", true, 0.5849625f },
+        { 1, "50", true, -1.0f },
+        { 2, "25%", true, 0.25f },
+        { 5, "120%", true, 1.2f },
+        { 6, "50", true, 50.0f },
+        { 6, "50 %", true, 50.0f },
+        { 7, "locked", true, 1.0f },
+        { 7, "Unlocked", true, 0.0f },
+        { 9, "1k", true, 9.9657843f },
+        { 9, "A4", true, 8.78136f },
+        { 9, "1000.0 Hz", true, 9.9657843f },
+        { 10, "50%", true, -1.0f },
+        { 11, "Q:0.05", true, 0.0f },
+        { 11, "1", true, 0.5f },
+        { 12, "Notch", true, 3.0f },
+        { 12, "Low Cut", false, 0 },
+        { 40, "2x", true, 6.0206f },
+        { 40, "-6 dB", true, -6.0f },
+        { 41, "Q: 40", true, 1.0f },
+        { 41, "1,000", true, 0.5f },
+        { 42, "High Cut", true, 4.0f },
+        { 42, "Notch", false, 0 },
+        { 43, "96 dB/oct", true, 4.0f },
+        { 43, "24 dB/oct", true, 2.0f }, // the name is "24 db/oct"
+        { 43, "6", true, 3.0f }, // item 6 (48 dB/oct) is index 3
+        { 43, "2", false, 0 },
+        { 74, "50", true, 0.5f },
+        { 74, "150 ms", true, 0.7f },
+        { 74, "1 s", true, 1.0f },
+        { 76, "1/16", true, 3.0f },
+        { 76, "1/2", false, 0 },
+        { 77, "0 dB", true, 0.0f },
+        { 77, "+36", true, 1.0f },
+        { 77, "-INF", true, -1.0f },
+        { 77, "-INF dB", true, -1.0f },
+        { 77, "-21.6 dB", true, -0.6f },
+        { 77, "1x", true, 0.0f },
+        { 77, "loud", false, 0 },
+        { 78, "-0.5", true, -0.5f },
+        { 78, "75%", true, 0.5f },
+        { 81, "bypassed", true, 1.0f },
+        { 82, "pre+post", true, 1.0f },
+        { 83, "30 dB", true, 2.0f },
+        { 84, "Disabled", true, 1.0f },
     };
     for (const ParseCase& c : cases) {
         AbstractPluginParameter* p = plugin.owner.parameter(c.index);
@@ -304,7 +315,7 @@ TEST(VeroParameters, TextRoundTripsForEveryParameter)
     TestPlugin plugin;
     for (int i = 0; i < plugin.owner.parameterCount(); ++i) {
         AbstractPluginParameter* p = plugin.owner.parameter(i);
-        std::vector<float> values {p->defaultValue()};
+        std::vector<float> values { p->defaultValue() };
         const int steps = p->isList() ? static_cast<int>(p->maximum() - p->minimum()) : 40;
         for (int s = 0; s <= steps; ++s)
             values.push_back(p->denormalise(static_cast<float>(s) / static_cast<float>(steps)));
@@ -314,8 +325,8 @@ TEST(VeroParameters, TextRoundTripsForEveryParameter)
             ASSERT_TRUE(p->parse(text, parsed)) << p->name() << ": \"" << text << "\"";
             EXPECT_EQ(p->valueText(parsed), text) << p->name() << " at " << value;
             // Decay EQ Q shows 1 over the upper half of its range; the rest is invertible.
-            const bool flat = p->name().ends_with(" Q") && p->set() != nullptr
-                && p->set()->name().starts_with("Decay") && value > 0.5f;
+            const bool flat = p->name().ends_with(" Q") && p->set() != nullptr && p->set()->name().starts_with("Decay")
+                && value > 0.5f;
             if (!p->isList() && !flat) {
                 EXPECT_NEAR(p->normalise(parsed), p->normalise(value), 0.005) << p->name() << ": \"" << text << "\"";
             }

@@ -20,7 +20,8 @@ constexpr int kAnalyzerMode = VeroParameters::AnalyzerModeIndex;
 class CollectionPresetTest : public ::testing::Test
 {
 protected:
-    CollectionPresetTest() : collection(&plugin, "InterfaceSettings")
+    CollectionPresetTest()
+        : collection(&plugin, "InterfaceSettings")
     {
         collection.addParameter(plugin.parameter(kLockMix));
         collection.addParameter(plugin.parameter(kAnalyzerMode));
@@ -44,7 +45,7 @@ TEST_F(CollectionPresetTest, TwentyByteFileCarriesBothValues)
     plugin.set(kLockMix, 0);
     plugin.set(kAnalyzerMode, 1);
     saveAfterEdit(kAnalyzerMode); // no file yet: a full save
-    EXPECT_EQ(readBytes(path), binaryPreset("QWvo", 4, {0.0f, 1.0f}));
+    EXPECT_EQ(readBytes(path), binaryPreset("QWvo", 4, { 0.0f, 1.0f }));
 
     // A new instance starts with the stored values.
     TestPlugin second;
@@ -63,9 +64,9 @@ TEST_F(CollectionPresetTest, MissingOrForeignFilesChangeNothing)
     c.addParameter(fresh.parameter(kLockMix));
     c.addParameter(fresh.parameter(kAnalyzerMode));
     EXPECT_TRUE(c.load(folder.path("none.qwd"), 4).failed());
-    writeBytes(path, binaryPreset("QWvo", 3, {0.0f, 0.0f}));
+    writeBytes(path, binaryPreset("QWvo", 3, { 0.0f, 0.0f }));
     EXPECT_TRUE(c.load(path, 4).failed());
-    writeBytes(path, binaryPreset("QWzz", 4, {0.0f, 0.0f}));
+    writeBytes(path, binaryPreset("QWzz", 4, { 0.0f, 0.0f }));
     EXPECT_TRUE(c.load(path, 4).failed());
     EXPECT_EQ(fresh.value(kLockMix), fresh.defaultOf(kLockMix));
     EXPECT_EQ(fresh.value(kAnalyzerMode), fresh.defaultOf(kAnalyzerMode));
@@ -74,16 +75,16 @@ TEST_F(CollectionPresetTest, MissingOrForeignFilesChangeNothing)
 TEST_F(CollectionPresetTest, PartialUpdateKeepsTheOtherValueAndOldVersionsAreReplaced)
 {
     // A version 3 file is replaced by a full save at the next edit.
-    writeBytes(path, binaryPreset("QWvo", 3, {1.0f, 2.0f}));
+    writeBytes(path, binaryPreset("QWvo", 3, { 1.0f, 2.0f }));
     plugin.set(kLockMix, 0);
     saveAfterEdit(kLockMix);
-    EXPECT_EQ(readBytes(path), binaryPreset("QWvo", 4, {0.0f, plugin.value(kAnalyzerMode)}));
+    EXPECT_EQ(readBytes(path), binaryPreset("QWvo", 4, { 0.0f, plugin.value(kAnalyzerMode) }));
 
     // A value edited by hand survives an update of the other one.
-    writeBytes(path, binaryPreset("QWvo", 4, {1.0f, 2.0f}));
+    writeBytes(path, binaryPreset("QWvo", 4, { 1.0f, 2.0f }));
     plugin.set(kAnalyzerMode, 0);
     saveAfterEdit(kAnalyzerMode);
-    EXPECT_EQ(readBytes(path), binaryPreset("QWvo", 4, {1.0f, 0.0f}));
+    EXPECT_EQ(readBytes(path), binaryPreset("QWvo", 4, { 1.0f, 0.0f }));
 }
 
 TEST_F(CollectionPresetTest, TextFormUsesTheCollectionSectionAndNamePrefix)

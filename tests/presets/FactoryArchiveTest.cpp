@@ -22,7 +22,11 @@ namespace {
 class ArchiveBuilder
 {
 public:
-    ArchiveBuilder() : data_(53, '\0') { data_.replace(0, 8, "FS/ISB/3"); }
+    ArchiveBuilder()
+        : data_(53, '\0')
+    {
+        data_.replace(0, 8, "FS/ISB/3");
+    }
 
     void folder(const std::string& name) { open_.push_back(record(name, 0, -1)); }
     void end()
@@ -40,7 +44,7 @@ public:
         uLongf size = compressBound(static_cast<uLong>(content.size()));
         std::string packed(size, '\0');
         compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
-                 static_cast<uLong>(content.size()));
+            static_cast<uLong>(content.size()));
         packed.resize(size);
         record(name, static_cast<int32_t>(packed.size()), static_cast<int32_t>(content.size()));
         data_ += packed;
@@ -97,11 +101,12 @@ TEST(FactoryArchiveTest, EmbeddedLibraryInstallsEveryPresetOnce)
     std::vector<std::string> folders;
     for (const auto& sub : manager.subfolders())
         folders.push_back(sub->name() + ":" + std::to_string(sub->items().size()));
-    EXPECT_EQ(folders, (std::vector<std::string> {"Ambience:29", "Small:28", "Medium:37", "Large:40",
-                                                  "Very Large:14", "Tempo Synced:13"}));
-    for (const char* name : {"Basic", "Default Setting", "Drum Slap", "Vocal Slap", "Bathroom", "Car", "Studio A",
-                             "Tight Small Room", "Medium Hall 1", "Snare Plate", "Gold Plate", "Large Chamber",
-                             "Cathedral 1", "Long Plate"})
+    EXPECT_EQ(folders,
+        (std::vector<std::string> {
+            "Ambience:29", "Small:28", "Medium:37", "Large:40", "Very Large:14", "Tempo Synced:13" }));
+    for (const char* name :
+        { "Basic", "Default Setting", "Drum Slap", "Vocal Slap", "Bathroom", "Car", "Studio A", "Tight Small Room",
+            "Medium Hall 1", "Snare Plate", "Gold Plate", "Large Chamber", "Cathedral 1", "Long Plate" })
         EXPECT_NE(manager.findByName(name), nullptr) << name;
 
     // Every file is a 352-byte preset of version 4 that loads without error.
@@ -157,8 +162,8 @@ TEST(FactoryArchiveTest, RefusesBadMagicMissingSectionsAndFileRecords)
 TEST(FactoryArchiveTest, EntryNamesNeverLeaveTheDestination)
 {
     ScratchFolder folder;
-    const std::vector<std::string> hostile = {"..", ".", "../escape.qwp", "/abs.qwp", "C:evil.qwp", "a\\b.qwp",
-                                              "sub/dir.qwp", std::string("nul\0x", 5), "dots...", "space "};
+    const std::vector<std::string> hostile = { "..", ".", "../escape.qwp", "/abs.qwp", "C:evil.qwp", "a\\b.qwp",
+        "sub/dir.qwp", std::string("nul\0x", 5), "dots...", "space " };
     for (const std::string& name : hostile)
         EXPECT_FALSE(FactoryArchive::isSafeEntryName(name)) << name;
     EXPECT_TRUE(FactoryArchive::isSafeEntryName("Medium Hall 1.qwp"));
@@ -188,8 +193,8 @@ TEST(FactoryArchiveTest, DamagedEntriesFailAloneAndNeverTruncateAFile)
 
     ArchiveBuilder builder;
     builder.folder("Presets");
-    builder.rawFile("short.qwp", packed, static_cast<int32_t>(packed.size()), 8);        // inflates to less
-    builder.rawFile("garbage.qwp", "0123456789", 10, 4);                                  // not zlib
+    builder.rawFile("short.qwp", packed, static_cast<int32_t>(packed.size()), 8); // inflates to less
+    builder.rawFile("garbage.qwp", "0123456789", 10, 4); // not zlib
     builder.rawFile("huge.qwp", packed, static_cast<int32_t>(packed.size()), 0x7fffffff); // absurd size
     builder.file("fine.qwp", "fine");
     builder.end();

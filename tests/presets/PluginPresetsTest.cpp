@@ -38,7 +38,10 @@ public:
 UserEnvironment* environment = nullptr;
 const auto registered = ::testing::AddGlobalTestEnvironment(environment = new UserEnvironment);
 
-std::string presetRoot() { return environment->home.path("Documents/Drovanell/Presets/Verro"); }
+std::string presetRoot()
+{
+    return environment->home.path("Documents/Drovanell/Presets/Verro");
+}
 
 TEST(PluginPresetsTest, FirstCoreInstallsTheFactoryLibraryAndLoadsTheDefault)
 {
@@ -97,7 +100,7 @@ TEST(PluginPresetsTest, ProgramChangesFollowTheSettingAndTheListOrder)
     GenericPlugin::sharedSettings().enableMidiProgramChanges = true;
     EXPECT_TRUE(plugin.loadPresetNumber(0, 3).ok());
     EXPECT_EQ(plugin.presetState().name, list[3]->name()); // the fourth preset
-    EXPECT_EQ(plugin.loadPresetNumber(5, 0).code, -1);      // beyond the list
+    EXPECT_EQ(plugin.loadPresetNumber(5, 0).code, -1); // beyond the list
     GenericPlugin::sharedSettings().enableMidiProgramChanges = false;
 }
 
@@ -135,8 +138,14 @@ TEST(PluginPresetsTest, ControllerMapSaveClearRevert)
     struct Counter : GenericPlugin::Listener
     {
         int& count;
-        explicit Counter(int& c) : count(c) { }
-        void pluginNotification(int32_t code, int32_t) override { count += code == GenericPlugin::ControllerMapChanged; }
+        explicit Counter(int& c)
+            : count(c)
+        {
+        }
+        void pluginNotification(int32_t code, int32_t) override
+        {
+            count += code == GenericPlugin::ControllerMapChanged;
+        }
     } counter(notifications);
     plugin.addListener(&counter);
     GenericPlugin::controllerMapping().assign(7, plugin.mix.index());

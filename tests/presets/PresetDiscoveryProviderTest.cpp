@@ -102,9 +102,9 @@ TEST_F(PresetDiscoveryProviderTest, DeclaresTheDefaultFolderAndTheFileType)
     EXPECT_EQ(provider->desc, &descriptor);
     ASSERT_TRUE(provider->init(provider));
     EXPECT_EQ(record.locations,
-              (std::vector<std::string> {"Verro Preset Folder|" + home.path("Documents/Drovanell/Presets/Verro") + "/"}));
-    EXPECT_EQ(record.locationFlags, (std::vector<uint32_t> {3}));
-    EXPECT_EQ(record.fileTypes, (std::vector<std::string> {"Drovanell Preset|Preset for a Drovanell plugin|qwp"}));
+        (std::vector<std::string> { "Verro Preset Folder|" + home.path("Documents/Drovanell/Presets/Verro") + "/" }));
+    EXPECT_EQ(record.locationFlags, (std::vector<uint32_t> { 3 }));
+    EXPECT_EQ(record.fileTypes, (std::vector<std::string> { "Drovanell Preset|Preset for a Drovanell plugin|qwp" }));
     EXPECT_EQ(provider->get_extension(provider, "anything"), nullptr);
     provider->destroy(provider);
 
@@ -127,27 +127,27 @@ TEST_F(PresetDiscoveryProviderTest, ReportsPresetsWithTheirMetadata)
     const std::string tagged = folder + "/Bass/Tagged.qwp";
     writeBytes(plain, binaryPreset("QWvo", 4, std::vector<float>(85, 0.0f)));
     writeBytes(tagged, binaryPreset("QWvo", 4, std::vector<float>(85, 0.0f)));
-    ASSERT_TRUE(PresetFile::writeMetadata(tagged, PresetMetadata {"Ann", "Deep", {"bass", "dark"}}));
+    ASSERT_TRUE(PresetFile::writeMetadata(tagged, PresetMetadata { "Ann", "Deep", { "bass", "dark" } }));
     writeBytes(folder + "/Favorites.txt", "# favourites\nBass/Tagged.qwp\n");
 
     const clap_preset_discovery_provider* provider = create();
     ASSERT_TRUE(provider->init(provider));
-    EXPECT_EQ(record.locations, (std::vector<std::string> {"Verro Preset Folder|" + folder}));
+    EXPECT_EQ(record.locations, (std::vector<std::string> { "Verro Preset Folder|" + folder }));
     const clap_preset_discovery_metadata_receiver receiver = makeReceiver();
 
     ASSERT_TRUE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE, tagged.c_str(), &receiver));
-    EXPECT_EQ(record.calls, (std::vector<std::string> {"begin Tagged @" + tagged, "creator Ann", "description Deep",
-                                                       "flags 11", std::string("plugin clap:") + kPluginId,
-                                                       "feature bass", "feature dark"}));
+    EXPECT_EQ(record.calls,
+        (std::vector<std::string> { "begin Tagged @" + tagged, "creator Ann", "description Deep", "flags 11",
+            std::string("plugin clap:") + kPluginId, "feature bass", "feature dark" }));
     record.calls.clear();
     ASSERT_TRUE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE, plain.c_str(), &receiver));
-    EXPECT_EQ(record.calls,
-              (std::vector<std::string> {"begin Plain @" + plain, std::string("plugin clap:") + kPluginId}));
+    EXPECT_EQ(
+        record.calls, (std::vector<std::string> { "begin Plain @" + plain, std::string("plugin clap:") + kPluginId }));
 
     record.calls.clear();
     EXPECT_FALSE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE, folder.c_str(), &receiver));
-    EXPECT_FALSE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE, (folder + "/x.qwp").c_str(),
-                                        &receiver));
+    EXPECT_FALSE(
+        provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_FILE, (folder + "/x.qwp").c_str(), &receiver));
     EXPECT_FALSE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, plain.c_str(), &receiver));
     EXPECT_TRUE(record.calls.empty());
     provider->destroy(provider);

@@ -25,8 +25,8 @@ std::vector<std::string> names(const std::vector<PresetItem*>& items)
 TEST(PresetLibraryTest, FoldersSortByKeyThenNameAndPresetsByName)
 {
     ScratchFolder root;
-    for (const char* file : {"b.qwp", "A.qwp", "a2.qwp", "notes.txt", "_10 Bass/x.qwp", "_2 Drums/y.qwp",
-                             "Ambience/z.qwp", "_ Plain/w.qwp"})
+    for (const char* file : { "b.qwp", "A.qwp", "a2.qwp", "notes.txt", "_10 Bass/x.qwp", "_2 Drums/y.qwp",
+             "Ambience/z.qwp", "_ Plain/w.qwp" })
         writeBytes(root.path(file), "x");
     PresetManager manager(root.path(), ".qwp");
 
@@ -36,15 +36,15 @@ TEST(PresetLibraryTest, FoldersSortByKeyThenNameAndPresetsByName)
         folders.push_back(sub->name());
         keys.push_back(sub->sortKey());
     }
-    EXPECT_EQ(folders, (std::vector<std::string> {"Plain", "Drums", "Bass", "Ambience"}));
-    EXPECT_EQ(keys, (std::vector<int> {0, 2, 10, 10000}));
+    EXPECT_EQ(folders, (std::vector<std::string> { "Plain", "Drums", "Bass", "Ambience" }));
+    EXPECT_EQ(keys, (std::vector<int> { 0, 2, 10, 10000 }));
 
     std::vector<std::string> own;
     for (const auto& item : manager.items())
         own.push_back(item->name());
-    EXPECT_EQ(own, (std::vector<std::string> {"A", "a2", "b"}));
+    EXPECT_EQ(own, (std::vector<std::string> { "A", "a2", "b" }));
     // Subfolders first, in their order; the root's own presets last.
-    EXPECT_EQ(names(manager.allPresets()), (std::vector<std::string> {"w", "y", "x", "z", "A", "a2", "b"}));
+    EXPECT_EQ(names(manager.allPresets()), (std::vector<std::string> { "w", "y", "x", "z", "A", "a2", "b" }));
 }
 
 TEST(PresetLibraryTest, FlatteningPutsDeeperPresetsFirst)
@@ -54,7 +54,7 @@ TEST(PresetLibraryTest, FlatteningPutsDeeperPresetsFirst)
     writeBytes(root.path("S/A.qwp"), "x");
     writeBytes(root.path("S/T/B.qwp"), "x");
     PresetManager manager(root.path(), ".qwp");
-    EXPECT_EQ(names(manager.allPresets()), (std::vector<std::string> {"B", "A", "Z"}));
+    EXPECT_EQ(names(manager.allPresets()), (std::vector<std::string> { "B", "A", "Z" }));
 }
 
 TEST(PresetLibraryTest, NumberingNeighboursAndLookup)
@@ -107,17 +107,17 @@ TEST(PresetLibraryTest, FavoritesFileLines)
 {
     ScratchFolder root;
     writeBytes(root.path("Favorites.txt"),
-               "# == header ==\r\n  Bass/Test.qwp  \r\n#Bass/Hidden.qwp\r\n\r\nTop.qwp\n" + std::string(5000, 'x')
-                   + "\nLast.qwp");
+        "# == header ==\r\n  Bass/Test.qwp  \r\n#Bass/Hidden.qwp\r\n\r\nTop.qwp\n" + std::string(5000, 'x')
+            + "\nLast.qwp");
     const std::vector<std::string> favorites = PresetFavorites::read(root.path());
-    EXPECT_EQ(favorites, (std::vector<std::string> {root.path("Bass/Test.qwp"), root.path("Top.qwp"),
-                                                    root.path("Last.qwp")}));
+    EXPECT_EQ(favorites,
+        (std::vector<std::string> { root.path("Bass/Test.qwp"), root.path("Top.qwp"), root.path("Last.qwp") }));
     EXPECT_TRUE(PresetFavorites::read(root.path("none")).empty());
 
-    ASSERT_TRUE(PresetFavorites::write(root.path(), {"A/B.qwp"}));
+    ASSERT_TRUE(PresetFavorites::write(root.path(), { "A/B.qwp" }));
     const std::string written = readBytes(root.path("Favorites.txt"));
     EXPECT_EQ(written.rfind("# == Drovanell Preset Favorites File ==\r\n", 0), 0u);
-    EXPECT_EQ(PresetFavorites::read(root.path()), (std::vector<std::string> {root.path("A/B.qwp")}));
+    EXPECT_EQ(PresetFavorites::read(root.path()), (std::vector<std::string> { root.path("A/B.qwp") }));
 }
 
 TEST(PresetLibraryTest, UserFoldersOfTheProduct)
@@ -130,8 +130,8 @@ TEST(PresetLibraryTest, UserFoldersOfTheProduct)
     std::string documentsRoot = documents;
     if (documentsRoot.back() != kPathSeparator)
         documentsRoot += sep;
-    EXPECT_EQ(UserFolders::defaultPresetFolder("Verro"),
-              documentsRoot + "Drovanell" + sep + "Presets" + sep + "Verro" + sep);
+    EXPECT_EQ(
+        UserFolders::defaultPresetFolder("Verro"), documentsRoot + "Drovanell" + sep + "Presets" + sep + "Verro" + sep);
     EXPECT_EQ(UserFolders::dataFolder("Verro").rfind(data, 0), 0u);
     EXPECT_EQ(UserFolders::productFolderName("Verro", 1, 1), "Verro");
     EXPECT_EQ(UserFolders::productFolderName("Verro", 2, 1), "Verro 2");

@@ -73,11 +73,11 @@ TEST_F(PresetLoaderTest, RefusedFilesGiveTheirMessagesAndChangeNothing)
         std::string message;
     };
     const Case cases[] = {
-        {"empty file", "", "Incorrect file permissions or corrupt preset file."},
-        {"other product", binaryPreset("QWxy", 2, {1, 2}),
-         "Unknown preset signature (likely intended for another Drovanell plug-in): QWxy"},
-        {"version 5", binaryPreset("QWvo", 5, distinctValues(kCount)), "Preset version not supported: 5"},
-        {"version 0", binaryPreset("QWvo", 0, distinctValues(kCount)), "Preset version not supported: 0"},
+        { "empty file", "", "Incorrect file permissions or corrupt preset file." },
+        { "other product", binaryPreset("QWxy", 2, { 1, 2 }),
+            "Unknown preset signature (likely intended for another Drovanell plug-in): QWxy" },
+        { "version 5", binaryPreset("QWvo", 5, distinctValues(kCount)), "Preset version not supported: 5" },
+        { "version 0", binaryPreset("QWvo", 0, distinctValues(kCount)), "Preset version not supported: 0" },
     };
     for (const Case& c : cases) {
         plugin.changes = 0;
@@ -93,7 +93,7 @@ TEST_F(PresetLoaderTest, ShortAndLongFilesAndDamagedValues)
     // Fewer values: the rest go to their defaults.
     for (int i = 0; i < kCount; ++i)
         plugin.set(i, plugin.nonDefault(i));
-    EXPECT_TRUE(loadBytes(binaryPreset("QWvo", 4, {0.25f, 0.5f})).ok());
+    EXPECT_TRUE(loadBytes(binaryPreset("QWvo", 4, { 0.25f, 0.5f })).ok());
     EXPECT_FLOAT_EQ(plugin.value(0), 0.25f);
     for (int i = 2; i < kCount; ++i)
         EXPECT_EQ(plugin.value(i), plugin.defaultOf(i)) << i;
@@ -115,7 +115,7 @@ TEST_F(PresetLoaderTest, ShortAndLongFilesAndDamagedValues)
     EXPECT_EQ(plugin.custom["AUTHOR"], "Ann");
 
     // A count that claims more values than the file holds: what was read stays, the error is reported.
-    std::string truncated = binaryPreset("QWvo", 4, {0.75f, 0.5f});
+    std::string truncated = binaryPreset("QWvo", 4, { 0.75f, 0.5f });
     truncated.replace(8, 4, std::string("\x55\x00\x00\x00", 4));
     const ErrorResult damaged = loadBytes(truncated);
     EXPECT_EQ(damaged.message, "Invalid file format.");
@@ -130,7 +130,7 @@ TEST_F(PresetLoaderTest, ShortAndLongFilesAndDamagedValues)
 TEST_F(PresetLoaderTest, VersionOneFileMovesValuesThroughThePresetMap)
 {
     // Version 1 lacked current parameters 7, 75, 76, 82 and 83; the others closed up around the gaps.
-    const int missing[] = {7, 75, 76, 82, 83};
+    const int missing[] = { 7, 75, 76, 82, 83 };
     std::vector<int> currentOf;
     for (int i = 0; i < kCount; ++i)
         if (std::find(std::begin(missing), std::end(missing), i) == std::end(missing))
@@ -156,7 +156,7 @@ TEST_F(PresetLoaderTest, VersionOneFileMovesValuesThroughThePresetMap)
 
 TEST_F(PresetLoaderTest, TextPresetIsRecognisedAndLoadedByName)
 {
-    plugin.custom = {{"OLD", "x"}};
+    plugin.custom = { { "OLD", "x" } };
     plugin.set(1, 0.5f);
     const std::string text = "[Preset]\n"
                              "Signature=QWvo\n"
@@ -173,11 +173,11 @@ TEST_F(PresetLoaderTest, TextPresetIsRecognisedAndLoadedByName)
     const ErrorResult result = loadBytes(text);
     EXPECT_TRUE(result.ok()) << result.message;
     EXPECT_FLOAT_EQ(plugin.value(0), 0.75f);
-    EXPECT_FLOAT_EQ(plugin.value(6), 0.0f);  // not entirely a number loads as 0
+    EXPECT_FLOAT_EQ(plugin.value(6), 0.0f); // not entirely a number loads as 0
     EXPECT_EQ(plugin.value(1), plugin.defaultOf(1)); // not listed: default
     EXPECT_FLOAT_EQ(plugin.value(VeroParameters::decayEQIndex(1, 2)), -0.5f);
     // Without a Settings section the custom values are cleared, then the header's metadata is kept.
-    EXPECT_EQ(plugin.custom, (CustomValueMap {{"AUTHOR", "Ann"}, {"TAGS", "hall,warm"}}));
+    EXPECT_EQ(plugin.custom, (CustomValueMap { { "AUTHOR", "Ann" }, { "TAGS", "hall,warm" } }));
     EXPECT_EQ(plugin.presetName, "Warm Hall");
     EXPECT_FALSE(plugin.presetModified);
 }
@@ -192,17 +192,17 @@ TEST_F(PresetLoaderTest, TextPresetErrors)
 
     EXPECT_EQ(loadBytes("[Presets]\nSignature=QWvo\n").message, "Invalid preset header.");
     EXPECT_EQ(loadBytes("[Preset]\nSignature=QWab\nVersion=4\n").message,
-              "Unknown preset signature (likely intended for another Drovanell plug-in): QWab");
+        "Unknown preset signature (likely intended for another Drovanell plug-in): QWab");
     EXPECT_EQ(loadBytes("[Preset]\nSignature=QWvo\nVersion=9\n").message, "Preset version not supported: 9");
-    EXPECT_EQ(loadBytes("[Preset]\nSignature=QWvo\nVersion=4\n[Parameters]\nSpace 0.5\n").message,
-              "Invalid file format.");
+    EXPECT_EQ(
+        loadBytes("[Preset]\nSignature=QWvo\nVersion=4\n[Parameters]\nSpace 0.5\n").message, "Invalid file format.");
 }
 
 TEST_F(PresetLoaderTest, TextCopyLoadsBackAndPassesTheHeaderCheck)
 {
     for (int i = 0; i < kCount; ++i)
         plugin.set(i, plugin.nonDefault(i));
-    plugin.custom = {{"AUTHOR", "Ann"}, {"Colour", "blue green"}};
+    plugin.custom = { { "AUTHOR", "Ann" }, { "Colour", "blue green" } };
     plugin.presetName = "Copied";
     std::stringstream text;
     ASSERT_TRUE(PresetFile::writeText(text, plugin.parameters(), &plugin, "", "QWvo", 4, true));
@@ -270,7 +270,7 @@ TEST_F(PresetLoaderTest, MetadataIsWrittenInPlaceAndReadBack)
     const std::string path = folder.path("m.qwp");
     const std::string original = binaryPreset("QWvo", 4, distinctValues(kCount));
     writeBytes(path, original);
-    PresetMetadata metadata {"Ann", "A warm hall", {"hall", "warm"}};
+    PresetMetadata metadata { "Ann", "A warm hall", { "hall", "warm" } };
     ASSERT_TRUE(PresetFile::writeMetadata(path, metadata));
     const std::string written = readBytes(path);
     EXPECT_EQ(written.substr(0, original.size()), original); // values byte for byte
@@ -283,7 +283,7 @@ TEST_F(PresetLoaderTest, MetadataIsWrittenInPlaceAndReadBack)
     ASSERT_TRUE(PresetFile::readMetadata(path, read));
     EXPECT_EQ(read.author, "Bo");
     EXPECT_EQ(read.description, "A warm hall");
-    EXPECT_EQ(read.tags, (std::vector<std::string> {"hall", "warm"}));
+    EXPECT_EQ(read.tags, (std::vector<std::string> { "hall", "warm" }));
     EXPECT_TRUE(loadFile(path).ok());
     EXPECT_EQ(plugin.custom["AUTHOR"], "Bo");
 

@@ -87,7 +87,10 @@ inline std::string binaryPreset(const std::string& signature, int32_t version, c
 class TestPlugin : public GenericParameterResponder, public PresetHost
 {
 public:
-    TestPlugin() : table(*this, info) { }
+    TestPlugin()
+        : table(*this, info)
+    {
+    }
 
     void onParameterChanged(int index, float value, int flags) override { ++changes; }
 

@@ -12,81 +12,75 @@
 #include "wave/Environment.h"
 #include "wave/Input.h"
 
-namespace
-{
+namespace {
 
 std::vector<float> noise(int n, std::uint32_t seed)
 {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v)
-  {
-    seed = seed * 1664525u + 1013904223u;
-    x = static_cast<float>(static_cast<std::int32_t>(seed)) * 4.6e-10f;
-  }
-  return v;
+    std::vector<float> v(static_cast<size_t>(n));
+    for (float& x : v) {
+        seed = seed * 1664525u + 1013904223u;
+        x = static_cast<float>(static_cast<std::int32_t>(seed)) * 4.6e-10f;
+    }
+    return v;
 }
 
 TEST(EQStagePair, SoundsLikeTheStagesAlone)
 {
-  wave::Environment env;
-  env.setSampleRate(48000.0f);
-  wave::Input inA(&env), inB(&env);
-  rv::EQStage pairedA(&env, rv::Shape::Bell, 1.0f), pairedB(&env, rv::Shape::Bell, 1.0f);
-  rv::EQStage aloneA(&env, rv::Shape::Bell, 1.0f), aloneB(&env, rv::Shape::Bell, 1.0f);
-  pairedA.setInput(&inA);
-  aloneA.setInput(&inA);
-  pairedB.setInput(&inB);
-  aloneB.setInput(&inB);
-  pairedA.pairWith(&pairedB);
-  for (rv::EQStage* s : {&pairedA, &pairedB, &aloneA, &aloneB})
-  {
-    s->frequency = 10.0f;
-    s->gain = 6.0f;
-    s->q = 2.0f;
-  }
-
-  constexpr int kBlock = 128, kBlocks = 120;
-  const std::vector<float> a = noise(kBlock * kBlocks, 1u), b = noise(kBlock * kBlocks, 2u);
-  for (int k = 0; k < kBlocks; ++k)
-  {
-    // Events between blocks: a frequency ramp on both sides, a gain change on one side only (the
-    // sides then differ), a band switched off and on again (a crossfade on one side), a tiny gain
-    // (the blend with the dry signal), a steeper shape with more sections on one side.
-    if (k == 20)
-      for (rv::EQStage* s : {&pairedA, &pairedB, &aloneA, &aloneB})
-        s->frequency.setTarget(11.5f, 30.0f);
-    if (k == 40)
-      for (rv::EQStage* s : {&pairedB, &aloneB})
-        s->gain = -9.0f;
-    if (k == 50 || k == 70)
-      for (rv::EQStage* s : {&pairedA, &aloneA})
-        s->enabled = k == 70;
-    if (k == 90)
-      for (rv::EQStage* s : {&pairedA, &pairedB, &aloneA, &aloneB})
-        s->gain = 0.02f;
-    if (k == 100)
-      for (rv::EQStage* s : {&pairedB, &aloneB})
-      {
-        s->shape = static_cast<int>(rv::Shape::LowCut);
-        s->slope = 3.0f;
-      }
-    inA.setSource(a.data() + k * kBlock, kBlock);
-    inB.setSource(b.data() + k * kBlock, kBlock);
-    env.beginCycle();
-    // Either side may be pulled first.
-    const wave::Block& first = (k % 2 == 0 ? pairedA : pairedB).fetch(kBlock);
-    const wave::Block& second = (k % 2 == 0 ? pairedB : pairedA).fetch(kBlock);
-    const wave::Block& outA = k % 2 == 0 ? first : second;
-    const wave::Block& outB = k % 2 == 0 ? second : first;
-    const wave::Block& refA = aloneA.fetch(kBlock);
-    const wave::Block& refB = aloneB.fetch(kBlock);
-    for (int i = 0; i < kBlock; ++i)
-    {
-      ASSERT_NEAR(outA[outA.isConstant() ? 0 : i], refA[refA.isConstant() ? 0 : i], 1e-6f) << "block " << k;
-      ASSERT_NEAR(outB[outB.isConstant() ? 0 : i], refB[refB.isConstant() ? 0 : i], 1e-6f) << "block " << k;
+    wave::Environment env;
+    env.setSampleRate(48000.0f);
+    wave::Input inA(&env), inB(&env);
+    rv::EQStage pairedA(&env, rv::Shape::Bell, 1.0f), pairedB(&env, rv::Shape::Bell, 1.0f);
+    rv::EQStage aloneA(&env, rv::Shape::Bell, 1.0f), aloneB(&env, rv::Shape::Bell, 1.0f);
+    pairedA.setInput(&inA);
+    aloneA.setInput(&inA);
+    pairedB.setInput(&inB);
+    aloneB.setInput(&inB);
+    pairedA.pairWith(&pairedB);
+    for (rv::EQStage* s : { &pairedA, &pairedB, &aloneA, &aloneB }) {
+        s->frequency = 10.0f;
+        s->gain = 6.0f;
+        s->q = 2.0f;
     }
-    env.advance(kBlock);
-  }
+
+    constexpr int kBlock = 128, kBlocks = 120;
+    const std::vector<float> a = noise(kBlock * kBlocks, 1u), b = noise(kBlock * kBlocks, 2u);
+    for (int k = 0; k < kBlocks; ++k) {
+        // Events between blocks: a frequency ramp on both sides, a gain change on one side only (the
+        // sides then differ), a band switched off and on again (a crossfade on one side), a tiny gain
+        // (the blend with the dry signal), a steeper shape with more sections on one side.
+        if (k == 20)
+            for (rv::EQStage* s : { &pairedA, &pairedB, &aloneA, &aloneB })
+                s->frequency.setTarget(11.5f, 30.0f);
+        if (k == 40)
+            for (rv::EQStage* s : { &pairedB, &aloneB })
+                s->gain = -9.0f;
+        if (k == 50 || k == 70)
+            for (rv::EQStage* s : { &pairedA, &aloneA })
+                s->enabled = k == 70;
+        if (k == 90)
+            for (rv::EQStage* s : { &pairedA, &pairedB, &aloneA, &aloneB })
+                s->gain = 0.02f;
+        if (k == 100)
+            for (rv::EQStage* s : { &pairedB, &aloneB }) {
+                s->shape = static_cast<int>(rv::Shape::LowCut);
+                s->slope = 3.0f;
+            }
+        inA.setSource(a.data() + k * kBlock, kBlock);
+        inB.setSource(b.data() + k * kBlock, kBlock);
+        env.beginCycle();
+        // Either side may be pulled first.
+        const wave::Block& first = (k % 2 == 0 ? pairedA : pairedB).fetch(kBlock);
+        const wave::Block& second = (k % 2 == 0 ? pairedB : pairedA).fetch(kBlock);
+        const wave::Block& outA = k % 2 == 0 ? first : second;
+        const wave::Block& outB = k % 2 == 0 ? second : first;
+        const wave::Block& refA = aloneA.fetch(kBlock);
+        const wave::Block& refB = aloneB.fetch(kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            ASSERT_NEAR(outA[outA.isConstant() ? 0 : i], refA[refA.isConstant() ? 0 : i], 1e-6f) << "block " << k;
+            ASSERT_NEAR(outB[outB.isConstant() ? 0 : i], refB[refB.isConstant() ? 0 : i], 1e-6f) << "block " << k;
+        }
+        env.advance(kBlock);
+    }
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace {
 
 clap_event_header_t header(uint32_t size, uint16_t type, uint32_t time)
 {
-    clap_event_header_t h{};
+    clap_event_header_t h {};
     h.size = size;
     h.time = time;
     h.space_id = CLAP_CORE_EVENT_SPACE_ID;
@@ -46,7 +46,7 @@ const clap_event_header_t* InputEventList::get(const clap_input_events* list, ui
 
 void InputEventList::addParamValue(uint32_t time, clap_id id, double value)
 {
-    EventStorage e{};
+    EventStorage e {};
     e.paramValue.header = header(sizeof(clap_event_param_value_t), CLAP_EVENT_PARAM_VALUE, time);
     e.paramValue.param_id = id;
     e.paramValue.cookie = nullptr;
@@ -60,7 +60,7 @@ void InputEventList::addParamValue(uint32_t time, clap_id id, double value)
 
 void InputEventList::addParamMod(uint32_t time, clap_id id, double amount)
 {
-    EventStorage e{};
+    EventStorage e {};
     e.paramMod.header = header(sizeof(clap_event_param_mod_t), CLAP_EVENT_PARAM_MOD, time);
     e.paramMod.param_id = id;
     e.paramMod.note_id = -1;
@@ -73,16 +73,16 @@ void InputEventList::addParamMod(uint32_t time, clap_id id, double amount)
 
 void InputEventList::addGesture(uint32_t time, clap_id id, bool begin)
 {
-    EventStorage e{};
+    EventStorage e {};
     e.paramGesture.header = header(sizeof(clap_event_param_gesture_t),
-                                   begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END, time);
+        begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END, time);
     e.paramGesture.param_id = id;
     events_.push_back(e);
 }
 
 void InputEventList::addMidi(uint32_t time, uint8_t status, uint8_t data1, uint8_t data2)
 {
-    EventStorage e{};
+    EventStorage e {};
     e.midi.header = header(sizeof(clap_event_midi_t), CLAP_EVENT_MIDI, time);
     e.midi.port_index = 0;
     e.midi.data[0] = status;
@@ -93,7 +93,7 @@ void InputEventList::addMidi(uint32_t time, uint8_t status, uint8_t data1, uint8
 
 void InputEventList::addNoteOn(uint32_t time, int16_t key, double velocity)
 {
-    EventStorage e{};
+    EventStorage e {};
     e.note.header = header(sizeof(clap_event_note_t), CLAP_EVENT_NOTE_ON, time);
     e.note.note_id = -1;
     e.note.port_index = 0;
@@ -105,7 +105,7 @@ void InputEventList::addNoteOn(uint32_t time, int16_t key, double velocity)
 
 void InputEventList::addTransport(uint32_t time, const clap_event_transport_t& transport)
 {
-    EventStorage e{};
+    EventStorage e {};
     e.transport = transport;
     e.transport.header = header(sizeof(clap_event_transport_t), CLAP_EVENT_TRANSPORT, time);
     events_.push_back(e);
@@ -115,7 +115,7 @@ void InputEventList::add(const clap_event_header_t& event)
 {
     if (event.size < sizeof(clap_event_header_t) || event.size > sizeof(EventStorage))
         return;
-    EventStorage e{};
+    EventStorage e {};
     std::memcpy(&e, &event, event.size);
     events_.push_back(e);
 }
@@ -123,7 +123,7 @@ void InputEventList::add(const clap_event_header_t& event)
 void InputEventList::sortByTime()
 {
     std::stable_sort(events_.begin(), events_.end(),
-                     [](const EventStorage& a, const EventStorage& b) { return a.header.time < b.header.time; });
+        [](const EventStorage& a, const EventStorage& b) { return a.header.time < b.header.time; });
 }
 
 OutputEventList::OutputEventList()
@@ -142,12 +142,12 @@ OutputEventList::OutputEventList(std::size_t capacity)
 bool OutputEventList::tryPush(const clap_output_events* list, const clap_event_header_t* event)
 {
     auto* self = static_cast<OutputEventList*>(list->ctx);
-    if (event == nullptr || event->size < sizeof(clap_event_header_t) || event->size > sizeof(EventStorage) ||
-        self->events_.size() >= self->capacity_) {
+    if (event == nullptr || event->size < sizeof(clap_event_header_t) || event->size > sizeof(EventStorage)
+        || self->events_.size() >= self->capacity_) {
         ++self->refused_;
         return false;
     }
-    EventStorage e{};
+    EventStorage e {};
     std::memcpy(&e, event, event->size);
     self->events_.push_back(e);
     return true;

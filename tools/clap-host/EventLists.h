@@ -56,7 +56,7 @@ private:
     static const clap_event_header_t* get(const clap_input_events* list, uint32_t index);
 
     std::vector<EventStorage> events_;
-    clap_input_events record_{};
+    clap_input_events record_ {};
 };
 
 class OutputEventList
@@ -83,7 +83,7 @@ private:
     std::vector<EventStorage> events_;
     std::size_t capacity_;
     std::size_t refused_ = 0;
-    clap_output_events record_{};
+    clap_output_events record_ {};
 };
 
 } // namespace tinyhost

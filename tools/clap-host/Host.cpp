@@ -25,7 +25,7 @@ struct Host::Callbacks
         ++self(host).paramRescans;
         self(host).lastRescanFlags = flags;
     }
-    static void paramsClear(const clap_host*, clap_id, clap_param_clear_flags) {}
+    static void paramsClear(const clap_host*, clap_id, clap_param_clear_flags) { }
     static void paramsRequestFlush(const clap_host* host) { ++self(host).flushRequests; }
 
     static void stateMarkDirty(const clap_host* host) { ++self(host).stateMarkedDirty; }
@@ -44,8 +44,8 @@ struct Host::Callbacks
         return true;
     }
 
-    static void presetError(const clap_host* host, uint32_t, const char* location, const char*, int32_t,
-                            const char* message)
+    static void presetError(
+        const clap_host* host, uint32_t, const char* location, const char*, int32_t, const char* message)
     {
         ++self(host).presetErrors;
         self(host).lastPresetError = message != nullptr ? message : "";
@@ -66,13 +66,13 @@ struct Host::Callbacks
     static const clap_host_preset_load kPresetLoad;
 };
 
-const clap_host_thread_check Host::Callbacks::kThreadCheck = {isMainThread, isAudioThread};
-const clap_host_params Host::Callbacks::kParams = {paramsRescan, paramsClear, paramsRequestFlush};
-const clap_host_state Host::Callbacks::kState = {stateMarkDirty};
-const clap_host_latency Host::Callbacks::kLatency = {latencyChanged};
-const clap_host_tail Host::Callbacks::kTail = {tailChanged};
-const clap_host_track_info Host::Callbacks::kTrackInfo = {trackInfoGet};
-const clap_host_preset_load Host::Callbacks::kPresetLoad = {presetError, presetLoaded};
+const clap_host_thread_check Host::Callbacks::kThreadCheck = { isMainThread, isAudioThread };
+const clap_host_params Host::Callbacks::kParams = { paramsRescan, paramsClear, paramsRequestFlush };
+const clap_host_state Host::Callbacks::kState = { stateMarkDirty };
+const clap_host_latency Host::Callbacks::kLatency = { latencyChanged };
+const clap_host_tail Host::Callbacks::kTail = { tailChanged };
+const clap_host_track_info Host::Callbacks::kTrackInfo = { trackInfoGet };
+const clap_host_preset_load Host::Callbacks::kPresetLoad = { presetError, presetLoaded };
 
 const void* Host::Callbacks::getExtension(const clap_host* host, const char* id)
 {
@@ -88,10 +88,15 @@ const void* Host::Callbacks::getExtension(const clap_host* host, const char* id)
         const char* id;
         const void* table;
     } tables[] = {
-        {CLAP_EXT_THREAD_CHECK, &kThreadCheck}, {CLAP_EXT_PARAMS, &kParams},          {CLAP_EXT_STATE, &kState},
-        {CLAP_EXT_LATENCY, &kLatency},          {CLAP_EXT_TAIL, &kTail},              {CLAP_EXT_TRACK_INFO, &kTrackInfo},
-        {CLAP_EXT_TRACK_INFO_COMPAT, &kTrackInfo}, {CLAP_EXT_PRESET_LOAD, &kPresetLoad},
-        {CLAP_EXT_PRESET_LOAD_COMPAT, &kPresetLoad},
+        { CLAP_EXT_THREAD_CHECK, &kThreadCheck },
+        { CLAP_EXT_PARAMS, &kParams },
+        { CLAP_EXT_STATE, &kState },
+        { CLAP_EXT_LATENCY, &kLatency },
+        { CLAP_EXT_TAIL, &kTail },
+        { CLAP_EXT_TRACK_INFO, &kTrackInfo },
+        { CLAP_EXT_TRACK_INFO_COMPAT, &kTrackInfo },
+        { CLAP_EXT_PRESET_LOAD, &kPresetLoad },
+        { CLAP_EXT_PRESET_LOAD_COMPAT, &kPresetLoad },
     };
     for (const auto& entry : tables)
         if (std::strcmp(id, entry.id) == 0)

@@ -22,7 +22,7 @@ public:
         // Track information handed out through "clap.track-info/1" (when extensions are offered).
         bool offerTrackInfo = true;
         std::string trackName = "Track 1";
-        clap_color_t trackColor{0xFF, 0x20, 0x80, 0xC0};
+        clap_color_t trackColor { 0xFF, 0x20, 0x80, 0xC0 };
     };
 
     Host();
@@ -38,13 +38,13 @@ public:
     static void markAudioThread(bool audio);
 
     // What the plug-in called; read on the main thread between calls.
-    std::atomic<int> restartRequests{0};
-    std::atomic<int> processRequests{0};
-    std::atomic<int> callbackRequests{0};
-    std::atomic<int> flushRequests{0};
-    std::atomic<int> stateMarkedDirty{0};
-    std::atomic<int> latencyChanges{0};
-    std::atomic<int> tailChanges{0};
+    std::atomic<int> restartRequests { 0 };
+    std::atomic<int> processRequests { 0 };
+    std::atomic<int> callbackRequests { 0 };
+    std::atomic<int> flushRequests { 0 };
+    std::atomic<int> stateMarkedDirty { 0 };
+    std::atomic<int> latencyChanges { 0 };
+    std::atomic<int> tailChanges { 0 };
     int paramRescans = 0;
     uint32_t lastRescanFlags = 0;
     int presetsLoaded = 0;
@@ -63,7 +63,7 @@ private:
     struct Callbacks;
 
     Options options_;
-    clap_host record_{};
+    clap_host record_ {};
     std::thread::id mainThread_;
     std::thread::id audioThread_;
 };

@@ -43,7 +43,8 @@ int64_t MemoryInputStream::read(const clap_istream* stream, void* buffer, uint64
     if (buffer == nullptr && size > 0)
         return -1;
     const std::size_t remaining = self->data_.size() - self->position_;
-    const std::size_t count = std::size_t(std::min<uint64_t>({size, uint64_t(remaining), uint64_t(self->maxPerCall_)}));
+    const std::size_t count
+        = std::size_t(std::min<uint64_t>({ size, uint64_t(remaining), uint64_t(self->maxPerCall_) }));
     if (count > 0)
         std::memcpy(buffer, self->data_.data() + self->position_, count);
     self->position_ += count;

@@ -27,7 +27,7 @@ private:
     std::size_t maxPerCall_;
     std::size_t failAfter_ = SIZE_MAX;
     int calls_ = 0;
-    clap_ostream record_{};
+    clap_ostream record_ {};
 };
 
 class MemoryInputStream
@@ -48,7 +48,7 @@ private:
     std::size_t maxPerCall_;
     std::size_t failAfter_ = SIZE_MAX;
     int calls_ = 0;
-    clap_istream record_{};
+    clap_istream record_ {};
 };
 
 } // namespace tinyhost

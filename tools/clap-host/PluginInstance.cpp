@@ -114,7 +114,7 @@ std::vector<ParameterInfo> PluginInstance::parameters() const
         return result;
     const uint32_t count = params->count(plugin_);
     for (uint32_t i = 0; i < count; ++i) {
-        clap_param_info info{};
+        clap_param_info info {};
         if (!params->get_info(plugin_, i, &info))
             continue;
         ParameterInfo p;
@@ -203,19 +203,18 @@ bool PluginInstance::loadState(const std::vector<uint8_t>& data, std::size_t max
     return state->load(plugin_, stream.record());
 }
 
-clap_process_status PluginInstance::process(const float* const* inputs, uint32_t inputChannels,
-                                            float* const* outputs, uint32_t outputChannels, uint32_t frames,
-                                            const InputEventList& in, OutputEventList& out,
-                                            const clap_event_transport_t* transport)
+clap_process_status PluginInstance::process(const float* const* inputs, uint32_t inputChannels, float* const* outputs,
+    uint32_t outputChannels, uint32_t frames, const InputEventList& in, OutputEventList& out,
+    const clap_event_transport_t* transport)
 {
-    clap_audio_buffer_t input{};
+    clap_audio_buffer_t input {};
     input.data32 = const_cast<float**>(inputs);
     input.channel_count = inputChannels;
-    clap_audio_buffer_t output{};
+    clap_audio_buffer_t output {};
     output.data32 = const_cast<float**>(outputs);
     output.channel_count = outputChannels;
 
-    clap_process_t process{};
+    clap_process_t process {};
     process.steady_time = steadyTime_;
     process.frames_count = frames;
     process.transport = transport;

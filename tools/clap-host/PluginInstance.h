@@ -41,8 +41,7 @@ public:
     PluginInstance& operator=(const PluginInstance&) = delete;
 
     const clap_plugin* plugin() const { return plugin_; }
-    template <typename T>
-    const T* extension(const char* id) const
+    template <typename T> const T* extension(const char* id) const
     {
         return static_cast<const T*>(plugin_->get_extension(plugin_, id));
     }
@@ -75,8 +74,8 @@ public:
     // (none when 0) and one main output port. `inputs` and `outputs` may alias (in-place).
     // Allocates nothing in the host.
     clap_process_status process(const float* const* inputs, uint32_t inputChannels, float* const* outputs,
-                                uint32_t outputChannels, uint32_t frames, const InputEventList& in,
-                                OutputEventList& out, const clap_event_transport_t* transport = nullptr);
+        uint32_t outputChannels, uint32_t frames, const InputEventList& in, OutputEventList& out,
+        const clap_event_transport_t* transport = nullptr);
 
 private:
     PluginInstance() = default;

@@ -10,7 +10,10 @@ namespace tinyhost {
 
 namespace {
 
-std::string text(const char* value) { return value != nullptr ? value : ""; }
+std::string text(const char* value)
+{
+    return value != nullptr ? value : "";
+}
 
 std::filesystem::path pathOf(const std::string& utf8)
 {
@@ -53,18 +56,21 @@ struct PresetIndexer::Callbacks
         return *static_cast<Receiving*>(receiver->receiver_data);
     }
 
-    static bool declareFiletype(const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_filetype* type)
+    static bool declareFiletype(
+        const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_filetype* type)
     {
         if (type == nullptr)
             return false;
-        self(indexer).fileTypes_.push_back({text(type->name), text(type->description), text(type->file_extension)});
+        self(indexer).fileTypes_.push_back({ text(type->name), text(type->description), text(type->file_extension) });
         return true;
     }
-    static bool declareLocation(const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_location* location)
+    static bool declareLocation(
+        const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_location* location)
     {
         if (location == nullptr)
             return false;
-        self(indexer).locations_.push_back({location->flags, text(location->name), location->kind, text(location->location)});
+        self(indexer).locations_.push_back(
+            { location->flags, text(location->name), location->kind, text(location->location) });
         return true;
     }
     static bool declareSoundpack(const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_soundpack*)
@@ -78,7 +84,8 @@ struct PresetIndexer::Callbacks
     {
         ++*receiving(receiver).errors;
     }
-    static bool beginPreset(const clap_preset_discovery_metadata_receiver* receiver, const char* name, const char* loadKey)
+    static bool beginPreset(
+        const clap_preset_discovery_metadata_receiver* receiver, const char* name, const char* loadKey)
     {
         Receiving& r = receiving(receiver);
         IndexedPreset preset;
@@ -93,7 +100,7 @@ struct PresetIndexer::Callbacks
         if (IndexedPreset* preset = receiving(receiver).current(); preset != nullptr && id != nullptr)
             preset->pluginIds.emplace_back(text(id->abi), text(id->id));
     }
-    static void setSoundpackId(const clap_preset_discovery_metadata_receiver*, const char*) {}
+    static void setSoundpackId(const clap_preset_discovery_metadata_receiver*, const char*) { }
     static void setFlags(const clap_preset_discovery_metadata_receiver* receiver, uint32_t flags)
     {
         if (IndexedPreset* preset = receiving(receiver).current()) {
@@ -111,13 +118,13 @@ struct PresetIndexer::Callbacks
         if (IndexedPreset* preset = receiving(receiver).current())
             preset->description = text(description);
     }
-    static void setTimestamps(const clap_preset_discovery_metadata_receiver*, clap_timestamp, clap_timestamp) {}
+    static void setTimestamps(const clap_preset_discovery_metadata_receiver*, clap_timestamp, clap_timestamp) { }
     static void addFeature(const clap_preset_discovery_metadata_receiver* receiver, const char* feature)
     {
         if (IndexedPreset* preset = receiving(receiver).current())
             preset->features.push_back(text(feature));
     }
-    static void addExtraInfo(const clap_preset_discovery_metadata_receiver*, const char*, const char*) {}
+    static void addExtraInfo(const clap_preset_discovery_metadata_receiver*, const char*, const char*) { }
 };
 
 PresetIndexer::PresetIndexer()
@@ -168,7 +175,7 @@ bool PresetIndexer::metadata(uint32_t kind, const std::string& location, std::ve
 {
     if (provider_ == nullptr)
         return false;
-    Receiving receiving {&receiverErrors_, &location, &out};
+    Receiving receiving { &receiverErrors_, &location, &out };
     clap_preset_discovery_metadata_receiver receiver {};
     receiver.receiver_data = &receiving;
     receiver.on_error = Callbacks::onError;

@@ -24,229 +24,225 @@
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
 
-namespace
-{
+namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
 struct Options
 {
-  int shape = 7;
-  float slope = 1.0f;
-  double frequencyHz = 1000.0;
-  float gainDb = 9.0f;
-  float q = 1.0f;
-  float sampleRate = 48000.0f;
-  int calc = 0;
-  std::string out = "filter.svg";
+    int shape = 7;
+    float slope = 1.0f;
+    double frequencyHz = 1000.0;
+    float gainDb = 9.0f;
+    float q = 1.0f;
+    float sampleRate = 48000.0f;
+    int calc = 0;
+    std::string out = "filter.svg";
 };
 
 bool parse(int argc, char** argv, Options& o)
 {
-  for (int i = 1; i + 1 < argc; i += 2)
-  {
-    const std::string k = argv[i];
-    const char* v = argv[i + 1];
-    if (k == "--shape")
-      o.shape = std::atoi(v);
-    else if (k == "--slope")
-      o.slope = static_cast<float>(std::atof(v));
-    else if (k == "--freq")
-      o.frequencyHz = std::atof(v);
-    else if (k == "--gain")
-      o.gainDb = static_cast<float>(std::atof(v));
-    else if (k == "--q")
-      o.q = static_cast<float>(std::atof(v));
-    else if (k == "--rate")
-      o.sampleRate = static_cast<float>(std::atof(v));
-    else if (k == "--calc")
-      o.calc = std::atoi(v);
-    else if (k == "--out")
-      o.out = v;
-    else
-      return false;
-  }
-  return (argc % 2) == 1 && o.shape >= 0 && o.shape <= 12 && o.frequencyHz > 0.0 && o.sampleRate >= 8000.0f;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string k = argv[i];
+        const char* v = argv[i + 1];
+        if (k == "--shape")
+            o.shape = std::atoi(v);
+        else if (k == "--slope")
+            o.slope = static_cast<float>(std::atof(v));
+        else if (k == "--freq")
+            o.frequencyHz = std::atof(v);
+        else if (k == "--gain")
+            o.gainDb = static_cast<float>(std::atof(v));
+        else if (k == "--q")
+            o.q = static_cast<float>(std::atof(v));
+        else if (k == "--rate")
+            o.sampleRate = static_cast<float>(std::atof(v));
+        else if (k == "--calc")
+            o.calc = std::atoi(v);
+        else if (k == "--out")
+            o.out = v;
+        else
+            return false;
+    }
+    return (argc % 2) == 1 && o.shape >= 0 && o.shape <= 12 && o.frequencyHz > 0.0 && o.sampleRate >= 8000.0f;
 }
 
 // |H(e^jw)|^2 of a direct-form cascade.
 double digitalPower(const BiquadFilter::Coefficients* k, int sections, double wetMix, double w)
 {
-  const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
-  std::complex<double> h = 1.0;
-  for (int s = 0; s < sections; ++s)
-  {
-    const double* c = k[s].c;
-    h *= (c[0] + c[1] * z1 + c[2] * z2) / (1.0 + c[3] * z1 + c[4] * z2);
-  }
-  h = 1.0 + (h - 1.0) * wetMix;
-  return std::norm(h);
+    const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
+    std::complex<double> h = 1.0;
+    for (int s = 0; s < sections; ++s) {
+        const double* c = k[s].c;
+        h *= (c[0] + c[1] * z1 + c[2] * z2) / (1.0 + c[3] * z1 + c[4] * z2);
+    }
+    h = 1.0 + (h - 1.0) * wetMix;
+    return std::norm(h);
 }
 
 double toDb(double power)
 {
-  return 10.0 * std::log10(std::max(power, 1e-12));
+    return 10.0 * std::log10(std::max(power, 1e-12));
 }
 
 int survey(bool typical)
 {
-  using Shape = AnalogFilterPrototype::Shape;
-  struct Config
-  {
-    Shape shape;
-    std::vector<float> slopes;
-  };
-  const Config configs[] = {
-      {Shape::HighCut, {0, 1, 3, 6, 8}}, {Shape::LowCut, {0, 1, 3, 6, 8}}, {Shape::LowShelf, {1}},
-      {Shape::HighShelf, {1}},           {Shape::HighShelfFixedCorner, {0, 1}}, {Shape::Bell, {1}},
-      {Shape::Notch, {1}},
-  };
-  const std::vector<float> qs = typical ? std::vector<float>{0.1f, 0.5f, 0.7f, 1.0f, 2.0f, 4.0f, 10.0f}
-                                        : std::vector<float>{0.025f, 0.1f, 0.5f, 0.7f, 1.0f, 2.0f, 4.0f, 10.0f, 40.0f};
-  const float fMax = typical ? 13.0f : 15.0f;
-  for (const Config& c : configs)
-    for (float slope : c.slopes)
+    using Shape = AnalogFilterPrototype::Shape;
+    struct Config
     {
-      double worst = 0.0, wf = 0, wg = 0, wq = 0, wsr = 0, whz = 0;
-      for (float sr : {44100.0f, 48000.0f, 96000.0f})
-      {
-        wave::Environment env;
-        env.setSampleRate(sr);
-        EQFilter eq(&env);
-        eq.shape = c.shape;
-        eq.slope = slope;
-        for (float f = 4.5f; f <= fMax; f += 0.25f)
-          for (float g : {-30.0f, -12.0f, -3.0f, 0.5f, 6.0f, 18.0f, 30.0f})
-            for (float q : qs)
-            {
-              BiquadFilter::Coefficients sets[BiquadFilter::kMaxSections];
-              float mix = 1.0f;
-              const int n = eq.design(f, g, q, sets, mix);
-              for (double hz = 20.0; hz <= 20000.0 && hz < 0.5 * sr; hz *= 1.02)
-              {
-                const double w = hz * 2.0 * kPi / sr;
-                const double a = mix == 1.0f ? eq.prototype().magnitudeSquared(w)
-                                             : std::norm(1.0 + (eq.prototype().response(w) - 1.0) * static_cast<double>(mix));
-                const double d = digitalPower(sets, n, mix, w);
-                const double e = std::fabs(toDb(std::max(d, 1e-6)) - toDb(std::max(a, 1e-6)));
-                if (e > worst)
-                {
-                  worst = e;
-                  wf = std::exp2(f);
-                  wg = g;
-                  wq = q;
-                  wsr = sr;
-                  whz = hz;
-                }
-              }
+        Shape shape;
+        std::vector<float> slopes;
+    };
+    const Config configs[] = {
+        { Shape::HighCut, { 0, 1, 3, 6, 8 } },
+        { Shape::LowCut, { 0, 1, 3, 6, 8 } },
+        { Shape::LowShelf, { 1 } },
+        { Shape::HighShelf, { 1 } },
+        { Shape::HighShelfFixedCorner, { 0, 1 } },
+        { Shape::Bell, { 1 } },
+        { Shape::Notch, { 1 } },
+    };
+    const std::vector<float> qs = typical
+        ? std::vector<float> { 0.1f, 0.5f, 0.7f, 1.0f, 2.0f, 4.0f, 10.0f }
+        : std::vector<float> { 0.025f, 0.1f, 0.5f, 0.7f, 1.0f, 2.0f, 4.0f, 10.0f, 40.0f };
+    const float fMax = typical ? 13.0f : 15.0f;
+    for (const Config& c : configs)
+        for (float slope : c.slopes) {
+            double worst = 0.0, wf = 0, wg = 0, wq = 0, wsr = 0, whz = 0;
+            for (float sr : { 44100.0f, 48000.0f, 96000.0f }) {
+                wave::Environment env;
+                env.setSampleRate(sr);
+                EQFilter eq(&env);
+                eq.shape = c.shape;
+                eq.slope = slope;
+                for (float f = 4.5f; f <= fMax; f += 0.25f)
+                    for (float g : { -30.0f, -12.0f, -3.0f, 0.5f, 6.0f, 18.0f, 30.0f })
+                        for (float q : qs) {
+                            BiquadFilter::Coefficients sets[BiquadFilter::kMaxSections];
+                            float mix = 1.0f;
+                            const int n = eq.design(f, g, q, sets, mix);
+                            for (double hz = 20.0; hz <= 20000.0 && hz < 0.5 * sr; hz *= 1.02) {
+                                const double w = hz * 2.0 * kPi / sr;
+                                const double a = mix == 1.0f
+                                    ? eq.prototype().magnitudeSquared(w)
+                                    : std::norm(1.0 + (eq.prototype().response(w) - 1.0) * static_cast<double>(mix));
+                                const double d = digitalPower(sets, n, mix, w);
+                                const double e = std::fabs(toDb(std::max(d, 1e-6)) - toDb(std::max(a, 1e-6)));
+                                if (e > worst) {
+                                    worst = e;
+                                    wf = std::exp2(f);
+                                    wg = g;
+                                    wq = q;
+                                    wsr = sr;
+                                    whz = hz;
+                                }
+                            }
+                        }
             }
-      }
-      std::printf("shape %2d slope %g: largest difference %.2f dB (band at %.0f Hz, %g dB, Q %g, rate %g, at %.0f Hz)\n",
-                  static_cast<int>(c.shape), slope, worst, wf, wg, wq, wsr, whz);
-    }
-  return 0;
+            std::printf(
+                "shape %2d slope %g: largest difference %.2f dB (band at %.0f Hz, %g dB, Q %g, rate %g, at %.0f Hz)\n",
+                static_cast<int>(c.shape), slope, worst, wf, wg, wq, wsr, whz);
+        }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (argc == 3 && std::strcmp(argv[1], "--survey") == 0)
-    return survey(std::strcmp(argv[2], "typical") == 0);
-  Options o;
-  if (!parse(argc, argv, o))
-  {
-    std::fprintf(stderr, "usage: filter-plot --shape N --slope S --freq HZ --gain DB --q Q --rate SR [--calc C] "
-                         "[--out FILE.svg]\n");
-    return 2;
-  }
-  wave::Environment env;
-  env.setSampleRate(o.sampleRate);
-  EQFilter eq(&env);
-  eq.shape = static_cast<AnalogFilterPrototype::Shape>(o.shape);
-  eq.slope = o.slope;
-  eq.coefficientCalculation = static_cast<EQFilter::CoefficientCalculation>(o.calc);
-  BiquadFilter::Coefficients sets[BiquadFilter::kMaxSections];
-  float wetMix = 1.0f;
-  const int sections = eq.design(static_cast<float>(std::log2(o.frequencyHz)), o.gainDb, o.q, sets, wetMix);
-  const AnalogFilterPrototype& proto = eq.prototype();
-
-  // Curves over 10 Hz .. Nyquist on a log axis.
-  const double fLo = 10.0, fHi = 0.5 * o.sampleRate;
-  const int points = 600;
-  std::vector<double> hz(points), analogDb(points), digitalDb(points);
-  double worst = 0.0, worstHz = 0.0, lo = 1e9, hi = -1e9;
-  for (int i = 0; i < points; ++i)
-  {
-    hz[static_cast<std::size_t>(i)] = fLo * std::pow(fHi / fLo, static_cast<double>(i) / (points - 1));
-    const double w = hz[static_cast<std::size_t>(i)] * 2.0 * kPi / o.sampleRate;
-    // The analog band with the same small-gain blend as the audio path.
-    const double a = wetMix == 1.0f ? proto.magnitudeSquared(w) : std::norm(1.0 + (proto.response(w) - 1.0) * static_cast<double>(wetMix));
-    analogDb[static_cast<std::size_t>(i)] = toDb(a);
-    digitalDb[static_cast<std::size_t>(i)] = toDb(digitalPower(sets, sections, wetMix, w));
-    lo = std::min({lo, analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)]});
-    hi = std::max({hi, analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)]});
-    const double both = std::max(analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)]);
-    if (hz[static_cast<std::size_t>(i)] <= 20000.0 && both > -60.0)
-    {
-      const double d = std::fabs(analogDb[static_cast<std::size_t>(i)] - digitalDb[static_cast<std::size_t>(i)]);
-      if (d > worst)
-      {
-        worst = d;
-        worstHz = hz[static_cast<std::size_t>(i)];
-      }
+    if (argc == 3 && std::strcmp(argv[1], "--survey") == 0)
+        return survey(std::strcmp(argv[2], "typical") == 0);
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr,
+            "usage: filter-plot --shape N --slope S --freq HZ --gain DB --q Q --rate SR [--calc C] "
+            "[--out FILE.svg]\n");
+        return 2;
     }
-  }
-  lo = std::max(std::floor(lo / 6.0) * 6.0 - 6.0, -96.0);
-  hi = std::ceil(hi / 6.0) * 6.0 + 6.0;
+    wave::Environment env;
+    env.setSampleRate(o.sampleRate);
+    EQFilter eq(&env);
+    eq.shape = static_cast<AnalogFilterPrototype::Shape>(o.shape);
+    eq.slope = o.slope;
+    eq.coefficientCalculation = static_cast<EQFilter::CoefficientCalculation>(o.calc);
+    BiquadFilter::Coefficients sets[BiquadFilter::kMaxSections];
+    float wetMix = 1.0f;
+    const int sections = eq.design(static_cast<float>(std::log2(o.frequencyHz)), o.gainDb, o.q, sets, wetMix);
+    const AnalogFilterPrototype& proto = eq.prototype();
 
-  FILE* f = std::fopen(o.out.c_str(), "w");
-  if (f == nullptr)
-  {
-    std::fprintf(stderr, "cannot write %s\n", o.out.c_str());
-    return 1;
-  }
-  const double W = 900, H = 500, left = 60, right = 20, top = 40, bottom = 40;
-  auto xOf = [&](double x) { return left + (W - left - right) * std::log(x / fLo) / std::log(fHi / fLo); };
-  auto yOf = [&](double db) { return top + (H - top - bottom) * (hi - std::clamp(db, lo, hi)) / (hi - lo); };
-  std::fprintf(f, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" font-family=\"sans-serif\" "
-                  "font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n",
-               W, H);
-  for (double g = 10.0; g <= fHi; g *= 10.0)
-    for (int m = 1; m < 10; ++m)
-    {
-      const double x = g * m;
-      if (x < fLo || x > fHi)
-        continue;
-      std::fprintf(f, "<line x1=\"%.1f\" y1=\"%g\" x2=\"%.1f\" y2=\"%g\" stroke=\"#ddd\"/>\n", xOf(x), top, xOf(x),
-                   H - bottom);
-      if (m == 1)
-        std::fprintf(f, "<text x=\"%.1f\" y=\"%g\" text-anchor=\"middle\">%g Hz</text>\n", xOf(x), H - bottom + 16, x);
+    // Curves over 10 Hz .. Nyquist on a log axis.
+    const double fLo = 10.0, fHi = 0.5 * o.sampleRate;
+    const int points = 600;
+    std::vector<double> hz(points), analogDb(points), digitalDb(points);
+    double worst = 0.0, worstHz = 0.0, lo = 1e9, hi = -1e9;
+    for (int i = 0; i < points; ++i) {
+        hz[static_cast<std::size_t>(i)] = fLo * std::pow(fHi / fLo, static_cast<double>(i) / (points - 1));
+        const double w = hz[static_cast<std::size_t>(i)] * 2.0 * kPi / o.sampleRate;
+        // The analog band with the same small-gain blend as the audio path.
+        const double a = wetMix == 1.0f ? proto.magnitudeSquared(w)
+                                        : std::norm(1.0 + (proto.response(w) - 1.0) * static_cast<double>(wetMix));
+        analogDb[static_cast<std::size_t>(i)] = toDb(a);
+        digitalDb[static_cast<std::size_t>(i)] = toDb(digitalPower(sets, sections, wetMix, w));
+        lo = std::min({ lo, analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)] });
+        hi = std::max({ hi, analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)] });
+        const double both = std::max(analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)]);
+        if (hz[static_cast<std::size_t>(i)] <= 20000.0 && both > -60.0) {
+            const double d = std::fabs(analogDb[static_cast<std::size_t>(i)] - digitalDb[static_cast<std::size_t>(i)]);
+            if (d > worst) {
+                worst = d;
+                worstHz = hz[static_cast<std::size_t>(i)];
+            }
+        }
     }
-  for (double db = lo; db <= hi; db += 6.0)
-  {
-    std::fprintf(f, "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"#ddd\"/>\n", left, yOf(db), W - right,
-                 yOf(db));
-    std::fprintf(f, "<text x=\"%g\" y=\"%.1f\" text-anchor=\"end\">%g dB</text>\n", left - 4, yOf(db) + 4, db);
-  }
-  auto path = [&](const std::vector<double>& db, const char* colour, const char* dash) {
-    std::fprintf(f, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"%s\" points=\"", colour,
-                 dash);
-    for (int i = 0; i < points; ++i)
-      std::fprintf(f, "%.1f,%.1f ", xOf(hz[static_cast<std::size_t>(i)]), yOf(db[static_cast<std::size_t>(i)]));
-    std::fprintf(f, "\"/>\n");
-  };
-  path(analogDb, "#1f5fbf", "none");
-  path(digitalDb, "#e07000", "6,4");
-  std::fprintf(f,
-               "<text x=\"%g\" y=\"22\">shape %d, slope %g, %g Hz, %g dB, Q %g, %g Hz rate, calc %d: %d sections; "
-               "largest difference %.3f dB at %.0f Hz</text>\n",
-               left, o.shape, o.slope, o.frequencyHz, o.gainDb, o.q, o.sampleRate, o.calc, sections, worst, worstHz);
-  std::fprintf(f, "<text x=\"%g\" y=\"%g\" fill=\"#1f5fbf\">analog prototype</text>\n", W - 260, top + 16);
-  std::fprintf(f, "<text x=\"%g\" y=\"%g\" fill=\"#e07000\">digital filter</text>\n", W - 140, top + 16);
-  std::fprintf(f, "</svg>\n");
-  std::fclose(f);
-  std::printf("%s: %d sections, largest difference %.3f dB at %.0f Hz (20 Hz .. 20 kHz, above -60 dB)\n",
-              o.out.c_str(), sections, worst, worstHz);
-  return 0;
+    lo = std::max(std::floor(lo / 6.0) * 6.0 - 6.0, -96.0);
+    hi = std::ceil(hi / 6.0) * 6.0 + 6.0;
+
+    FILE* f = std::fopen(o.out.c_str(), "w");
+    if (f == nullptr) {
+        std::fprintf(stderr, "cannot write %s\n", o.out.c_str());
+        return 1;
+    }
+    const double W = 900, H = 500, left = 60, right = 20, top = 40, bottom = 40;
+    auto xOf = [&](double x) { return left + (W - left - right) * std::log(x / fLo) / std::log(fHi / fLo); };
+    auto yOf = [&](double db) { return top + (H - top - bottom) * (hi - std::clamp(db, lo, hi)) / (hi - lo); };
+    std::fprintf(f,
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" font-family=\"sans-serif\" "
+        "font-size=\"12\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n",
+        W, H);
+    for (double g = 10.0; g <= fHi; g *= 10.0)
+        for (int m = 1; m < 10; ++m) {
+            const double x = g * m;
+            if (x < fLo || x > fHi)
+                continue;
+            std::fprintf(f, "<line x1=\"%.1f\" y1=\"%g\" x2=\"%.1f\" y2=\"%g\" stroke=\"#ddd\"/>\n", xOf(x), top,
+                xOf(x), H - bottom);
+            if (m == 1)
+                std::fprintf(
+                    f, "<text x=\"%.1f\" y=\"%g\" text-anchor=\"middle\">%g Hz</text>\n", xOf(x), H - bottom + 16, x);
+        }
+    for (double db = lo; db <= hi; db += 6.0) {
+        std::fprintf(f, "<line x1=\"%g\" y1=\"%.1f\" x2=\"%g\" y2=\"%.1f\" stroke=\"#ddd\"/>\n", left, yOf(db),
+            W - right, yOf(db));
+        std::fprintf(f, "<text x=\"%g\" y=\"%.1f\" text-anchor=\"end\">%g dB</text>\n", left - 4, yOf(db) + 4, db);
+    }
+    auto path = [&](const std::vector<double>& db, const char* colour, const char* dash) {
+        std::fprintf(f, "<polyline fill=\"none\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"%s\" points=\"",
+            colour, dash);
+        for (int i = 0; i < points; ++i)
+            std::fprintf(f, "%.1f,%.1f ", xOf(hz[static_cast<std::size_t>(i)]), yOf(db[static_cast<std::size_t>(i)]));
+        std::fprintf(f, "\"/>\n");
+    };
+    path(analogDb, "#1f5fbf", "none");
+    path(digitalDb, "#e07000", "6,4");
+    std::fprintf(f,
+        "<text x=\"%g\" y=\"22\">shape %d, slope %g, %g Hz, %g dB, Q %g, %g Hz rate, calc %d: %d sections; "
+        "largest difference %.3f dB at %.0f Hz</text>\n",
+        left, o.shape, o.slope, o.frequencyHz, o.gainDb, o.q, o.sampleRate, o.calc, sections, worst, worstHz);
+    std::fprintf(f, "<text x=\"%g\" y=\"%g\" fill=\"#1f5fbf\">analog prototype</text>\n", W - 260, top + 16);
+    std::fprintf(f, "<text x=\"%g\" y=\"%g\" fill=\"#e07000\">digital filter</text>\n", W - 140, top + 16);
+    std::fprintf(f, "</svg>\n");
+    std::fclose(f);
+    std::printf("%s: %d sections, largest difference %.3f dB at %.0f Hz (20 Hz .. 20 kHz, above -60 dB)\n",
+        o.out.c_str(), sections, worst, worstHz);
+    return 0;
 }

@@ -47,8 +47,8 @@ bool appendNode(const ArchiveNode& node, std::string& out, int& files, std::stri
         uLongf packedSize = compressBound(static_cast<uLong>(node.content.size()));
         std::string packed(packedSize, '\0');
         if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                      reinterpret_cast<const Bytef*>(node.content.data()), static_cast<uLong>(node.content.size()),
-                      Z_BEST_COMPRESSION)
+                reinterpret_cast<const Bytef*>(node.content.data()), static_cast<uLong>(node.content.size()),
+                Z_BEST_COMPRESSION)
             != Z_OK) {
             error = "cannot compress " + node.name;
             return false;

@@ -11,7 +11,7 @@ struct ArchiveNode
 {
     std::string name;
     bool folder = false;
-    std::string content;              // files
+    std::string content; // files
     std::vector<ArchiveNode> children; // folders
 };
 

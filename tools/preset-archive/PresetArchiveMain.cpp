@@ -51,17 +51,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    ArchiveNode factory {"FactoryPresets", true, {}, {}};
+    ArchiveNode factory { "FactoryPresets", true, {}, {} };
     int count = 0;
     for (const FactoryFolder& folder : folders) {
         std::vector<ArchiveNode>* target = &factory.children;
         if (!folder.name.empty()) {
-            factory.children.push_back(ArchiveNode {folder.name, true, {}, {}});
+            factory.children.push_back(ArchiveNode { folder.name, true, {}, {} });
             target = &factory.children.back().children;
         }
         for (const FactoryPreset& preset : folder.presets) {
             const std::string data = encodeBinaryPreset(preset.values);
-            target->push_back(ArchiveNode {preset.name + ".qwp", false, data, {}});
+            target->push_back(ArchiveNode { preset.name + ".qwp", false, data, {} });
             ++count;
             if (!presetDir.empty()) {
                 std::filesystem::path path = presetDir;
@@ -76,16 +76,16 @@ int main(int argc, char** argv)
     }
 
     std::string archive;
-    if (!buildFactoryArchive({ArchiveNode {"ApplicationData", true, {}, {}}, factory}, archive, error)) {
+    if (!buildFactoryArchive({ ArchiveNode { "ApplicationData", true, {}, {} }, factory }, archive, error)) {
         std::fprintf(stderr, "verro-preset-archive: %s\n", error.c_str());
         return 1;
     }
     const std::filesystem::path out = outDir;
     bool ok = writeFile(out / "WindowsSetupDocs.bin", archive);
     // Version 1 had 80 parameters, version 2 added Lock Mix, version 3 Display Range.
-    ok = writeFile(out / "PresetMap_QWvo_1.bin", buildPresetMap(kParameterCount, {7, 75, 76, 82, 83})) && ok;
-    ok = writeFile(out / "PresetMap_QWvo_2.bin", buildPresetMap(kParameterCount, {75, 76, 82, 83})) && ok;
-    ok = writeFile(out / "PresetMap_QWvo_3.bin", buildPresetMap(kParameterCount, {75, 76, 82})) && ok;
+    ok = writeFile(out / "PresetMap_QWvo_1.bin", buildPresetMap(kParameterCount, { 7, 75, 76, 82, 83 })) && ok;
+    ok = writeFile(out / "PresetMap_QWvo_2.bin", buildPresetMap(kParameterCount, { 75, 76, 82, 83 })) && ok;
+    ok = writeFile(out / "PresetMap_QWvo_3.bin", buildPresetMap(kParameterCount, { 75, 76, 82 })) && ok;
     if (!ok) {
         std::fprintf(stderr, "verro-preset-archive: cannot write into %s\n", outDir.c_str());
         return 1;

@@ -4,8 +4,7 @@
 
 #include <vector>
 
-namespace measure
-{
+namespace measure {
 
 // Centre frequencies of the octave bands measured (Hz).
 const std::vector<double>& octaveCentres();

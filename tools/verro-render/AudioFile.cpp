@@ -4,7 +4,7 @@
 
 bool AudioFile::read(const std::string& path, std::string& error)
 {
-    SF_INFO info{};
+    SF_INFO info {};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) {
         error = "cannot read " + path + ": " + sf_strerror(nullptr);
@@ -12,8 +12,8 @@ bool AudioFile::read(const std::string& path, std::string& error)
     }
     // A bound on what we are willing to hold: ten minutes of audio at 384 kHz, eight channels.
     constexpr sf_count_t kMaxFrames = sf_count_t(384000) * 600;
-    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000 ||
-        info.frames < 0 || info.frames > kMaxFrames) {
+    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000 || info.frames < 0
+        || info.frames > kMaxFrames) {
         sf_close(file);
         error = path + ": unsupported channel count, sample rate or length";
         return false;
@@ -24,14 +24,15 @@ bool AudioFile::read(const std::string& path, std::string& error)
     channels_.assign(std::size_t(info.channels), std::vector<float>(std::size_t(frames)));
     for (sf_count_t i = 0; i < frames; ++i)
         for (int c = 0; c < info.channels; ++c)
-            channels_[std::size_t(c)][std::size_t(i)] = interleaved[std::size_t(i) * std::size_t(info.channels) + std::size_t(c)];
+            channels_[std::size_t(c)][std::size_t(i)]
+                = interleaved[std::size_t(i) * std::size_t(info.channels) + std::size_t(c)];
     sampleRate_ = uint32_t(info.samplerate);
     return true;
 }
 
 bool AudioFile::write(const std::string& path, std::string& error) const
 {
-    SF_INFO info{};
+    SF_INFO info {};
     info.samplerate = int(sampleRate_);
     info.channels = int(channels_.size());
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;

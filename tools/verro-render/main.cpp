@@ -70,10 +70,10 @@ struct Options
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: verro-render [--plugin FILE] --in INPUT --out OUTPUT [--set P=V]... [--event T:P=V]...\n"
-                 "                    [--load-state FILE] [--save-state FILE] [--block N] [--tail SECONDS]\n"
-                 "                    [--repeat N]\n"
-                 "       verro-render [--plugin FILE] --list\n");
+        "usage: verro-render [--plugin FILE] --in INPUT --out OUTPUT [--set P=V]... [--event T:P=V]...\n"
+        "                    [--load-state FILE] [--save-state FILE] [--block N] [--tail SECONDS]\n"
+        "                    [--repeat N]\n"
+        "       verro-render [--plugin FILE] --list\n");
     std::exit(2);
 }
 
@@ -104,7 +104,7 @@ Assignment parseAssignment(const std::string& text)
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0)
         fail("expected PARAM=VALUE, got \"" + text + "\"");
-    return {text.substr(0, equals), text.substr(equals + 1)};
+    return { text.substr(0, equals), text.substr(equals + 1) };
 }
 
 Options parseOptions(int argc, char** argv)
@@ -135,11 +135,11 @@ Options parseOptions(int argc, char** argv)
         else if (arg == "--event") {
             const std::string text = next();
             const std::size_t colon = text.find(':');
-            const std::optional<double> seconds =
-                colon == std::string::npos ? std::nullopt : parseNumber(text.substr(0, colon));
+            const std::optional<double> seconds
+                = colon == std::string::npos ? std::nullopt : parseNumber(text.substr(0, colon));
             if (!seconds || *seconds < 0)
                 fail("expected TIME:PARAM=VALUE, got \"" + text + "\"");
-            o.events.push_back({*seconds, parseAssignment(text.substr(colon + 1))});
+            o.events.push_back({ *seconds, parseAssignment(text.substr(colon + 1)) });
         } else if (arg == "--block") {
             const std::optional<double> n = parseNumber(next());
             if (!n || *n < 1 || *n > 4096 || *n != std::floor(*n))
@@ -182,7 +182,7 @@ ResolvedValue resolve(const tinyhost::PluginInstance& plugin, const Assignment& 
         value = plugin.textToValue(*id, a.value);
     if (!value)
         fail("parameter \"" + a.parameter + "\" does not accept \"" + a.value + "\"");
-    return {*id, *value};
+    return { *id, *value };
 }
 
 void list(const tinyhost::ClapLibrary& library, const tinyhost::PluginInstance* plugin)
@@ -207,9 +207,9 @@ void list(const tinyhost::ClapLibrary& library, const tinyhost::PluginInstance* 
     std::printf("%4s  %-28s %-18s %12s %12s %12s  %s\n", "id", "name", "module", "min", "max", "default", "value");
     for (const tinyhost::ParameterInfo& p : parameters) {
         const double value = plugin->value(p.id).value_or(p.defaultValue);
-        std::printf("%4u  %-28s %-18s %12.6g %12.6g %12.6g  %s%s\n", p.id, p.name.c_str(), p.module.c_str(),
-                    p.minValue, p.maxValue, p.defaultValue, plugin->valueText(p.id, value).value_or("?").c_str(),
-                    (p.flags & CLAP_PARAM_IS_STEPPED) ? " (stepped)" : "");
+        std::printf("%4u  %-28s %-18s %12.6g %12.6g %12.6g  %s%s\n", p.id, p.name.c_str(), p.module.c_str(), p.minValue,
+            p.maxValue, p.defaultValue, plugin->valueText(p.id, value).value_or("?").c_str(),
+            (p.flags & CLAP_PARAM_IS_STEPPED) ? " (stepped)" : "");
     }
 }
 
@@ -231,7 +231,7 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& data)
 
 double threadCpuSeconds()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
@@ -263,8 +263,8 @@ int main(int argc, char** argv)
         fail(error);
     const uint32_t channels = input.channelCount();
     if (channels < 1 || channels > 2)
-        fail("only mono and stereo files are supported, " + options.input + " has " + std::to_string(channels) +
-             " channels");
+        fail("only mono and stereo files are supported, " + options.input + " has " + std::to_string(channels)
+            + " channels");
 
     // The speaker set follows the file: configuration 0 is mono, 1 stereo.
     if (const auto* configs = plugin->extension<clap_plugin_audio_ports_config>(CLAP_EXT_AUDIO_PORTS_CONFIG)) {
@@ -294,8 +294,9 @@ int main(int argc, char** argv)
     };
     std::vector<TimedValue> timed;
     for (const TimedAssignment& e : options.events)
-        timed.push_back({uint64_t(std::llround(e.seconds * input.sampleRate())), resolve(*plugin, e.assignment)});
-    std::stable_sort(timed.begin(), timed.end(), [](const TimedValue& a, const TimedValue& b) { return a.frame < b.frame; });
+        timed.push_back({ uint64_t(std::llround(e.seconds * input.sampleRate())), resolve(*plugin, e.assignment) });
+    std::stable_sort(
+        timed.begin(), timed.end(), [](const TimedValue& a, const TimedValue& b) { return a.frame < b.frame; });
 
     const uint64_t tailFrames = uint64_t(std::llround(options.tailSeconds * input.sampleRate()));
     const uint64_t totalFrames = input.frameCount() + tailFrames;
@@ -326,8 +327,8 @@ int main(int argc, char** argv)
                 inputs[c] = input.channel(c) + start;
                 outputs[c] = output.channel(c) + start;
             }
-            if (plugin->process(inputs.data(), channels, outputs.data(), channels, frames, in, out) ==
-                CLAP_PROCESS_ERROR) {
+            if (plugin->process(inputs.data(), channels, outputs.data(), channels, frames, in, out)
+                == CLAP_PROCESS_ERROR) {
                 tinyhost::Host::markAudioThread(false);
                 fail("the plug-in reported a processing error");
             }
@@ -349,8 +350,7 @@ int main(int argc, char** argv)
     const double audioSeconds = double(totalFrames) / input.sampleRate() * options.repeat;
     std::printf("%s: %.2f s of %u-channel audio at %u Hz in blocks of %u; process took %.3f CPU s "
                 "(%.4f CPU s per s of audio, %.1fx real time)\n",
-                options.output.c_str(), double(totalFrames) / input.sampleRate(), channels, input.sampleRate(),
-                options.block, cpuSeconds, cpuSeconds / audioSeconds,
-                cpuSeconds > 0 ? audioSeconds / cpuSeconds : 0.0);
+        options.output.c_str(), double(totalFrames) / input.sampleRate(), channels, input.sampleRate(), options.block,
+        cpuSeconds, cpuSeconds / audioSeconds, cpuSeconds > 0 ? audioSeconds / cpuSeconds : 0.0);
     return 0;
 }

@@ -13,14 +13,16 @@ struct GLXOffscreenContext::State
 };
 
 GLXOffscreenContext::GLXOffscreenContext(int width, int height)
-    : state_(std::make_unique<State>()), width_(width), height_(height)
+    : state_(std::make_unique<State>())
+    , width_(width)
+    , height_(height)
 {
     State& s = *state_;
     s.display = XOpenDisplay(nullptr);
     if (s.display == nullptr)
         return;
-    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                              GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DOUBLEBUFFER, True, None};
+    const int attributes[] = { GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
+        GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DOUBLEBUFFER, True, None };
     int count = 0;
     GLXFBConfig* configs = glXChooseFBConfig(s.display, DefaultScreen(s.display), attributes, &count);
     if (configs == nullptr || count == 0) {
@@ -28,7 +30,7 @@ GLXOffscreenContext::GLXOffscreenContext(int width, int height)
             XFree(configs);
         return;
     }
-    const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
+    const int pbufferAttributes[] = { GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None };
     s.pbuffer = glXCreatePbuffer(s.display, configs[0], pbufferAttributes);
     s.context = glXCreateNewContext(s.display, configs[0], GLX_RGBA_TYPE, nullptr, True);
     XFree(configs);

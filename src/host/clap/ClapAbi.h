@@ -27,7 +27,7 @@ using clap_version_t = clap_version;
 inline constexpr uint32_t CLAP_VERSION_MAJOR = 1;
 inline constexpr uint32_t CLAP_VERSION_MINOR = 2;
 inline constexpr uint32_t CLAP_VERSION_REVISION = 5;
-inline constexpr clap_version_t CLAP_VERSION = {CLAP_VERSION_MAJOR, CLAP_VERSION_MINOR, CLAP_VERSION_REVISION};
+inline constexpr clap_version_t CLAP_VERSION = { CLAP_VERSION_MAJOR, CLAP_VERSION_MINOR, CLAP_VERSION_REVISION };
 
 // Versions 0.x were development releases and are not binary compatible.
 inline constexpr bool clap_version_is_compatible(clap_version_t v)
@@ -73,8 +73,8 @@ using clap_universal_plugin_id_t = clap_universal_plugin_id;
 
 struct clap_event_header
 {
-    uint32_t size;     // of the whole event, header included
-    uint32_t time;     // sample offset within the process block
+    uint32_t size; // of the whole event, header included
+    uint32_t time; // sample offset within the process block
     uint16_t space_id; // CLAP_CORE_EVENT_SPACE_ID for the events below
     uint16_t type;
     uint32_t flags; // clap_event_flags
@@ -113,20 +113,20 @@ struct clap_event_note
     int32_t note_id;
     int16_t port_index;
     int16_t channel; // 0..15
-    int16_t key;     // 0..127
+    int16_t key; // 0..127
     double velocity; // 0..1
 };
 using clap_event_note_t = clap_event_note;
 
 enum : int32_t
 {
-    CLAP_NOTE_EXPRESSION_VOLUME = 0,     // linear gain, 0 to 4
-    CLAP_NOTE_EXPRESSION_PAN = 1,        // 0 left, 0.5 centre, 1 right
-    CLAP_NOTE_EXPRESSION_TUNING = 2,     // semitones, -120 to 120
-    CLAP_NOTE_EXPRESSION_VIBRATO = 3,    // 0..1
+    CLAP_NOTE_EXPRESSION_VOLUME = 0, // linear gain, 0 to 4
+    CLAP_NOTE_EXPRESSION_PAN = 1, // 0 left, 0.5 centre, 1 right
+    CLAP_NOTE_EXPRESSION_TUNING = 2, // semitones, -120 to 120
+    CLAP_NOTE_EXPRESSION_VIBRATO = 3, // 0..1
     CLAP_NOTE_EXPRESSION_EXPRESSION = 4, // 0..1
     CLAP_NOTE_EXPRESSION_BRIGHTNESS = 5, // 0..1
-    CLAP_NOTE_EXPRESSION_PRESSURE = 6,   // 0..1
+    CLAP_NOTE_EXPRESSION_PRESSURE = 6, // 0..1
 };
 using clap_note_expression = int32_t;
 
@@ -193,7 +193,7 @@ struct clap_event_transport
     uint32_t flags; // clap_transport_flags
     clap_beattime song_pos_beats;
     clap_sectime song_pos_seconds;
-    double tempo;     // beats per minute
+    double tempo; // beats per minute
     double tempo_inc; // tempo change per sample until the next transport event
     clap_beattime loop_start_beats;
     clap_beattime loop_end_beats;
@@ -253,10 +253,10 @@ using clap_output_events_t = clap_output_events;
 
 struct clap_audio_buffer
 {
-    float** data32;  // either data32 or data64 is set
+    float** data32; // either data32 or data64 is set
     double** data64;
     uint32_t channel_count;
-    uint32_t latency;       // of this buffer, in samples
+    uint32_t latency; // of this buffer, in samples
     uint64_t constant_mask; // bit n set: channel n holds one value for the whole block
 };
 using clap_audio_buffer_t = clap_audio_buffer;
@@ -314,9 +314,9 @@ struct clap_host
     const char* url;
     const char* version;
     const void* (*get_extension)(const clap_host* host, const char* extension_id); // [thread-safe]
-    void (*request_restart)(const clap_host* host);                                 // [thread-safe]
-    void (*request_process)(const clap_host* host);                                 // [thread-safe]
-    void (*request_callback)(const clap_host* host);                                // [thread-safe]
+    void (*request_restart)(const clap_host* host); // [thread-safe]
+    void (*request_process)(const clap_host* host); // [thread-safe]
+    void (*request_callback)(const clap_host* host); // [thread-safe]
 };
 using clap_host_t = clap_host;
 
@@ -352,17 +352,17 @@ struct clap_plugin
 {
     const clap_plugin_descriptor_t* desc;
     void* plugin_data;
-    bool (*init)(const clap_plugin* plugin);                                    // [main-thread]
-    void (*destroy)(const clap_plugin* plugin);                                 // [main-thread]
+    bool (*init)(const clap_plugin* plugin); // [main-thread]
+    void (*destroy)(const clap_plugin* plugin); // [main-thread]
     bool (*activate)(const clap_plugin* plugin, double sample_rate, uint32_t min_frames_count,
-                     uint32_t max_frames_count);                                // [main-thread]
-    void (*deactivate)(const clap_plugin* plugin);                              // [main-thread]
-    bool (*start_processing)(const clap_plugin* plugin);                        // [audio-thread]
-    void (*stop_processing)(const clap_plugin* plugin);                         // [audio-thread]
-    void (*reset)(const clap_plugin* plugin);                                   // [audio-thread]
+        uint32_t max_frames_count); // [main-thread]
+    void (*deactivate)(const clap_plugin* plugin); // [main-thread]
+    bool (*start_processing)(const clap_plugin* plugin); // [audio-thread]
+    void (*stop_processing)(const clap_plugin* plugin); // [audio-thread]
+    void (*reset)(const clap_plugin* plugin); // [audio-thread]
     clap_process_status (*process)(const clap_plugin* plugin, const clap_process_t* process); // [audio-thread]
-    const void* (*get_extension)(const clap_plugin* plugin, const char* id);   // [thread-safe]
-    void (*on_main_thread)(const clap_plugin* plugin);                          // [main-thread]
+    const void* (*get_extension)(const clap_plugin* plugin, const char* id); // [thread-safe]
+    void (*on_main_thread)(const clap_plugin* plugin); // [main-thread]
 };
 using clap_plugin_t = clap_plugin;
 
@@ -384,8 +384,8 @@ struct clap_plugin_factory
 {
     uint32_t (*get_plugin_count)(const clap_plugin_factory* factory);
     const clap_plugin_descriptor_t* (*get_plugin_descriptor)(const clap_plugin_factory* factory, uint32_t index);
-    const clap_plugin_t* (*create_plugin)(const clap_plugin_factory* factory, const clap_host_t* host,
-                                          const char* plugin_id);
+    const clap_plugin_t* (*create_plugin)(
+        const clap_plugin_factory* factory, const clap_host_t* host, const char* plugin_id);
 };
 using clap_plugin_factory_t = clap_plugin_factory;
 
@@ -414,28 +414,27 @@ enum : uint32_t
 struct clap_preset_discovery_metadata_receiver
 {
     void* receiver_data;
-    void (*on_error)(const clap_preset_discovery_metadata_receiver* receiver, int32_t os_error,
-                     const char* error_message);
-    bool (*begin_preset)(const clap_preset_discovery_metadata_receiver* receiver, const char* name,
-                         const char* load_key);
-    void (*add_plugin_id)(const clap_preset_discovery_metadata_receiver* receiver,
-                          const clap_universal_plugin_id_t* plugin_id);
+    void (*on_error)(
+        const clap_preset_discovery_metadata_receiver* receiver, int32_t os_error, const char* error_message);
+    bool (*begin_preset)(
+        const clap_preset_discovery_metadata_receiver* receiver, const char* name, const char* load_key);
+    void (*add_plugin_id)(
+        const clap_preset_discovery_metadata_receiver* receiver, const clap_universal_plugin_id_t* plugin_id);
     void (*set_soundpack_id)(const clap_preset_discovery_metadata_receiver* receiver, const char* soundpack_id);
     void (*set_flags)(const clap_preset_discovery_metadata_receiver* receiver, uint32_t flags);
     void (*add_creator)(const clap_preset_discovery_metadata_receiver* receiver, const char* creator);
     void (*set_description)(const clap_preset_discovery_metadata_receiver* receiver, const char* description);
-    void (*set_timestamps)(const clap_preset_discovery_metadata_receiver* receiver,
-                           clap_timestamp creation_time, clap_timestamp modification_time);
+    void (*set_timestamps)(const clap_preset_discovery_metadata_receiver* receiver, clap_timestamp creation_time,
+        clap_timestamp modification_time);
     void (*add_feature)(const clap_preset_discovery_metadata_receiver* receiver, const char* feature);
-    void (*add_extra_info)(const clap_preset_discovery_metadata_receiver* receiver, const char* key,
-                           const char* value);
+    void (*add_extra_info)(const clap_preset_discovery_metadata_receiver* receiver, const char* key, const char* value);
 };
 using clap_preset_discovery_metadata_receiver_t = clap_preset_discovery_metadata_receiver;
 
 struct clap_preset_discovery_filetype
 {
     const char* name;
-    const char* description;    // may be null
+    const char* description; // may be null
     const char* file_extension; // without the dot; empty or null matches every file
 };
 using clap_preset_discovery_filetype_t = clap_preset_discovery_filetype;
@@ -444,7 +443,7 @@ struct clap_preset_discovery_location
 {
     uint32_t flags;
     const char* name;
-    uint32_t kind;        // clap_preset_discovery_location_kind
+    uint32_t kind; // clap_preset_discovery_location_kind
     const char* location; // a path for FILE, null for PLUGIN
 };
 using clap_preset_discovery_location_t = clap_preset_discovery_location;
@@ -477,8 +476,8 @@ struct clap_preset_discovery_provider
     void* provider_data;
     bool (*init)(const clap_preset_discovery_provider* provider);
     void (*destroy)(const clap_preset_discovery_provider* provider);
-    bool (*get_metadata)(const clap_preset_discovery_provider* provider, uint32_t location_kind,
-                         const char* location, const clap_preset_discovery_metadata_receiver_t* metadata_receiver);
+    bool (*get_metadata)(const clap_preset_discovery_provider* provider, uint32_t location_kind, const char* location,
+        const clap_preset_discovery_metadata_receiver_t* metadata_receiver);
     const void* (*get_extension)(const clap_preset_discovery_provider* provider, const char* extension_id);
 };
 using clap_preset_discovery_provider_t = clap_preset_discovery_provider;
@@ -492,12 +491,12 @@ struct clap_preset_discovery_indexer
     const char* url;
     const char* version;
     void* indexer_data;
-    bool (*declare_filetype)(const clap_preset_discovery_indexer* indexer,
-                             const clap_preset_discovery_filetype_t* filetype);
-    bool (*declare_location)(const clap_preset_discovery_indexer* indexer,
-                             const clap_preset_discovery_location_t* location);
-    bool (*declare_soundpack)(const clap_preset_discovery_indexer* indexer,
-                              const clap_preset_discovery_soundpack_t* soundpack);
+    bool (*declare_filetype)(
+        const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_filetype_t* filetype);
+    bool (*declare_location)(
+        const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_location_t* location);
+    bool (*declare_soundpack)(
+        const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_soundpack_t* soundpack);
     const void* (*get_extension)(const clap_preset_discovery_indexer* indexer, const char* extension_id);
 };
 using clap_preset_discovery_indexer_t = clap_preset_discovery_indexer;
@@ -505,11 +504,10 @@ using clap_preset_discovery_indexer_t = clap_preset_discovery_indexer;
 struct clap_preset_discovery_factory
 {
     uint32_t (*count)(const clap_preset_discovery_factory* factory);
-    const clap_preset_discovery_provider_descriptor_t* (*get_descriptor)(const clap_preset_discovery_factory* factory,
-                                                                         uint32_t index);
+    const clap_preset_discovery_provider_descriptor_t* (*get_descriptor)(
+        const clap_preset_discovery_factory* factory, uint32_t index);
     const clap_preset_discovery_provider_t* (*create)(const clap_preset_discovery_factory* factory,
-                                                      const clap_preset_discovery_indexer_t* indexer,
-                                                      const char* provider_id);
+        const clap_preset_discovery_indexer_t* indexer, const char* provider_id);
 };
 using clap_preset_discovery_factory_t = clap_preset_discovery_factory;
 
@@ -543,8 +541,9 @@ using clap_audio_port_info_t = clap_audio_port_info;
 
 struct clap_plugin_audio_ports
 {
-    uint32_t (*count)(const clap_plugin_t* plugin, bool is_input);                                    // [main-thread]
-    bool (*get)(const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_audio_port_info_t* info); // [main-thread]
+    uint32_t (*count)(const clap_plugin_t* plugin, bool is_input); // [main-thread]
+    bool (*get)(
+        const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_audio_port_info_t* info); // [main-thread]
 };
 using clap_plugin_audio_ports_t = clap_plugin_audio_ports;
 
@@ -589,7 +588,7 @@ using clap_audio_ports_config_t = clap_audio_ports_config;
 
 struct clap_plugin_audio_ports_config
 {
-    uint32_t (*count)(const clap_plugin_t* plugin);                                              // [main-thread]
+    uint32_t (*count)(const clap_plugin_t* plugin); // [main-thread]
     bool (*get)(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_config_t* config); // [main-thread]
     bool (*select)(const clap_plugin_t* plugin, clap_id config_id); // [main-thread, plug-in deactivated]
 };
@@ -599,7 +598,7 @@ struct clap_plugin_audio_ports_config_info
 {
     clap_id (*current_config)(const clap_plugin_t* plugin);
     bool (*get)(const clap_plugin_t* plugin, clap_id config_id, uint32_t port_index, bool is_input,
-                clap_audio_port_info_t* info);
+        clap_audio_port_info_t* info);
 };
 using clap_plugin_audio_ports_config_info_t = clap_plugin_audio_ports_config_info;
 
@@ -633,8 +632,9 @@ using clap_note_port_info_t = clap_note_port_info;
 
 struct clap_plugin_note_ports
 {
-    uint32_t (*count)(const clap_plugin_t* plugin, bool is_input);                                   // [main-thread]
-    bool (*get)(const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_note_port_info_t* info); // [main-thread]
+    uint32_t (*count)(const clap_plugin_t* plugin, bool is_input); // [main-thread]
+    bool (*get)(
+        const clap_plugin_t* plugin, uint32_t index, bool is_input, clap_note_port_info_t* info); // [main-thread]
 };
 using clap_plugin_note_ports_t = clap_plugin_note_ports;
 
@@ -693,13 +693,13 @@ using clap_param_info_t = clap_param_info;
 
 struct clap_plugin_params
 {
-    uint32_t (*count)(const clap_plugin_t* plugin);                                                   // [main-thread]
+    uint32_t (*count)(const clap_plugin_t* plugin); // [main-thread]
     bool (*get_info)(const clap_plugin_t* plugin, uint32_t param_index, clap_param_info_t* param_info); // [main-thread]
-    bool (*get_value)(const clap_plugin_t* plugin, clap_id param_id, double* out_value);             // [main-thread]
+    bool (*get_value)(const clap_plugin_t* plugin, clap_id param_id, double* out_value); // [main-thread]
     bool (*value_to_text)(const clap_plugin_t* plugin, clap_id param_id, double value, char* out_buffer,
-                          uint32_t out_buffer_capacity);                                             // [main-thread]
+        uint32_t out_buffer_capacity); // [main-thread]
     bool (*text_to_value)(const clap_plugin_t* plugin, clap_id param_id, const char* param_value_text,
-                          double* out_value);                                                        // [main-thread]
+        double* out_value); // [main-thread]
     // [active ? audio-thread : main-thread]
     void (*flush)(const clap_plugin_t* plugin, const clap_input_events_t* in, const clap_output_events_t* out);
 };
@@ -724,9 +724,9 @@ using clap_param_clear_flags = uint32_t;
 
 struct clap_host_params
 {
-    void (*rescan)(const clap_host_t* host, clap_param_rescan_flags flags);               // [main-thread]
+    void (*rescan)(const clap_host_t* host, clap_param_rescan_flags flags); // [main-thread]
     void (*clear)(const clap_host_t* host, clap_id param_id, clap_param_clear_flags flags); // [main-thread]
-    void (*request_flush)(const clap_host_t* host);                                        // [thread-safe]
+    void (*request_flush)(const clap_host_t* host); // [thread-safe]
 };
 using clap_host_params_t = clap_host_params;
 
@@ -837,11 +837,11 @@ using clap_plugin_gui_t = clap_plugin_gui;
 
 struct clap_host_gui
 {
-    void (*resize_hints_changed)(const clap_host_t* host);                          // [thread-safe]
+    void (*resize_hints_changed)(const clap_host_t* host); // [thread-safe]
     bool (*request_resize)(const clap_host_t* host, uint32_t width, uint32_t height); // [thread-safe]
-    bool (*request_show)(const clap_host_t* host);                                  // [thread-safe]
-    bool (*request_hide)(const clap_host_t* host);                                  // [thread-safe]
-    void (*closed)(const clap_host_t* host, bool was_destroyed);                    // [thread-safe]
+    bool (*request_show)(const clap_host_t* host); // [thread-safe]
+    bool (*request_hide)(const clap_host_t* host); // [thread-safe]
+    void (*closed)(const clap_host_t* host, bool was_destroyed); // [thread-safe]
 };
 using clap_host_gui_t = clap_host_gui;
 
@@ -854,8 +854,8 @@ inline constexpr char CLAP_EXT_PRESET_LOAD_COMPAT[] = "clap.preset-load.draft/2"
 struct clap_plugin_preset_load
 {
     // [main-thread]
-    bool (*from_location)(const clap_plugin_t* plugin, uint32_t location_kind, const char* location,
-                          const char* load_key);
+    bool (*from_location)(
+        const clap_plugin_t* plugin, uint32_t location_kind, const char* location, const char* load_key);
 };
 using clap_plugin_preset_load_t = clap_plugin_preset_load;
 
@@ -863,7 +863,7 @@ struct clap_host_preset_load
 {
     // [main-thread]
     void (*on_error)(const clap_host_t* host, uint32_t location_kind, const char* location, const char* load_key,
-                     int32_t os_error, const char* msg);
+        int32_t os_error, const char* msg);
     // [main-thread]
     void (*loaded)(const clap_host_t* host, uint32_t location_kind, const char* location, const char* load_key);
 };
@@ -948,10 +948,10 @@ enum : uint64_t
 
 struct clap_project_location_element
 {
-    uint64_t flags;      // CLAP_PROJECT_LOCATION_HAS_*
-    uint32_t kind;       // CLAP_PROJECT_LOCATION_PROJECT ... NESTED_DEVICE_CHAIN
+    uint64_t flags; // CLAP_PROJECT_LOCATION_HAS_*
+    uint32_t kind; // CLAP_PROJECT_LOCATION_PROJECT ... NESTED_DEVICE_CHAIN
     uint32_t track_kind; // for track elements
-    uint32_t index;      // within the parent, valid with CLAP_PROJECT_LOCATION_HAS_INDEX
+    uint32_t index; // within the parent, valid with CLAP_PROJECT_LOCATION_HAS_INDEX
     char id[CLAP_PATH_SIZE];
     char name[CLAP_NAME_SIZE];
     clap_color_t color; // valid with CLAP_PROJECT_LOCATION_HAS_COLOR
@@ -983,7 +983,7 @@ inline constexpr char CLAP_EXT_THREAD_CHECK[] = "clap.thread-check";
 
 struct clap_host_thread_check
 {
-    bool (*is_main_thread)(const clap_host_t* host);  // [thread-safe]
+    bool (*is_main_thread)(const clap_host_t* host); // [thread-safe]
     bool (*is_audio_thread)(const clap_host_t* host); // [thread-safe]
 };
 using clap_host_thread_check_t = clap_host_thread_check;
@@ -1006,12 +1006,12 @@ using clap_context_menu_target_t = clap_context_menu_target;
 
 enum : uint32_t
 {
-    CLAP_CONTEXT_MENU_ITEM_ENTRY = 0,         // clap_context_menu_entry
-    CLAP_CONTEXT_MENU_ITEM_CHECK_ENTRY = 1,   // clap_context_menu_check_entry
-    CLAP_CONTEXT_MENU_ITEM_SEPARATOR = 2,     // no data
+    CLAP_CONTEXT_MENU_ITEM_ENTRY = 0, // clap_context_menu_entry
+    CLAP_CONTEXT_MENU_ITEM_CHECK_ENTRY = 1, // clap_context_menu_check_entry
+    CLAP_CONTEXT_MENU_ITEM_SEPARATOR = 2, // no data
     CLAP_CONTEXT_MENU_ITEM_BEGIN_SUBMENU = 3, // clap_context_menu_submenu
-    CLAP_CONTEXT_MENU_ITEM_END_SUBMENU = 4,   // no data
-    CLAP_CONTEXT_MENU_ITEM_TITLE = 5,         // clap_context_menu_item_title
+    CLAP_CONTEXT_MENU_ITEM_END_SUBMENU = 4, // no data
+    CLAP_CONTEXT_MENU_ITEM_TITLE = 5, // clap_context_menu_item_title
 };
 using clap_context_menu_item_kind_t = uint32_t;
 
@@ -1049,8 +1049,8 @@ using clap_context_menu_submenu_t = clap_context_menu_submenu;
 struct clap_context_menu_builder
 {
     void* ctx;
-    bool (*add_item)(const clap_context_menu_builder* builder, clap_context_menu_item_kind_t item_kind,
-                     const void* item_data);
+    bool (*add_item)(
+        const clap_context_menu_builder* builder, clap_context_menu_item_kind_t item_kind, const void* item_data);
     bool (*supports)(const clap_context_menu_builder* builder, clap_context_menu_item_kind_t item_kind);
 };
 using clap_context_menu_builder_t = clap_context_menu_builder;
@@ -1058,19 +1058,21 @@ using clap_context_menu_builder_t = clap_context_menu_builder;
 struct clap_plugin_context_menu
 {
     bool (*populate)(const clap_plugin_t* plugin, const clap_context_menu_target_t* target,
-                     const clap_context_menu_builder_t* builder);                                   // [main-thread]
-    bool (*perform)(const clap_plugin_t* plugin, const clap_context_menu_target_t* target, clap_id action_id); // [main-thread]
+        const clap_context_menu_builder_t* builder); // [main-thread]
+    bool (*perform)(
+        const clap_plugin_t* plugin, const clap_context_menu_target_t* target, clap_id action_id); // [main-thread]
 };
 using clap_plugin_context_menu_t = clap_plugin_context_menu;
 
 struct clap_host_context_menu
 {
     bool (*populate)(const clap_host_t* host, const clap_context_menu_target_t* target,
-                     const clap_context_menu_builder_t* builder);                                 // [main-thread]
-    bool (*perform)(const clap_host_t* host, const clap_context_menu_target_t* target, clap_id action_id); // [main-thread]
-    bool (*can_popup)(const clap_host_t* host);                                                     // [main-thread]
-    bool (*popup)(const clap_host_t* host, const clap_context_menu_target_t* target, int32_t screen_index,
-                  int32_t x, int32_t y);                                                            // [main-thread]
+        const clap_context_menu_builder_t* builder); // [main-thread]
+    bool (*perform)(
+        const clap_host_t* host, const clap_context_menu_target_t* target, clap_id action_id); // [main-thread]
+    bool (*can_popup)(const clap_host_t* host); // [main-thread]
+    bool (*popup)(const clap_host_t* host, const clap_context_menu_target_t* target, int32_t screen_index, int32_t x,
+        int32_t y); // [main-thread]
 };
 using clap_host_context_menu_t = clap_host_context_menu;
 
@@ -1085,7 +1087,7 @@ using clap_plugin_timer_support_t = clap_plugin_timer_support;
 struct clap_host_timer_support
 {
     bool (*register_timer)(const clap_host_t* host, uint32_t period_ms, clap_id* timer_id); // [main-thread]
-    bool (*unregister_timer)(const clap_host_t* host, clap_id timer_id);                   // [main-thread]
+    bool (*unregister_timer)(const clap_host_t* host, clap_id timer_id); // [main-thread]
 };
 using clap_host_timer_support_t = clap_host_timer_support;
 
@@ -1108,8 +1110,8 @@ using clap_plugin_posix_fd_support_t = clap_plugin_posix_fd_support;
 struct clap_host_posix_fd_support
 {
     bool (*register_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags); // [main-thread]
-    bool (*modify_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags);   // [main-thread]
-    bool (*unregister_fd)(const clap_host_t* host, int fd);                            // [main-thread]
+    bool (*modify_fd)(const clap_host_t* host, int fd, clap_posix_fd_flags_t flags); // [main-thread]
+    bool (*unregister_fd)(const clap_host_t* host, int fd); // [main-thread]
 };
 using clap_host_posix_fd_support_t = clap_host_posix_fd_support;
 

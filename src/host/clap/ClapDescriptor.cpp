@@ -13,14 +13,22 @@ constexpr char kWebsiteUrl[] = VERRO_WEBSITE_URL;
 const char* typeFeature(PluginType type)
 {
     switch (type) {
-    case PluginType::Filter: return CLAP_PLUGIN_FEATURE_FILTER;
-    case PluginType::Delay: return CLAP_PLUGIN_FEATURE_DELAY;
-    case PluginType::Compressor: return CLAP_PLUGIN_FEATURE_COMPRESSOR;
-    case PluginType::Equalizer: return CLAP_PLUGIN_FEATURE_EQUALIZER;
-    case PluginType::Distortion: return CLAP_PLUGIN_FEATURE_DISTORTION;
-    case PluginType::Analyzer: return CLAP_PLUGIN_FEATURE_ANALYZER;
-    case PluginType::Reverb: return CLAP_PLUGIN_FEATURE_REVERB;
-    case PluginType::Instrument: break;
+    case PluginType::Filter:
+        return CLAP_PLUGIN_FEATURE_FILTER;
+    case PluginType::Delay:
+        return CLAP_PLUGIN_FEATURE_DELAY;
+    case PluginType::Compressor:
+        return CLAP_PLUGIN_FEATURE_COMPRESSOR;
+    case PluginType::Equalizer:
+        return CLAP_PLUGIN_FEATURE_EQUALIZER;
+    case PluginType::Distortion:
+        return CLAP_PLUGIN_FEATURE_DISTORTION;
+    case PluginType::Analyzer:
+        return CLAP_PLUGIN_FEATURE_ANALYZER;
+    case PluginType::Reverb:
+        return CLAP_PLUGIN_FEATURE_REVERB;
+    case PluginType::Instrument:
+        break;
     }
     return nullptr;
 }
@@ -58,8 +66,8 @@ std::unique_ptr<ClapDescriptor> ClapDescriptor::build(const GenericPluginInfo& i
     if (info.hasFlag(GenericPluginInfo::DiscoveryIdentifier))
         d.pluginId = d.providerId;
 
-    d.features.push_back(info.type == PluginType::Instrument ? CLAP_PLUGIN_FEATURE_INSTRUMENT
-                                                             : CLAP_PLUGIN_FEATURE_AUDIO_EFFECT);
+    d.features.push_back(
+        info.type == PluginType::Instrument ? CLAP_PLUGIN_FEATURE_INSTRUMENT : CLAP_PLUGIN_FEATURE_AUDIO_EFFECT);
     if (const char* feature = typeFeature(info.type))
         d.features.push_back(feature);
     d.features.push_back(nullptr);

@@ -25,8 +25,8 @@ struct ClapDescriptor
     std::string providerName;
     std::vector<const char*> features; // null-terminated
 
-    clap_plugin_descriptor plugin{};
-    clap_preset_discovery_provider_descriptor provider{};
+    clap_plugin_descriptor plugin {};
+    clap_preset_discovery_provider_descriptor provider {};
 
     // [main-thread] The block for a product record and its version.
     static std::unique_ptr<ClapDescriptor> build(const GenericPluginInfo& info, const VersionInfo& version);

@@ -12,9 +12,9 @@
 
 namespace {
 
-std::mutex gMutex;                                  // serialises init and deinit
-int gInitCount = 0;                                 // guarded by gMutex
-std::atomic<ClapDescriptor*> gDescriptor{nullptr}; // written under gMutex, read anywhere
+std::mutex gMutex; // serialises init and deinit
+int gInitCount = 0; // guarded by gMutex
+std::atomic<ClapDescriptor*> gDescriptor { nullptr }; // written under gMutex, read anywhere
 
 } // namespace
 
@@ -57,8 +57,8 @@ const void* ClapEntry::getFactory(const char* factoryId)
         return nullptr;
     if (std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) == 0)
         return clapPluginFactory();
-    if (std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0 ||
-        std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)
+    if (std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0
+        || std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)
         return clapPresetDiscoveryFactory();
     return nullptr;
 }

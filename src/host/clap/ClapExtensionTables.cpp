@@ -4,15 +4,24 @@
 
 namespace {
 
-ClapPluginAdapter& self(const clap_plugin_t* plugin) { return *static_cast<ClapPluginAdapter*>(plugin->plugin_data); }
+ClapPluginAdapter& self(const clap_plugin_t* plugin)
+{
+    return *static_cast<ClapPluginAdapter*>(plugin->plugin_data);
+}
 
 // Parameters.
-uint32_t paramsCount(const clap_plugin_t* p) { return self(p).parameterCount(); }
+uint32_t paramsCount(const clap_plugin_t* p)
+{
+    return self(p).parameterCount();
+}
 bool paramsGetInfo(const clap_plugin_t* p, uint32_t index, clap_param_info_t* info)
 {
     return self(p).parameterInfo(index, info);
 }
-bool paramsGetValue(const clap_plugin_t* p, clap_id id, double* value) { return self(p).parameterValue(id, value); }
+bool paramsGetValue(const clap_plugin_t* p, clap_id id, double* value)
+{
+    return self(p).parameterValue(id, value);
+}
 bool paramsValueToText(const clap_plugin_t* p, clap_id id, double value, char* buffer, uint32_t capacity)
 {
     return self(p).valueToText(id, value, buffer, capacity);
@@ -27,31 +36,58 @@ void paramsFlush(const clap_plugin_t* p, const clap_input_events_t* in, const cl
 }
 
 // State.
-bool stateSave(const clap_plugin_t* p, const clap_ostream_t* stream) { return self(p).saveState(stream); }
-bool stateLoad(const clap_plugin_t* p, const clap_istream_t* stream) { return self(p).loadState(stream); }
+bool stateSave(const clap_plugin_t* p, const clap_ostream_t* stream)
+{
+    return self(p).saveState(stream);
+}
+bool stateLoad(const clap_plugin_t* p, const clap_istream_t* stream)
+{
+    return self(p).loadState(stream);
+}
 
 // Ports.
-uint32_t audioPortsCount(const clap_plugin_t* p, bool isInput) { return self(p).audioPortCount(isInput); }
+uint32_t audioPortsCount(const clap_plugin_t* p, bool isInput)
+{
+    return self(p).audioPortCount(isInput);
+}
 bool audioPortsGet(const clap_plugin_t* p, uint32_t index, bool isInput, clap_audio_port_info_t* info)
 {
     return self(p).audioPortInfo(index, isInput, info);
 }
-uint32_t configCount(const clap_plugin_t* p) { return self(p).configurationCount(); }
+uint32_t configCount(const clap_plugin_t* p)
+{
+    return self(p).configurationCount();
+}
 bool configGet(const clap_plugin_t* p, uint32_t index, clap_audio_ports_config_t* config)
 {
     return self(p).configurationInfo(index, config);
 }
-bool configSelect(const clap_plugin_t* p, clap_id id) { return self(p).selectConfiguration(id); }
-uint32_t notePortsCount(const clap_plugin_t* p, bool isInput) { return self(p).notePortCount(isInput); }
+bool configSelect(const clap_plugin_t* p, clap_id id)
+{
+    return self(p).selectConfiguration(id);
+}
+uint32_t notePortsCount(const clap_plugin_t* p, bool isInput)
+{
+    return self(p).notePortCount(isInput);
+}
 bool notePortsGet(const clap_plugin_t* p, uint32_t index, bool isInput, clap_note_port_info_t* info)
 {
     return self(p).notePortInfo(index, isInput, info);
 }
 
 // Host information and the rest.
-uint32_t latencyGet(const clap_plugin_t* p) { return self(p).latency(); }
-uint32_t tailGet(const clap_plugin_t* p) { return self(p).tail(); }
-void trackInfoChanged(const clap_plugin_t* p) { self(p).trackInfoChanged(); }
+uint32_t latencyGet(const clap_plugin_t* p)
+{
+    return self(p).latency();
+}
+uint32_t tailGet(const clap_plugin_t* p)
+{
+    return self(p).tail();
+}
+void trackInfoChanged(const clap_plugin_t* p)
+{
+    self(p).trackInfoChanged();
+}
 void projectLocationSet(const clap_plugin_t* p, const clap_project_location_element_t* path, uint32_t count)
 {
     self(p).setProjectLocation(path, count);
@@ -60,23 +96,26 @@ bool presetLoadFromLocation(const clap_plugin_t* p, uint32_t kind, const char* l
 {
     return self(p).loadPresetFromLocation(kind, location, loadKey);
 }
-double gainAdjustmentGet(const clap_plugin_t* p) { return self(p).gainAdjustment(); }
+double gainAdjustmentGet(const clap_plugin_t* p)
+{
+    return self(p).gainAdjustment();
+}
 
 } // namespace
 
 namespace ClapExtensionTables {
 
-const clap_plugin_params_t params = {paramsCount,       paramsGetInfo,     paramsGetValue,
-                                     paramsValueToText, paramsTextToValue, paramsFlush};
-const clap_plugin_state_t state = {stateSave, stateLoad};
-const clap_plugin_audio_ports_t audioPorts = {audioPortsCount, audioPortsGet};
-const clap_plugin_audio_ports_config_t audioPortsConfig = {configCount, configGet, configSelect};
-const clap_plugin_note_ports_t notePorts = {notePortsCount, notePortsGet};
-const clap_plugin_latency_t latency = {latencyGet};
-const clap_plugin_tail_t tail = {tailGet};
-const clap_plugin_track_info_t trackInfo = {trackInfoChanged};
-const clap_plugin_project_location_t projectLocation = {projectLocationSet};
-const clap_plugin_preset_load_t presetLoad = {presetLoadFromLocation};
-const clap_plugin_gain_adjustment_metering_t gainAdjustmentMetering = {gainAdjustmentGet};
+const clap_plugin_params_t params
+    = { paramsCount, paramsGetInfo, paramsGetValue, paramsValueToText, paramsTextToValue, paramsFlush };
+const clap_plugin_state_t state = { stateSave, stateLoad };
+const clap_plugin_audio_ports_t audioPorts = { audioPortsCount, audioPortsGet };
+const clap_plugin_audio_ports_config_t audioPortsConfig = { configCount, configGet, configSelect };
+const clap_plugin_note_ports_t notePorts = { notePortsCount, notePortsGet };
+const clap_plugin_latency_t latency = { latencyGet };
+const clap_plugin_tail_t tail = { tailGet };
+const clap_plugin_track_info_t trackInfo = { trackInfoChanged };
+const clap_plugin_project_location_t projectLocation = { projectLocationSet };
+const clap_plugin_preset_load_t presetLoad = { presetLoadFromLocation };
+const clap_plugin_gain_adjustment_metering_t gainAdjustmentMetering = { gainAdjustmentGet };
 
 } // namespace ClapExtensionTables

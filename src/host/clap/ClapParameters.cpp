@@ -39,7 +39,7 @@ bool ClapPluginAdapter::parameterInfo(uint32_t index, clap_param_info_t* info) c
     if (!core_ || info == nullptr || index >= parameterCount())
         return false;
     const AbstractPluginParameter& parameter = *core_->parameter(static_cast<int>(index));
-    *info = clap_param_info_t{};
+    *info = clap_param_info_t {};
     info->id = index;
     info->flags = 0;
     if (parameter.isAutomatable())
@@ -68,8 +68,7 @@ bool ClapPluginAdapter::valueToText(clap_id id, double value, char* buffer, uint
     if (!core_ || buffer == nullptr || capacity == 0 || id >= parameterCount() || std::isnan(value))
         return false;
     const AbstractPluginParameter& parameter = *core_->parameter(static_cast<int>(id));
-    const float plain
-        = static_cast<float>(std::clamp(value, double(parameter.minimum()), double(parameter.maximum())));
+    const float plain = static_cast<float>(std::clamp(value, double(parameter.minimum()), double(parameter.maximum())));
     try {
         copyText(parameter.valueText(plain), buffer, capacity);
         return true;

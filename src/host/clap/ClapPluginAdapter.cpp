@@ -16,35 +16,65 @@ namespace {
 
 constexpr float kRateEpsilon = 1.1920929e-7f;
 
-ClapPluginAdapter& self(const clap_plugin_t* plugin) { return *static_cast<ClapPluginAdapter*>(plugin->plugin_data); }
+ClapPluginAdapter& self(const clap_plugin_t* plugin)
+{
+    return *static_cast<ClapPluginAdapter*>(plugin->plugin_data);
+}
 
-bool pluginInit(const clap_plugin_t* plugin) { return self(plugin).init(); }
+bool pluginInit(const clap_plugin_t* plugin)
+{
+    return self(plugin).init();
+}
 
-void pluginDestroy(const clap_plugin_t* plugin) { delete &self(plugin); }
+void pluginDestroy(const clap_plugin_t* plugin)
+{
+    delete &self(plugin);
+}
 
 bool pluginActivate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrames, uint32_t maxFrames)
 {
     return self(plugin).activate(sampleRate, minFrames, maxFrames);
 }
 
-void pluginDeactivate(const clap_plugin_t* plugin) { self(plugin).deactivate(); }
+void pluginDeactivate(const clap_plugin_t* plugin)
+{
+    self(plugin).deactivate();
+}
 
-bool pluginStartProcessing(const clap_plugin_t* plugin) { return self(plugin).startProcessing(); }
+bool pluginStartProcessing(const clap_plugin_t* plugin)
+{
+    return self(plugin).startProcessing();
+}
 
-void pluginStopProcessing(const clap_plugin_t* plugin) { self(plugin).stopProcessing(); }
+void pluginStopProcessing(const clap_plugin_t* plugin)
+{
+    self(plugin).stopProcessing();
+}
 
-void pluginReset(const clap_plugin_t* plugin) { self(plugin).reset(); }
+void pluginReset(const clap_plugin_t* plugin)
+{
+    self(plugin).reset();
+}
 
 clap_process_status pluginProcess(const clap_plugin_t* plugin, const clap_process_t* process)
 {
     return self(plugin).process(process);
 }
 
-const void* pluginGetExtension(const clap_plugin_t* plugin, const char* id) { return self(plugin).extension(id); }
+const void* pluginGetExtension(const clap_plugin_t* plugin, const char* id)
+{
+    return self(plugin).extension(id);
+}
 
-void pluginOnMainThread(const clap_plugin_t* plugin) { self(plugin).onMainThread(); }
+void pluginOnMainThread(const clap_plugin_t* plugin)
+{
+    self(plugin).onMainThread();
+}
 
-bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool same(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
+}
 
 // [any-thread] The core posted a message: the host calls on_main_thread soon, which delivers it.
 void requestMainThreadCallback(void* context)
@@ -67,7 +97,8 @@ const clap_plugin* createClapPlugin(const clap_host* host)
     }
 }
 
-ClapPluginAdapter::ClapPluginAdapter(const clap_host_t* host) : host_(host)
+ClapPluginAdapter::ClapPluginAdapter(const clap_host_t* host)
+    : host_(host)
 {
     plugin_.desc = clapPluginDescriptor();
     plugin_.plugin_data = this;
@@ -156,7 +187,10 @@ bool ClapPluginAdapter::activate(double sampleRate, uint32_t minFrames, uint32_t
     return true;
 }
 
-void ClapPluginAdapter::deactivate() { active_ = false; }
+void ClapPluginAdapter::deactivate()
+{
+    active_ = false;
+}
 
 bool ClapPluginAdapter::startProcessing()
 {
@@ -167,7 +201,10 @@ bool ClapPluginAdapter::startProcessing()
     return true;
 }
 
-void ClapPluginAdapter::stopProcessing() { processing_.store(false, std::memory_order_relaxed); }
+void ClapPluginAdapter::stopProcessing()
+{
+    processing_.store(false, std::memory_order_relaxed);
+}
 
 void ClapPluginAdapter::reset()
 {
@@ -175,7 +212,10 @@ void ClapPluginAdapter::reset()
         processor_->reset();
 }
 
-void ClapPluginAdapter::onMainThread() { AsyncEventQueue::pumpAll(); }
+void ClapPluginAdapter::onMainThread()
+{
+    AsyncEventQueue::pumpAll();
+}
 
 const void* ClapPluginAdapter::extension(const char* id) const
 {
@@ -276,8 +316,8 @@ void ClapPluginAdapter::stateChanged(int kind)
             return;
         // A load the host asked for is confirmed by loadPresetFromLocation itself.
         if (!hostPresetLoadPending_ && hostPresetLoad_ != nullptr && hostPresetLoad_->loaded != nullptr)
-            hostPresetLoad_->loaded(host_, CLAP_PRESET_DISCOVERY_LOCATION_FILE, core_->presetState().path.c_str(),
-                                    nullptr);
+            hostPresetLoad_->loaded(
+                host_, CLAP_PRESET_DISCOVERY_LOCATION_FILE, core_->presetState().path.c_str(), nullptr);
         if (hostParams_->request_flush != nullptr)
             hostParams_->request_flush(host_);
     }

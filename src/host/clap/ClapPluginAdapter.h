@@ -37,15 +37,15 @@ public:
     static ClapPluginAdapter* from(const clap_plugin_t* plugin);
 
     // clap_plugin.
-    bool init();                                                         // [main-thread]
+    bool init(); // [main-thread]
     bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames); // [main-thread]
-    void deactivate();                                                   // [main-thread]
-    bool startProcessing();                                              // [audio-thread]
-    void stopProcessing();                                               // [audio-thread]
-    void reset();                                                        // [audio-thread]
-    clap_process_status process(const clap_process_t* process);          // [audio-thread]
-    const void* extension(const char* id) const;                         // [any-thread]
-    void onMainThread();                                                 // [main-thread]
+    void deactivate(); // [main-thread]
+    bool startProcessing(); // [audio-thread]
+    void stopProcessing(); // [audio-thread]
+    void reset(); // [audio-thread]
+    clap_process_status process(const clap_process_t* process); // [audio-thread]
+    const void* extension(const char* id) const; // [any-thread]
+    void onMainThread(); // [main-thread]
 
     // "clap.params".
     uint32_t parameterCount() const;
@@ -98,7 +98,12 @@ private:
     //  - Flush (params flush): no audio runs, so times mean nothing; every event is taken at time 0.
     //  - Trailing (after the last segment): parameter values stamped past the block still apply.
     // Events stamped before the block start are out of order and ignored (not in Flush).
-    enum class EventPass { Split, Flush, Trailing };
+    enum class EventPass
+    {
+        Split,
+        Flush,
+        Trailing
+    };
     // Reads input events from the current index on. Returns the end of the segment, `frames` when
     // no parameter event ends it.
     uint32_t readEvents(const clap_input_events_t* in, uint32_t frames, EventPass pass);
@@ -112,7 +117,7 @@ private:
     void queryHostExtensions();
     void buildPortList();
 
-    clap_plugin_t plugin_{};
+    clap_plugin_t plugin_ {};
     const clap_host_t* host_;
 
     // Host extensions found at init; each may be null.
@@ -128,7 +133,7 @@ private:
     bool active_ = false;
     bool latencyChangePending_ = false;
     bool hostPresetLoadPending_ = false; // inside loadPresetFromLocation
-    std::atomic<bool> processing_{false};
+    std::atomic<bool> processing_ { false };
 
     // Ports (written on the main thread while deactivated, read by process).
     std::vector<clap_audio_port_info_t> inputPorts_;

@@ -21,13 +21,13 @@ const clap_plugin_descriptor* getPluginDescriptor(const clap_plugin_factory*, ui
 const clap_plugin* createPlugin(const clap_plugin_factory*, const clap_host* host, const char* pluginId)
 {
     const ClapDescriptor* descriptor = ClapEntry::descriptor();
-    if (descriptor == nullptr || host == nullptr || pluginId == nullptr || host->clap_version.major < 1 ||
-        std::strcmp(pluginId, descriptor->pluginId.c_str()) != 0)
+    if (descriptor == nullptr || host == nullptr || pluginId == nullptr || host->clap_version.major < 1
+        || std::strcmp(pluginId, descriptor->pluginId.c_str()) != 0)
         return nullptr;
     return createClapPlugin(host);
 }
 
-const clap_plugin_factory gFactory = {getPluginCount, getPluginDescriptor, createPlugin};
+const clap_plugin_factory gFactory = { getPluginCount, getPluginDescriptor, createPlugin };
 
 } // namespace
 

@@ -30,7 +30,7 @@ size_t fieldLength(const char* text, size_t capacity)
 uint32_t argb(const clap_color_t& colour)
 {
     return (uint32_t(colour.alpha) << 24) | (uint32_t(colour.red) << 16) | (uint32_t(colour.green) << 8)
-           | uint32_t(colour.blue);
+        | uint32_t(colour.blue);
 }
 
 } // namespace
@@ -42,7 +42,7 @@ void ClapPluginAdapter::buildPortList()
     const uint32_t channels = static_cast<uint32_t>(chl::speakerSetChannels(set));
     inputPorts_.clear();
     if (core_->info().type != PluginType::Instrument) {
-        clap_audio_port_info_t main{};
+        clap_audio_port_info_t main {};
         main.id = 0;
         copyName("Main In", main.name, sizeof main.name);
         main.flags = CLAP_AUDIO_PORT_IS_MAIN;
@@ -79,7 +79,7 @@ bool ClapPluginAdapter::audioPortInfo(uint32_t index, bool isInput, clap_audio_p
     if (index != 0)
         return false;
     const int32_t set = processor_->speakerSet();
-    *info = clap_audio_port_info_t{};
+    *info = clap_audio_port_info_t {};
     info->id = 0;
     copyName("Main Out", info->name, sizeof info->name);
     info->flags = CLAP_AUDIO_PORT_IS_MAIN;
@@ -109,7 +109,7 @@ bool ClapPluginAdapter::configurationInfo(uint32_t index, clap_audio_ports_confi
         return false;
     const int32_t s = static_cast<int32_t>(set);
     const bool instrument = core_->info().type == PluginType::Instrument;
-    *config = clap_audio_ports_config_t{};
+    *config = clap_audio_ports_config_t {};
     config->id = static_cast<clap_id>(s);
     copyName(chl::speakerSetInfo(s).name, config->name, sizeof config->name);
     config->input_port_count = instrument ? 0 : 1;
@@ -143,13 +143,16 @@ bool ClapPluginAdapter::selectConfiguration(clap_id configId)
     return true;
 }
 
-uint32_t ClapPluginAdapter::notePortCount(bool isInput) const { return core_ && isInput ? 1 : 0; }
+uint32_t ClapPluginAdapter::notePortCount(bool isInput) const
+{
+    return core_ && isInput ? 1 : 0;
+}
 
 bool ClapPluginAdapter::notePortInfo(uint32_t index, bool isInput, clap_note_port_info_t* info) const
 {
     if (!core_ || info == nullptr || !isInput || index != 0)
         return false;
-    *info = clap_note_port_info_t{};
+    *info = clap_note_port_info_t {};
     info->id = 0;
     info->supported_dialects = CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI;
     info->preferred_dialect = CLAP_NOTE_DIALECT_MIDI;
@@ -171,7 +174,7 @@ void ClapPluginAdapter::trackInfoChanged()
 {
     if (!core_ || trackContext_.source == 1 || hostTrackInfo_ == nullptr || hostTrackInfo_->get == nullptr)
         return;
-    clap_track_info_t info{};
+    clap_track_info_t info {};
     if (!hostTrackInfo_->get(host_, &info) || !core_->info().hasFlag(GenericPluginInfo::AcceptsTrackInfo))
         return;
     trackContext_.source = 2;

@@ -18,8 +18,8 @@ const clap_preset_discovery_provider_descriptor* getDescriptor(const clap_preset
 }
 
 // One provider, whatever identifier the host asks for.
-const clap_preset_discovery_provider* create(const clap_preset_discovery_factory*,
-                                             const clap_preset_discovery_indexer* indexer, const char*)
+const clap_preset_discovery_provider* create(
+    const clap_preset_discovery_factory*, const clap_preset_discovery_indexer* indexer, const char*)
 {
     const ClapDescriptor* descriptor = ClapEntry::descriptor();
     if (descriptor == nullptr || indexer == nullptr)
@@ -31,7 +31,7 @@ const clap_preset_discovery_provider* create(const clap_preset_discovery_factory
     }
 }
 
-const clap_preset_discovery_factory gFactory = {count, getDescriptor, create};
+const clap_preset_discovery_factory gFactory = { count, getDescriptor, create };
 
 } // namespace
 

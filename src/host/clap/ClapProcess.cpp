@@ -25,16 +25,16 @@ uint8_t clampByte(double value, double low)
 
 } // namespace
 
-bool ClapPluginAdapter::gatherInputs(const clap_process_t* process, const float** inputs, uint32_t& count,
-                                     bool& complete) const
+bool ClapPluginAdapter::gatherInputs(
+    const clap_process_t* process, const float** inputs, uint32_t& count, bool& complete) const
 {
     bool silent = true;
     count = 0;
     complete = true;
     for (uint32_t port = 0; port < inputPorts_.size(); ++port) {
-        const clap_audio_buffer_t* buffer
-            = process->audio_inputs != nullptr && port < process->audio_inputs_count ? &process->audio_inputs[port]
-                                                                                    : nullptr;
+        const clap_audio_buffer_t* buffer = process->audio_inputs != nullptr && port < process->audio_inputs_count
+            ? &process->audio_inputs[port]
+            : nullptr;
         for (uint32_t channel = 0; channel < inputPorts_[port].channel_count && count < kMaxInputChannels; ++channel) {
             const float* samples = nullptr;
             if (buffer != nullptr && buffer->data32 != nullptr && channel < buffer->channel_count)
@@ -79,7 +79,7 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process)
         = process->audio_outputs != nullptr && process->audio_outputs_count > 0 ? &process->audio_outputs[0] : nullptr;
     if (outputPort != nullptr && outputPort->data32 != nullptr)
         while (outputCount < outputPort->channel_count && outputCount < kMaxOutputChannels
-               && outputPort->data32[outputCount] != nullptr) {
+            && outputPort->data32[outputCount] != nullptr) {
             outputs[outputCount] = outputPort->data32[outputCount];
             ++outputCount;
         }
@@ -107,8 +107,7 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process)
         if (length > 0) {
             const uint32_t result
                 = processor.processBlock(inputs, static_cast<int>(inputCount), outputs, static_cast<int>(outputCount),
-                                         static_cast<int>(length),
-                                         silentInput ? GenericPluginProcessor::InputSilent : 0u);
+                    static_cast<int>(length), silentInput ? GenericPluginProcessor::InputSilent : 0u);
             if ((result & GenericPluginProcessor::OutputSilent) == 0)
                 silentOutput = false;
         }
@@ -192,8 +191,8 @@ void ClapPluginAdapter::applyParameterEvent(const clap_event_param_value_t& even
     if (coreParameter == nullptr || processorParameter == nullptr)
         return;
     // Limit before narrowing, so that no double outside the float range is converted.
-    const float value = static_cast<float>(std::clamp(event.value, double(coreParameter->minimum()),
-                                                      double(coreParameter->maximum())));
+    const float value = static_cast<float>(
+        std::clamp(event.value, double(coreParameter->minimum()), double(coreParameter->maximum())));
     coreParameter->setValue(value, GenericParameterResponder::HostKnowsChange);
     processorParameter->setValue(value, GenericParameterResponder::HostKnowsChange);
 }

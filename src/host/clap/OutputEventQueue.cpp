@@ -15,7 +15,7 @@ bool OutputEventQueue::push(const clap_event_header_t& event)
 
 bool OutputEventQueue::pushParameterValue(clap_id id, double value)
 {
-    clap_event_param_value_t event{};
+    clap_event_param_value_t event {};
     event.header.size = sizeof(event);
     event.header.time = 0;
     event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
@@ -33,7 +33,7 @@ bool OutputEventQueue::pushParameterValue(clap_id id, double value)
 
 bool OutputEventQueue::pushGesture(clap_id id, bool begin)
 {
-    clap_event_param_gesture_t event{};
+    clap_event_param_gesture_t event {};
     event.header.size = sizeof(event);
     event.header.time = 0;
     event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
@@ -47,7 +47,6 @@ void OutputEventQueue::drainTo(const clap_output_events_t* out)
 {
     if (!out || !out->try_push)
         return;
-    events_.drain([out](const Event& event) {
-        out->try_push(out, reinterpret_cast<const clap_event_header_t*>(event.bytes));
-    });
+    events_.drain(
+        [out](const Event& event) { out->try_push(out, reinterpret_cast<const clap_event_header_t*>(event.bytes)); });
 }

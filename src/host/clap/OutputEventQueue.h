@@ -15,7 +15,10 @@ public:
     static constexpr uint32_t kInitialNodes = 1024;
     static constexpr uint32_t kMaxEventSize = 56;
 
-    OutputEventQueue() : events_(kInitialNodes) { }
+    OutputEventQueue()
+        : events_(kInitialNodes)
+    {
+    }
 
     // [any-thread] Queues a copy of `event` (at most 56 bytes). False when it was dropped.
     bool push(const clap_event_header_t& event);

@@ -3,7 +3,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<PluginModule::ThreadAttachHook> gThreadAttachHook{nullptr};
+std::atomic<PluginModule::ThreadAttachHook> gThreadAttachHook { nullptr };
 }
 
 void PluginModule::setThreadAttachHook(ThreadAttachHook hook)

@@ -16,17 +16,26 @@ PresetDiscoveryProvider* self(const clap_preset_discovery_provider* provider)
     return static_cast<PresetDiscoveryProvider*>(provider->provider_data);
 }
 
-bool providerInit(const clap_preset_discovery_provider* provider) { return self(provider)->init(); }
+bool providerInit(const clap_preset_discovery_provider* provider)
+{
+    return self(provider)->init();
+}
 
-void providerDestroy(const clap_preset_discovery_provider* provider) { delete self(provider); }
+void providerDestroy(const clap_preset_discovery_provider* provider)
+{
+    delete self(provider);
+}
 
 bool providerGetMetadata(const clap_preset_discovery_provider* provider, uint32_t locationKind, const char* location,
-                         const clap_preset_discovery_metadata_receiver_t* receiver)
+    const clap_preset_discovery_metadata_receiver_t* receiver)
 {
     return self(provider)->getMetadata(locationKind, location, receiver);
 }
 
-const void* providerGetExtension(const clap_preset_discovery_provider*, const char*) { return nullptr; }
+const void* providerGetExtension(const clap_preset_discovery_provider*, const char*)
+{
+    return nullptr;
+}
 
 constexpr uint32_t kLocationFlags = CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT | CLAP_PRESET_DISCOVERY_IS_USER_CONTENT;
 constexpr uint32_t kFavoriteFlags = kLocationFlags | CLAP_PRESET_DISCOVERY_IS_FAVORITE;
@@ -34,8 +43,7 @@ constexpr uint32_t kFavoriteFlags = kLocationFlags | CLAP_PRESET_DISCOVERY_IS_FA
 } // namespace
 
 PresetDiscoveryProvider::PresetDiscoveryProvider(const clap_preset_discovery_indexer* indexer,
-                                                 const clap_preset_discovery_provider_descriptor* descriptor,
-                                                 std::string pluginId)
+    const clap_preset_discovery_provider_descriptor* descriptor, std::string pluginId)
     : indexer_(indexer)
     , info_(std::make_unique<GenericPluginInfo>())
     , pluginId_(std::move(pluginId))
@@ -82,8 +90,8 @@ bool PresetDiscoveryProvider::init()
     return true;
 }
 
-bool PresetDiscoveryProvider::getMetadata(uint32_t locationKind, const char* location,
-                                          const clap_preset_discovery_metadata_receiver* receiver) const
+bool PresetDiscoveryProvider::getMetadata(
+    uint32_t locationKind, const char* location, const clap_preset_discovery_metadata_receiver* receiver) const
 {
     if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_FILE || location == nullptr || receiver == nullptr)
         return false;
@@ -103,7 +111,7 @@ bool PresetDiscoveryProvider::getMetadata(uint32_t locationKind, const char* loc
     if (favorites_.count(path) != 0 && receiver->set_flags != nullptr)
         receiver->set_flags(receiver, kFavoriteFlags);
     if (receiver->add_plugin_id != nullptr) {
-        const clap_universal_plugin_id id {"clap", pluginId_.c_str()};
+        const clap_universal_plugin_id id { "clap", pluginId_.c_str() };
         receiver->add_plugin_id(receiver, &id);
     }
     if (receiver->add_feature != nullptr)
@@ -112,9 +120,8 @@ bool PresetDiscoveryProvider::getMetadata(uint32_t locationKind, const char* loc
     return true;
 }
 
-const clap_preset_discovery_provider* createPresetDiscoveryProvider(
-    const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_provider_descriptor* descriptor,
-    const std::string& pluginId)
+const clap_preset_discovery_provider* createPresetDiscoveryProvider(const clap_preset_discovery_indexer* indexer,
+    const clap_preset_discovery_provider_descriptor* descriptor, const std::string& pluginId)
 {
     auto* provider = new PresetDiscoveryProvider(indexer, descriptor, pluginId);
     return provider->record();

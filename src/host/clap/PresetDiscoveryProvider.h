@@ -19,14 +19,14 @@ class PresetDiscoveryProvider
 public:
     // `descriptor` and the strings it points to outlive the provider (the library's descriptor block).
     PresetDiscoveryProvider(const clap_preset_discovery_indexer* indexer,
-                            const clap_preset_discovery_provider_descriptor* descriptor, std::string pluginId);
+        const clap_preset_discovery_provider_descriptor* descriptor, std::string pluginId);
     ~PresetDiscoveryProvider();
 
     const clap_preset_discovery_provider* record() const { return &record_; }
 
     bool init();
-    bool getMetadata(uint32_t locationKind, const char* location,
-                     const clap_preset_discovery_metadata_receiver* receiver) const;
+    bool getMetadata(
+        uint32_t locationKind, const char* location, const clap_preset_discovery_metadata_receiver* receiver) const;
 
     const std::string& presetFolder() const { return presetFolder_; }
 
@@ -42,6 +42,5 @@ private:
 };
 
 // The factory's create: a new provider for `indexer`, owned by the host until it calls destroy.
-const clap_preset_discovery_provider* createPresetDiscoveryProvider(
-    const clap_preset_discovery_indexer* indexer, const clap_preset_discovery_provider_descriptor* descriptor,
-    const std::string& pluginId);
+const clap_preset_discovery_provider* createPresetDiscoveryProvider(const clap_preset_discovery_indexer* indexer,
+    const clap_preset_discovery_provider_descriptor* descriptor, const std::string& pluginId);

@@ -15,9 +15,15 @@ constexpr int kHostKnows = GenericParameterResponder::HostKnowsChange;
 
 } // namespace
 
-UnifiedPluginAdapter::UnifiedPluginAdapter() : lock_(CriticalSection::create()) { }
+UnifiedPluginAdapter::UnifiedPluginAdapter()
+    : lock_(CriticalSection::create())
+{
+}
 
-UnifiedPluginAdapter::~UnifiedPluginAdapter() { destroyHalves(); }
+UnifiedPluginAdapter::~UnifiedPluginAdapter()
+{
+    destroyHalves();
+}
 
 void UnifiedPluginAdapter::createCore()
 {

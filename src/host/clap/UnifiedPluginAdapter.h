@@ -72,5 +72,5 @@ protected:
 
 private:
     std::unique_ptr<CriticalSection> lock_; // the adapter lock
-    std::string measurements_;              // reused to pass measurements from processor to core
+    std::string measurements_; // reused to pass measurements from processor to core
 };

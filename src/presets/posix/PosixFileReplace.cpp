@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-std::string temporaryPathFor(const std::string& target) { return target + ".saving"; }
+std::string temporaryPathFor(const std::string& target)
+{
+    return target + ".saving";
+}
 
 bool replaceFile(const std::string& temporary, const std::string& target)
 {

@@ -25,8 +25,14 @@ std::string fromEnvironment(const char* name, const std::string& fallback)
 
 namespace UserFolders {
 
-std::string documentsFolder() { return fromEnvironment("XDG_DOCUMENTS_DIR", homeFolder() + "/Documents"); }
+std::string documentsFolder()
+{
+    return fromEnvironment("XDG_DOCUMENTS_DIR", homeFolder() + "/Documents");
+}
 
-std::string applicationDataFolder() { return fromEnvironment("XDG_DATA_HOME", homeFolder() + "/.local/share"); }
+std::string applicationDataFolder()
+{
+    return fromEnvironment("XDG_DATA_HOME", homeFolder() + "/.local/share");
+}
 
 } // namespace UserFolders

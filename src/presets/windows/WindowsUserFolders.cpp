@@ -3,6 +3,7 @@
 #include "support/TextConversion.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 namespace {
@@ -20,7 +21,7 @@ std::string programFilesFolder()
     wchar_t value[MAX_PATH] = {};
     DWORD size = sizeof value;
     if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion", L"ProgramFilesDir",
-                     RRF_RT_REG_SZ, nullptr, value, &size)
+            RRF_RT_REG_SZ, nullptr, value, &size)
         == ERROR_SUCCESS)
         return toUtf8(std::u16string(reinterpret_cast<const char16_t*>(value)));
     return "C:\\Program Files";

@@ -10,7 +10,10 @@
 
 // The product's factory functions, replaced for this program: the real core and a recording
 // processor (the adapter finds both through these two functions).
-std::unique_ptr<GenericPlugin> createPluginCore() { return std::make_unique<VeroPlugin>(); }
+std::unique_ptr<GenericPlugin> createPluginCore()
+{
+    return std::make_unique<VeroPlugin>();
+}
 
 std::unique_ptr<GenericPluginProcessor> createPluginProcessor(int32_t speakerSet)
 {
@@ -110,7 +113,10 @@ void AdapterTest::SetUp()
     ASSERT_TRUE(adapter->init());
 }
 
-void AdapterTest::TearDown() { adapter.reset(); }
+void AdapterTest::TearDown()
+{
+    adapter.reset();
+}
 
 void AdapterTest::activate(uint32_t maxFrames)
 {
@@ -119,7 +125,7 @@ void AdapterTest::activate(uint32_t maxFrames)
 }
 
 clap_process_status AdapterTest::process(StereoBlock& block, uint32_t frames, const tinyhost::InputEventList* in,
-                                         tinyhost::OutputEventList* out, bool withInputs)
+    tinyhost::OutputEventList* out, bool withInputs)
 {
     tinyhost::InputEventList none;
     tinyhost::OutputEventList sink(1024);
@@ -137,7 +143,7 @@ clap_process_status AdapterTest::process(StereoBlock& block, uint32_t frames, co
 
 std::array<int, 2> AdapterTest::plainParameters()
 {
-    std::array<int, 2> found {-1, -1};
+    std::array<int, 2> found { -1, -1 };
     size_t n = 0;
     for (int i = 0; i < core().parameterCount() && n < found.size(); ++i) {
         const AbstractPluginParameter* p = core().parameter(i);
@@ -152,7 +158,7 @@ std::array<int, 2> AdapterTest::plainParameters()
 float AdapterTest::otherValue(int index, float avoid, float alsoAvoid)
 {
     const AbstractPluginParameter& p = *core().parameter(index);
-    for (float fraction : {0.25f, 0.5f, 0.75f, 0.1f}) {
+    for (float fraction : { 0.25f, 0.5f, 0.75f, 0.1f }) {
         const float value = p.minimum() + fraction * (p.maximum() - p.minimum());
         if (value != avoid && value != alsoAvoid)
             return value;

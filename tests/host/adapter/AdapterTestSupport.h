@@ -24,19 +24,22 @@ public:
     struct SubBlock
     {
         int frames = 0;
-        float first = 0.0f;  // value of the first watched parameter during the sub-block
+        float first = 0.0f; // value of the first watched parameter during the sub-block
         float second = 0.0f; // value of the second watched parameter
     };
     // What one processBlock call was given as input.
     struct Inputs
     {
         int count = 0;
-        bool complete = true;     // the adapter reported every announced channel as supplied
-        bool allPresent = true;   // no channel pointer was null
+        bool complete = true; // the adapter reported every announced channel as supplied
+        bool allPresent = true; // no channel pointer was null
         bool firstSamplesZero = true;
     };
 
-    explicit RecordingProcessor(int32_t speakerSet) : VeroProcessor(speakerSet) { }
+    explicit RecordingProcessor(int32_t speakerSet)
+        : VeroProcessor(speakerSet)
+    {
+    }
 
     void watch(int first, int second)
     {
@@ -83,7 +86,10 @@ class AdapterTest : public ::testing::Test
 {
 protected:
     AdapterTest() = default;
-    explicit AdapterTest(tinyhost::Host::Options options) : host(options) { }
+    explicit AdapterTest(tinyhost::Host::Options options)
+        : host(options)
+    {
+    }
 
     void SetUp() override;
     void TearDown() override;
@@ -91,7 +97,7 @@ protected:
     void activate(uint32_t maxFrames = 4096);
     // One process call of `frames` over `block`; without inputs the host supplies no input port.
     clap_process_status process(StereoBlock& block, uint32_t frames, const tinyhost::InputEventList* in = nullptr,
-                                tinyhost::OutputEventList* out = nullptr, bool withInputs = true);
+        tinyhost::OutputEventList* out = nullptr, bool withInputs = true);
 
     GenericPlugin& core() { return *adapter->core(); }
     RecordingProcessor& processor() { return dynamic_cast<RecordingProcessor&>(*adapter->processor()); }

@@ -22,13 +22,13 @@ clap_id idOf(const clap_event_header_t& event)
 
 TEST_F(AdapterTest, ExtensionsOfferedAndRefused)
 {
-    for (const char* id : {"clap.note-ports", "clap.audio-ports", "clap.audio-ports-config", "clap.params", "clap.state",
-                           "clap.latency", "clap.tail", "clap.track-info/1", "clap.track-info.draft/1",
-                           "clap.preset-load/2", "clap.preset-load.draft/2", "clap.project-location/2"})
+    for (const char* id : { "clap.note-ports", "clap.audio-ports", "clap.audio-ports-config", "clap.params",
+             "clap.state", "clap.latency", "clap.tail", "clap.track-info/1", "clap.track-info.draft/1",
+             "clap.preset-load/2", "clap.preset-load.draft/2", "clap.project-location/2" })
         EXPECT_NE(adapter->plugin()->get_extension(adapter->plugin(), id), nullptr) << id;
     // The editor is not offered yet; the product designates no gain-reduction meter.
-    for (const char* id : {"clap.audio-ports-config-info/draft-0", "clap.audio-ports-config-info/1", "clap.gui",
-                           "clap.gain-adjustment-metering/0", "clap.params.draft", "", "clap.state "})
+    for (const char* id : { "clap.audio-ports-config-info/draft-0", "clap.audio-ports-config-info/1", "clap.gui",
+             "clap.gain-adjustment-metering/0", "clap.params.draft", "", "clap.state " })
         EXPECT_EQ(adapter->plugin()->get_extension(adapter->plugin(), id), nullptr) << id;
     EXPECT_EQ(adapter->extension(nullptr), nullptr);
 }
@@ -96,7 +96,7 @@ TEST_F(AdapterTest, ProcessorChangesArePublishedToCoreAndHost)
 TEST_F(AdapterTest, MidiFromTheCoreAndNotificationsFromTheProcessor)
 {
     processor().clearRecords();
-    const uint8_t message[3] = {0xB0, 21, 64};
+    const uint8_t message[3] = { 0xB0, 21, 64 };
     core().receiveMidi(message); // as the editor's MIDI learn sends it
     ASSERT_EQ(processor().midi.size(), 1u);
     EXPECT_EQ(processor().midi[0].data[1], 21);
@@ -257,13 +257,13 @@ TEST_F(AdapterTest, ProjectLocationGivesTheTrackPositionAndPath)
     path[2].flags = CLAP_PROJECT_LOCATION_HAS_INDEX | CLAP_PROJECT_LOCATION_HAS_COLOR;
     path[2].index = 9;
     std::strcpy(path[2].name, "Drums");
-    path[2].color = {0xFF, 0x10, 0x20, 0x30};
+    path[2].color = { 0xFF, 0x10, 0x20, 0x30 };
     adapter->setProjectLocation(path, 3);
 
     const GenericPlugin::TrackContext& context = adapter->trackContext();
     EXPECT_EQ(context.source, 1);
     EXPECT_EQ(context.trackPosition, 1);
-    EXPECT_EQ(context.pathIndices, (std::vector<int32_t>{4, 9}));
+    EXPECT_EQ(context.pathIndices, (std::vector<int32_t> { 4, 9 }));
     EXPECT_EQ(context.name, "Drums");
     EXPECT_EQ(context.colour, 0xFF102030u);
     EXPECT_EQ(context.projectIdentifier, "project-17");
@@ -273,7 +273,7 @@ TEST_F(AdapterTest, ProjectLocationGivesTheTrackPositionAndPath)
     EXPECT_EQ(adapter->trackContext().source, 1);
     EXPECT_EQ(adapter->trackContext().name, "Drums");
     adapter->setProjectLocation(nullptr, 2); // a malformed call changes nothing
-    EXPECT_EQ(adapter->trackContext().pathIndices, (std::vector<int32_t>{4, 9}));
+    EXPECT_EQ(adapter->trackContext().pathIndices, (std::vector<int32_t> { 4, 9 }));
 }
 
 TEST_F(AdapterTest, PresetLoadFromAFileTellsTheHostOnce)
@@ -305,7 +305,10 @@ TEST_F(AdapterTest, PresetLoadFromAFileTellsTheHostOnce)
 class BareHostTest : public AdapterTest
 {
 protected:
-    BareHostTest() : AdapterTest(tinyhost::Host::Options {false}) { }
+    BareHostTest()
+        : AdapterTest(tinyhost::Host::Options { false })
+    {
+    }
 };
 
 // Without any host extension the instance still works: editor changes reach the processor, state

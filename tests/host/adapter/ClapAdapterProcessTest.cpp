@@ -63,13 +63,13 @@ TEST_F(AdapterTest, EventsOutOfOrderUnknownOrNotANumberTouchNothing)
     tinyhost::InputEventList in;
     in.addParamValue(0, clap_id(a), first);
     in.addParamValue(200, clap_id(a), second);
-    in.addParamValue(100, clap_id(a), stray);                  // earlier than the event before it
-    in.addParamValue(300, clap_id(a), std::nan(""));           // not a number
-    in.addParamValue(300, clap_id(a), INFINITY);               // not finite
+    in.addParamValue(100, clap_id(a), stray); // earlier than the event before it
+    in.addParamValue(300, clap_id(a), std::nan("")); // not a number
+    in.addParamValue(300, clap_id(a), INFINITY); // not finite
     in.addParamValue(300, clap_id(core().parameterCount()), 1.0); // unknown id
-    in.addParamValue(300, 0xFFFFFFFFu, 1.0);                   // CLAP_INVALID_ID
+    in.addParamValue(300, 0xFFFFFFFFu, 1.0); // CLAP_INVALID_ID
     clap_event_param_value_t foreign {};
-    foreign.header = {sizeof foreign, 400, 7, CLAP_EVENT_PARAM_VALUE, 0};
+    foreign.header = { sizeof foreign, 400, 7, CLAP_EVENT_PARAM_VALUE, 0 };
     foreign.param_id = clap_id(a);
     foreign.value = stray;
     in.add(foreign.header); // another event space
@@ -116,10 +116,10 @@ TEST_F(AdapterTest, InputSilenceAndTheOutputConstantMask)
         uint64_t outputMask;
     };
     const Case cases[] = {
-        {"no input buffers", false, 0, false, ~uint64_t(0)},
-        {"constant zero inputs", true, 0x3, true, ~uint64_t(0)},
-        {"zero inputs not marked constant", true, 0x0, true, 0},
-        {"one channel marked constant", true, 0x1, true, 0},
+        { "no input buffers", false, 0, false, ~uint64_t(0) },
+        { "constant zero inputs", true, 0x3, true, ~uint64_t(0) },
+        { "zero inputs not marked constant", true, 0x0, true, 0 },
+        { "one channel marked constant", true, 0x1, true, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +160,7 @@ TEST_F(AdapterTest, MidiAndNotesReachTheProcessorStampedWithinTheirSegment)
     in.addMidi(50, 0xB2, 7, 100);
     in.addParamValue(100, clap_id(a), otherValue(a, core().parameter(a)->value(), 0.0f));
     clap_event_note_t on {};
-    on.header = {sizeof on, 150, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_ON, 0};
+    on.header = { sizeof on, 150, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_NOTE_ON, 0 };
     on.channel = 19; // only the low four bits count
     on.key = 60;
     on.velocity = 0.5;
@@ -181,8 +181,8 @@ TEST_F(AdapterTest, MidiAndNotesReachTheProcessorStampedWithinTheirSegment)
 
     const auto& midi = processor().midi;
     ASSERT_EQ(midi.size(), 4u);
-    const uint8_t expected[4][3] = {{0xB2, 7, 100}, {0x93, 60, 63}, {0x93, 60, 1}, {0x83, 60, 127}};
-    const int offsets[4] = {50, 50, 60, 70}; // the last three in the segment that starts at 100
+    const uint8_t expected[4][3] = { { 0xB2, 7, 100 }, { 0x93, 60, 63 }, { 0x93, 60, 1 }, { 0x83, 60, 127 } };
+    const int offsets[4] = { 50, 50, 60, 70 }; // the last three in the segment that starts at 100
     for (size_t i = 0; i < midi.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(midi[i].offset, offsets[i]);

@@ -8,8 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 struct Item
 {
     uint32_t producer = 0;
@@ -21,26 +20,23 @@ static_assert(sizeof(Item) <= 56);
 
 Item makeItem(uint32_t producer, uint32_t sequence)
 {
-    return Item{producer, sequence, (uint64_t(producer) << 32) | sequence, {}};
+    return Item { producer, sequence, (uint64_t(producer) << 32) | sequence, {} };
 }
 
 // Pops until `expected` items arrived, checking order per producer and payload integrity.
 void consume(NodePoolQueue<Item>& queue, uint32_t producers, uint64_t expected, std::vector<uint32_t>& nextSequence,
-             std::atomic<bool>& failed)
+    std::atomic<bool>& failed)
 {
     nextSequence.assign(producers, 0);
     uint64_t received = 0;
     Item item;
-    while (received < expected && !failed.load())
-    {
-        if (!queue.pop(item))
-        {
+    while (received < expected && !failed.load()) {
+        if (!queue.pop(item)) {
             std::this_thread::yield();
             continue;
         }
         if (item.producer >= producers || item.check != ((uint64_t(item.producer) << 32) | item.sequence)
-            || item.sequence != nextSequence[item.producer])
-        {
+            || item.sequence != nextSequence[item.producer]) {
             failed = true;
             return;
         }
@@ -79,14 +75,13 @@ TEST(NodePoolQueue, GrowsByDoublingUpToItsLimit)
 {
     NodePoolQueue<Item> queue(1024, 4096);
     uint32_t pushed = 0;
-    std::vector<uint32_t> sizes{queue.capacity()};
-    while (queue.push(makeItem(0, pushed)))
-    {
+    std::vector<uint32_t> sizes { queue.capacity() };
+    while (queue.push(makeItem(0, pushed))) {
         ++pushed;
         if (queue.capacity() != sizes.back())
             sizes.push_back(queue.capacity());
     }
-    EXPECT_EQ(sizes, (std::vector<uint32_t>{1024, 2048, 4096}));
+    EXPECT_EQ(sizes, (std::vector<uint32_t> { 1024, 2048, 4096 }));
     EXPECT_EQ(pushed, 4094u);
 }
 
@@ -114,8 +109,8 @@ TEST(NodePoolQueue, ManyProducersOneConsumerWhileThePoolGrows)
     constexpr uint32_t producers = 4;
     constexpr uint32_t perProducer = 16000;
     NodePoolQueue<Item> queue(1024);
-    std::atomic<bool> failed{false};
-    std::atomic<bool> go{false};
+    std::atomic<bool> failed { false };
+    std::atomic<bool> go { false };
     std::vector<std::thread> threads;
     for (uint32_t p = 0; p < producers; ++p)
         threads.emplace_back([&, p] {
@@ -143,12 +138,11 @@ TEST(NodePoolQueue, RecyclesASmallFixedPoolWithoutLossOrDuplicates)
     constexpr uint32_t producers = 4;
     constexpr uint32_t perProducer = 50000;
     NodePoolQueue<Item> queue(1024, 1024);
-    std::atomic<bool> failed{false};
+    std::atomic<bool> failed { false };
     std::vector<std::thread> threads;
     for (uint32_t p = 0; p < producers; ++p)
         threads.emplace_back([&, p] {
-            for (uint32_t s = 0; s < perProducer && !failed.load();)
-            {
+            for (uint32_t s = 0; s < perProducer && !failed.load();) {
                 if (queue.tryPush(makeItem(p, s)))
                     ++s; // a dropped item is retried, so the consumer expects every sequence number
                 else

@@ -31,8 +31,7 @@ TEST(ClapEntry, LoadsWithImmediateBindingAndDescribesThePlugin)
     const clap_plugin_descriptor* d = library->descriptor();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_NE(d, nullptr);
-    std::cout << "load, init and descriptor: "
-              << std::chrono::duration<double, std::milli>(elapsed).count() << " ms\n";
+    std::cout << "load, init and descriptor: " << std::chrono::duration<double, std::milli>(elapsed).count() << " ms\n";
 
     const clap_version v = library->entry()->clap_version;
     EXPECT_EQ(v.major, 1u);
@@ -51,7 +50,7 @@ TEST(ClapEntry, LoadsWithImmediateBindingAndDescribesThePlugin)
     std::vector<std::string> features;
     for (const char* const* f = d->features; f != nullptr && *f != nullptr; ++f)
         features.emplace_back(*f);
-    EXPECT_EQ(features, (std::vector<std::string>{"audio-effect", "reverb"}));
+    EXPECT_EQ(features, (std::vector<std::string> { "audio-effect", "reverb" }));
 }
 
 TEST(ClapEntry, FactoriesByIdentifier)
@@ -64,8 +63,8 @@ TEST(ClapEntry, FactoriesByIdentifier)
     const void* discovery = entry->get_factory("clap.preset-discovery-factory/2");
     EXPECT_NE(discovery, nullptr);
     EXPECT_EQ(entry->get_factory("clap.preset-discovery-factory/draft-2"), discovery);
-    for (const char* other : {"", "clap.plugin-factory/2", "CLAP.PLUGIN-FACTORY", "clap.preset-discovery-factory",
-                              "clap.preset-discovery-factory/draft-1", "clap.plugin-state-converter-factory/1"})
+    for (const char* other : { "", "clap.plugin-factory/2", "CLAP.PLUGIN-FACTORY", "clap.preset-discovery-factory",
+             "clap.preset-discovery-factory/draft-1", "clap.plugin-state-converter-factory/1" })
         EXPECT_EQ(entry->get_factory(other), nullptr) << other;
     EXPECT_EQ(entry->get_factory(nullptr), nullptr);
 }
@@ -82,16 +81,16 @@ TEST(ClapEntry, PluginFactoryOffersOnePluginAndRefusesOtherIdentifiers)
     EXPECT_EQ(factory->get_plugin_descriptor(factory, UINT32_MAX), nullptr);
 
     tinyhost::Host host;
-    for (const char* id : {"com.drovanell.preset-discovery.verro.1", "COM.DROVANELL.PRESET-DISCOVERY.VERRO.1",
-                           "com.Drovanell.preset-discovery.Verro.2", "com.Drovanell.Verro.1",
-                           "com.Drovanell.preset-discovery.Verro.1 ", ""})
+    for (const char* id : { "com.drovanell.preset-discovery.verro.1", "COM.DROVANELL.PRESET-DISCOVERY.VERRO.1",
+             "com.Drovanell.preset-discovery.Verro.2", "com.Drovanell.Verro.1",
+             "com.Drovanell.preset-discovery.Verro.1 ", "" })
         EXPECT_EQ(factory->create_plugin(factory, host.record(), id), nullptr) << id;
     EXPECT_EQ(factory->create_plugin(factory, host.record(), nullptr), nullptr);
     EXPECT_EQ(factory->create_plugin(factory, nullptr, "com.Drovanell.preset-discovery.Verro.1"), nullptr);
 
     // A host of the development versions 0.x gets nothing.
     clap_host oldHost = *host.record();
-    oldHost.clap_version = {0, 26, 0};
+    oldHost.clap_version = { 0, 26, 0 };
     EXPECT_EQ(factory->create_plugin(factory, &oldHost, "com.Drovanell.preset-discovery.Verro.1"), nullptr);
 }
 

@@ -26,37 +26,46 @@ std::vector<Expected> expectedTable()
 {
     const double log2Of10 = std::log2(10.0), log2Of30k = std::log2(30000.0), log2Of1k = std::log2(1000.0);
     std::vector<Expected> table = {
-        {0, "Space", "", 0, 1, 0.5, false},        {1, "Decay Rate", "", -1, 1, 0, false},
-        {2, "Brightness", "", 0, 1, 0.5, false},   {3, "Character", "", 0, 1, 0.3, false},
-        {4, "Distance", "", 0, 1, 0.5, false},     {5, "Stereo Width", "", 0, 1.2, 0.7, false},
-        {6, "Mix", "", 0, 100, 30, false},         {7, "Lock Mix", "", 0, 1, 1, true},
+        { 0, "Space", "", 0, 1, 0.5, false },
+        { 1, "Decay Rate", "", -1, 1, 0, false },
+        { 2, "Brightness", "", 0, 1, 0.5, false },
+        { 3, "Character", "", 0, 1, 0.3, false },
+        { 4, "Distance", "", 0, 1, 0.5, false },
+        { 5, "Stereo Width", "", 0, 1.2, 0.7, false },
+        { 6, "Mix", "", 0, 100, 30, false },
+        { 7, "Lock Mix", "", 0, 1, 1, true },
     };
     for (int band = 1; band <= 6; ++band) {
         const std::string set = "Decay EQ Band " + std::to_string(band);
         const clap_id base = clap_id(8 + 5 * (band - 1));
-        table.push_back({base + 0, set + " State", set, 0, 2, 2, true});
-        table.push_back({base + 1, set + " Frequency", set, log2Of10, log2Of30k, log2Of1k, false});
-        table.push_back({base + 2, set + " Rate", set, -3, 1, 0, false});
-        table.push_back({base + 3, set + " Q", set, 0, 1, 0.5, false});
-        table.push_back({base + 4, set + " Shape", set, 0, 3, 0, true});
+        table.push_back({ base + 0, set + " State", set, 0, 2, 2, true });
+        table.push_back({ base + 1, set + " Frequency", set, log2Of10, log2Of30k, log2Of1k, false });
+        table.push_back({ base + 2, set + " Rate", set, -3, 1, 0, false });
+        table.push_back({ base + 3, set + " Q", set, 0, 1, 0.5, false });
+        table.push_back({ base + 4, set + " Shape", set, 0, 3, 0, true });
     }
     for (int band = 1; band <= 6; ++band) {
         const std::string set = "Post EQ Band " + std::to_string(band);
         const clap_id base = clap_id(38 + 6 * (band - 1));
-        table.push_back({base + 0, set + " State", set, 0, 2, 2, true});
-        table.push_back({base + 1, set + " Frequency", set, log2Of10, log2Of30k, log2Of1k, false});
-        table.push_back({base + 2, set + " Gain", set, -30, 30, 0, false});
-        table.push_back({base + 3, set + " Q", set, 0, 1, 0.5, false});
-        table.push_back({base + 4, set + " Shape", set, 0, 4, 0, true});
-        table.push_back({base + 5, set + " Slope", set, 0, 4, 1, true});
+        table.push_back({ base + 0, set + " State", set, 0, 2, 2, true });
+        table.push_back({ base + 1, set + " Frequency", set, log2Of10, log2Of30k, log2Of1k, false });
+        table.push_back({ base + 2, set + " Gain", set, -30, 30, 0, false });
+        table.push_back({ base + 3, set + " Q", set, 0, 1, 0.5, false });
+        table.push_back({ base + 4, set + " Shape", set, 0, 4, 0, true });
+        table.push_back({ base + 5, set + " Slope", set, 0, 4, 1, true });
     }
     const std::vector<Expected> tail = {
-        {74, "Predelay", "", 0, 1, 0, false},      {75, "Predelay Offset", "", -1, 1, 0, false},
-        {76, "Predelay Sync", "", 0, 4, 0, true},  {77, "Input Level", "", -1, 1, 0, false},
-        {78, "Input Pan", "", -1, 1, 0, false},    {79, "Output Level", "", -1, 1, 0, false},
-        {80, "Output Pan", "", -1, 1, 0, false},   {81, "Bypass", "", 0, 1, 0, true},
-        {82, "Analyzer Mode", "", 0, 2, 2, true},  {83, "Display Range", "", 0, 2, 1, true},
-        {84, "Midi State", "", 0, 1, 0, true},
+        { 74, "Predelay", "", 0, 1, 0, false },
+        { 75, "Predelay Offset", "", -1, 1, 0, false },
+        { 76, "Predelay Sync", "", 0, 4, 0, true },
+        { 77, "Input Level", "", -1, 1, 0, false },
+        { 78, "Input Pan", "", -1, 1, 0, false },
+        { 79, "Output Level", "", -1, 1, 0, false },
+        { 80, "Output Pan", "", -1, 1, 0, false },
+        { 81, "Bypass", "", 0, 1, 0, true },
+        { 82, "Analyzer Mode", "", 0, 2, 2, true },
+        { 83, "Display Range", "", 0, 2, 1, true },
+        { 84, "Midi State", "", 0, 1, 0, true },
     };
     table.insert(table.end(), tail.begin(), tail.end());
     return table;
@@ -96,10 +105,19 @@ TEST_F(PluginInstanceTest, ValueTexts)
         double value;
         const char* text;
     } cases[] = {
-        {0, 0.5, "2.500 sec"},     {0, 0.0, "200.0 ms"},     {1, 0.0, "100.0%"},     {1, -1.0, "50.00%"},
-        {77, 0.0, "0.00 dB"},      {77, 1.0, "+36.00 dB"},   {77, -1.0, "-INF dB"},  {43, 2.0, "24 db/oct"},
-        {7, 0.0, "Unlocked"},      {7, 1.0, "Locked"},       {76, 1.0, "1/4"},       {81, 1.0, "Bypassed"},
-        {9, std::log2(1000.0), "1000.0 Hz"},
+        { 0, 0.5, "2.500 sec" },
+        { 0, 0.0, "200.0 ms" },
+        { 1, 0.0, "100.0%" },
+        { 1, -1.0, "50.00%" },
+        { 77, 0.0, "0.00 dB" },
+        { 77, 1.0, "+36.00 dB" },
+        { 77, -1.0, "-INF dB" },
+        { 43, 2.0, "24 db/oct" },
+        { 7, 0.0, "Unlocked" },
+        { 7, 1.0, "Locked" },
+        { 76, 1.0, "1/4" },
+        { 81, 1.0, "Bypassed" },
+        { 9, std::log2(1000.0), "1000.0 Hz" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " at " + std::to_string(c.value));
@@ -116,12 +134,12 @@ TEST_F(PluginInstanceTest, ValueTexts)
 TEST_F(PluginInstanceTest, ValueTextsReadBack)
 {
     for (const ParameterInfo& p : instance->parameters()) {
-        std::vector<double> values = {p.minValue, p.defaultValue, p.maxValue};
+        std::vector<double> values = { p.minValue, p.defaultValue, p.maxValue };
         if (p.flags & CLAP_PARAM_IS_STEPPED)
             for (double v = p.minValue; v <= p.maxValue; v += 1)
                 values.push_back(v);
         else
-            for (double f : {0.13, 0.37, 0.5, 0.81})
+            for (double f : { 0.13, 0.37, 0.5, 0.81 })
                 values.push_back(p.minValue + f * (p.maxValue - p.minValue));
         for (double v : values) {
             SCOPED_TRACE(p.name + " at " + std::to_string(v));
@@ -140,17 +158,17 @@ TEST_F(PluginInstanceTest, UnknownParameterIdsAreHandledSafely)
 {
     const auto* params = instance->extension<clap_plugin_params>(CLAP_EXT_PARAMS);
     ASSERT_NE(params, nullptr);
-    clap_param_info info{};
+    clap_param_info info {};
     EXPECT_FALSE(params->get_info(instance->plugin(), 85, &info));
     double value = 0;
     char text[64];
-    for (clap_id id : {clap_id(85), clap_id(1000), CLAP_INVALID_ID}) {
+    for (clap_id id : { clap_id(85), clap_id(1000), CLAP_INVALID_ID }) {
         params->get_value(instance->plugin(), id, &value);
         params->value_to_text(instance->plugin(), id, 0.5, text, sizeof(text));
         params->text_to_value(instance->plugin(), id, "0.5", &value);
     }
     // A one-byte buffer still gets a terminated (empty) text.
-    char tiny[1] = {'x'};
+    char tiny[1] = { 'x' };
     if (params->value_to_text(instance->plugin(), 0, 0.5, tiny, sizeof(tiny))) {
         EXPECT_EQ(tiny[0], '\0');
     }
@@ -161,8 +179,8 @@ TEST_F(PluginInstanceTest, FlushAppliesParameterValuesWithoutAudio)
     tinyhost::InputEventList in;
     in.addParamValue(0, 6, 55.0);
     in.addParamValue(0, 79, 0.25);
-    in.addParamValue(0, 500, 1.0);          // unknown id: ignored
-    in.addParamValue(0, 2, std::nan(""));   // not a number: ignored
+    in.addParamValue(0, 500, 1.0); // unknown id: ignored
+    in.addParamValue(0, 2, std::nan("")); // not a number: ignored
     tinyhost::OutputEventList out;
     ASSERT_TRUE(instance->flush(in, out));
     EXPECT_NEAR(instance->value(6).value_or(-1), 55.0, 1e-4);

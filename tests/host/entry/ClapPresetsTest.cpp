@@ -70,7 +70,7 @@ std::vector<FactoryPreset> factoryLibrary()
             if (line.empty() || line[0] == ';')
                 continue;
             if (line.front() == '[' && line.back() == ']') {
-                presets.push_back({folder, line.substr(1, line.size() - 2), {}});
+                presets.push_back({ folder, line.substr(1, line.size() - 2), {} });
                 continue;
             }
             const auto equals = line.find('=');
@@ -158,8 +158,8 @@ void expectPresetValues(tinyhost::PluginInstance& plugin, const FactoryPreset& p
     }
 }
 
-std::vector<tinyhost::IndexedPreset> indexPresets(const tinyhost::ClapLibrary& library,
-                                                  tinyhost::PresetIndexer& indexer)
+std::vector<tinyhost::IndexedPreset> indexPresets(
+    const tinyhost::ClapLibrary& library, tinyhost::PresetIndexer& indexer)
 {
     std::string error;
     EXPECT_TRUE(indexer.open(library, error)) << error;
@@ -191,7 +191,8 @@ TEST_F(PluginInstanceTest, IndexingHostSeesEveryFactoryPresetWithItsMetadata)
     ASSERT_EQ(indexer.locations().size(), 1u);
     const tinyhost::DeclaredLocation& location = indexer.locations()[0];
     EXPECT_EQ(location.kind, uint32_t(CLAP_PRESET_DISCOVERY_LOCATION_FILE));
-    EXPECT_EQ(location.flags, uint32_t(CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT | CLAP_PRESET_DISCOVERY_IS_USER_CONTENT));
+    EXPECT_EQ(
+        location.flags, uint32_t(CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT | CLAP_PRESET_DISCOVERY_IS_USER_CONTENT));
     EXPECT_EQ(location.name, "Verro Preset Folder");
     ASSERT_EQ(indexer.fileTypes().size(), 1u);
     EXPECT_EQ(indexer.fileTypes()[0].name, "Drovanell Preset");
@@ -212,7 +213,7 @@ TEST_F(PluginInstanceTest, IndexingHostSeesEveryFactoryPresetWithItsMetadata)
         seenFiles.insert(lowered(relative));
         EXPECT_EQ(preset.name, std::filesystem::path(relative).stem().string());
         EXPECT_EQ(preset.loadKey, preset.file);
-        EXPECT_EQ(preset.pluginIds, (std::vector<std::pair<std::string, std::string>> {{"clap", pluginId}}));
+        EXPECT_EQ(preset.pluginIds, (std::vector<std::pair<std::string, std::string>> { { "clap", pluginId } }));
         // Factory presets carry no author, description or tags, and none is a favourite yet.
         EXPECT_TRUE(preset.creators.empty());
         EXPECT_TRUE(preset.description.empty());
@@ -220,13 +221,14 @@ TEST_F(PluginInstanceTest, IndexingHostSeesEveryFactoryPresetWithItsMetadata)
         EXPECT_FALSE(preset.flagsSet);
     }
     EXPECT_EQ(seenFiles, expectedFiles);
-    for (const char* name : {"Default Setting", "Drum Slap", "Cathedral 1", "Gold Plate"})
+    for (const char* name : { "Default Setting", "Drum Slap", "Cathedral 1", "Gold Plate" })
         EXPECT_NE(findIndexed(presets, name), nullptr) << name;
 
     // A folder and a missing file are no presets.
     std::vector<tinyhost::IndexedPreset> none;
     EXPECT_FALSE(indexer.metadata(CLAP_PRESET_DISCOVERY_LOCATION_FILE, location.location, none));
-    EXPECT_FALSE(indexer.metadata(CLAP_PRESET_DISCOVERY_LOCATION_FILE, findIndexed(presets, "Gold Plate")->file + "x", none));
+    EXPECT_FALSE(
+        indexer.metadata(CLAP_PRESET_DISCOVERY_LOCATION_FILE, findIndexed(presets, "Gold Plate")->file + "x", none));
     EXPECT_TRUE(none.empty());
 }
 
@@ -238,15 +240,15 @@ TEST_F(PluginInstanceTest, PresetLoadExtensionLoadsAnIndexedPreset)
     const auto* presetLoad = instance->extension<clap_plugin_preset_load>(CLAP_EXT_PRESET_LOAD);
     ASSERT_NE(presetLoad, nullptr);
 
-    for (const char* name : {"Gold Plate", "Cathedral 1", "Drum Slap"}) {
+    for (const char* name : { "Gold Plate", "Cathedral 1", "Drum Slap" }) {
         const tinyhost::IndexedPreset* found = findIndexed(presets, name);
         const FactoryPreset* readable = findFactory(factory, name);
         ASSERT_NE(found, nullptr) << name;
         ASSERT_NE(readable, nullptr) << name;
         const double mixBefore = instance->value(*instance->findParameter("Mix")).value_or(NAN);
         const int loadedBefore = host.presetsLoaded;
-        ASSERT_TRUE(presetLoad->from_location(instance->plugin(), CLAP_PRESET_DISCOVERY_LOCATION_FILE,
-                                              found->file.c_str(), found->loadKey.c_str()));
+        ASSERT_TRUE(presetLoad->from_location(
+            instance->plugin(), CLAP_PRESET_DISCOVERY_LOCATION_FILE, found->file.c_str(), found->loadKey.c_str()));
         EXPECT_EQ(host.presetsLoaded, loadedBefore + 1) << name;
         EXPECT_EQ(host.lastPresetLocation, found->file);
         expectPresetValues(*instance, *readable, mixBefore);
@@ -256,8 +258,8 @@ TEST_F(PluginInstanceTest, PresetLoadExtensionLoadsAnIndexedPreset)
     // A file that is not there: the host hears of the failure and nothing changes.
     const std::optional<double> space = instance->value(*instance->findParameter("Space"));
     const std::string missing = findIndexed(presets, "Gold Plate")->file + ".gone";
-    EXPECT_FALSE(presetLoad->from_location(instance->plugin(), CLAP_PRESET_DISCOVERY_LOCATION_FILE, missing.c_str(),
-                                           nullptr));
+    EXPECT_FALSE(
+        presetLoad->from_location(instance->plugin(), CLAP_PRESET_DISCOVERY_LOCATION_FILE, missing.c_str(), nullptr));
     EXPECT_EQ(host.presetErrors, 1);
     EXPECT_EQ(host.lastPresetLocation, missing);
     EXPECT_FALSE(host.lastPresetError.empty());
@@ -274,11 +276,11 @@ TEST_F(PluginInstanceTest, ProgramChangeInProcessLoadsThePresetOfThatNumber)
     ASSERT_TRUE(instance->startProcessing());
     const double mixBefore = instance->value(*instance->findParameter("Mix")).value_or(NAN);
     plugin_file::Audio audio(2, 256);
-    std::vector<const float*> inputs {audio.channels[0].data(), audio.channels[1].data()};
-    std::vector<float*> outputs {audio.channels[0].data(), audio.channels[1].data()};
+    std::vector<const float*> inputs { audio.channels[0].data(), audio.channels[1].data() };
+    std::vector<float*> outputs { audio.channels[0].data(), audio.channels[1].data() };
     tinyhost::InputEventList in;
     tinyhost::OutputEventList out(1024);
-    in.addMidi(0, 0xB0, 0, 0);  // bank select, high byte
+    in.addMidi(0, 0xB0, 0, 0); // bank select, high byte
     in.addMidi(0, 0xB0, 32, 0); // bank select, low byte: bank 0
     in.addMidi(10, 0xC0, 3, 0); // program 3
     const int callbacksBefore = host.callbackRequests;

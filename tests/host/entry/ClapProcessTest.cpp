@@ -40,7 +40,7 @@ TEST_F(PluginInstanceTest, AnyBlockSizeFromOneTo4096)
 {
     ASSERT_TRUE(start(*instance));
     const Audio input = Audio::noise(2, 3 * kMaxBlock);
-    for (uint32_t block : {1u, 2u, 3u, 31u, 64u, 100u, 255u, 256u, 257u, 1000u, 2048u, 4095u, 4096u}) {
+    for (uint32_t block : { 1u, 2u, 3u, 31u, 64u, 100u, 255u, 256u, 257u, 1000u, 2048u, 4095u, 4096u }) {
         SCOPED_TRACE(block);
         EXPECT_TRUE(cleanAudio(run(*instance, input, block)));
     }
@@ -56,9 +56,9 @@ TEST_F(PluginInstanceTest, ParameterEventsSplitTheBlock)
     ASSERT_TRUE(start(*a));
     const Audio input = Audio::noise(2, 1024, 3);
     const std::vector<std::pair<uint32_t, std::pair<clap_id, double>>> events = {
-        {200, {79, 0.5}},  // Output Level
-        {200, {6, 100.0}}, // Mix
-        {700, {80, -1.0}}, // Output Pan
+        { 200, { 79, 0.5 } }, // Output Level
+        { 200, { 6, 100.0 } }, // Mix
+        { 700, { 80, -1.0 } }, // Output Pan
     };
     const Audio whole = run(*a, input, 1024, events);
 
@@ -67,16 +67,16 @@ TEST_F(PluginInstanceTest, ParameterEventsSplitTheBlock)
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(start(*other));
     Audio cut(2, 1024);
-    uint32_t bounds[] = {0, 200, 700, 1024};
+    uint32_t bounds[] = { 0, 200, 700, 1024 };
     std::size_t next = 0;
     for (int b = 0; b < 3; ++b) {
         Audio part(2, bounds[b + 1] - bounds[b]);
         for (int c = 0; c < 2; ++c)
             std::copy(input.channels[c].begin() + bounds[b], input.channels[c].begin() + bounds[b + 1],
-                      part.channels[c].begin());
+                part.channels[c].begin());
         std::vector<std::pair<uint32_t, std::pair<clap_id, double>>> local;
         while (next < events.size() && events[next].first < bounds[b + 1]) {
-            local.push_back({events[next].first - bounds[b], events[next].second});
+            local.push_back({ events[next].first - bounds[b], events[next].second });
             ++next;
         }
         const Audio out = run(*other, part, part.frames(), local);
@@ -92,9 +92,9 @@ TEST_F(PluginInstanceTest, BadEventsAreIgnored)
     ASSERT_TRUE(start(*instance));
     const double mixBefore = instance->value(6).value_or(-1);
     Audio audio = Audio::noise(2, 512);
-    std::vector<const float*> inputs = {audio.channels[0].data(), audio.channels[1].data()};
+    std::vector<const float*> inputs = { audio.channels[0].data(), audio.channels[1].data() };
     Audio output(2, 512);
-    std::vector<float*> outputs = {output.channels[0].data(), output.channels[1].data()};
+    std::vector<float*> outputs = { output.channels[0].data(), output.channels[1].data() };
     tinyhost::InputEventList in;
     in.addParamValue(300, 6, 80.0);
     in.addParamValue(100, 6, 90.0); // earlier than the one before it
@@ -122,7 +122,7 @@ TEST_F(PluginInstanceTest, MonoConfiguration)
     ASSERT_NE(configs, nullptr);
     ASSERT_NE(ports, nullptr);
     ASSERT_EQ(configs->count(instance->plugin()), 2u);
-    clap_audio_ports_config config{};
+    clap_audio_ports_config config {};
     ASSERT_TRUE(configs->get(instance->plugin(), 0, &config));
     EXPECT_STREQ(config.name, "Mono");
     EXPECT_EQ(config.main_input_channel_count, 1u);
@@ -132,8 +132,8 @@ TEST_F(PluginInstanceTest, MonoConfiguration)
     EXPECT_FALSE(configs->get(instance->plugin(), 2, &config));
 
     ASSERT_TRUE(configs->select(instance->plugin(), 0));
-    for (bool isInput : {true, false}) {
-        clap_audio_port_info info{};
+    for (bool isInput : { true, false }) {
+        clap_audio_port_info info {};
         ASSERT_TRUE(ports->get(instance->plugin(), 0, isInput, &info));
         EXPECT_EQ(info.channel_count, 1u);
         EXPECT_STREQ(info.port_type, CLAP_PORT_MONO);
@@ -169,7 +169,7 @@ TEST_F(PluginInstanceTest, WorksWithAHostThatOffersNoExtensions)
     auto plugin = create(bare);
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(start(*plugin));
-    EXPECT_TRUE(cleanAudio(run(*plugin, Audio::noise(2, 4096), 256, {{100, {6, 90.0}}})));
+    EXPECT_TRUE(cleanAudio(run(*plugin, Audio::noise(2, 4096), 256, { { 100, { 6, 90.0 } } })));
     std::vector<uint8_t> state;
     ASSERT_TRUE(plugin->saveState(state));
     ASSERT_TRUE(plugin->loadState(state));
@@ -206,7 +206,7 @@ TEST_F(PluginInstanceTest, NoSubnormalOrNonFiniteOutput)
 
 TEST_F(PluginInstanceTest, SampleRatesAndReactivation)
 {
-    for (double rate : {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0}) {
+    for (double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 }) {
         SCOPED_TRACE(rate);
         ASSERT_TRUE(start(*instance, rate));
         EXPECT_TRUE(cleanAudio(run(*instance, Audio::noise(2, 4096), 512)));

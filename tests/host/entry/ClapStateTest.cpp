@@ -85,12 +85,12 @@ TEST_F(PluginInstanceTest, StateLoadRefusesBadInputAndStaysUsable)
     // A truncated state is refused (values read before the cut may stay applied). The optional
     // custom-values block at the end is the exception: a state cut at or inside its tag reads as one
     // without it. No cut may crash or hang.
-    const char customTag[] = {'C', 'u', 'S', 'V'};
-    const std::size_t optionalFrom =
-        std::size_t(std::search(good.begin(), good.end(), customTag, customTag + 4) - good.begin());
+    const char customTag[] = { 'C', 'u', 'S', 'V' };
+    const std::size_t optionalFrom
+        = std::size_t(std::search(good.begin(), good.end(), customTag, customTag + 4) - good.begin());
     for (std::size_t length = 0; length < good.size(); length += std::max<std::size_t>(1, good.size() / 97)) {
-        const bool loaded =
-            instance->loadState(std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(length)));
+        const bool loaded
+            = instance->loadState(std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(length)));
         if (length < optionalFrom) {
             EXPECT_FALSE(loaded) << "cut at " << length << " of " << good.size();
         }

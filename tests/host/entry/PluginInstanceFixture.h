@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -51,8 +51,8 @@ inline ::testing::AssertionResult sameAudio(const Audio& a, const Audio& b, floa
     for (uint32_t c = 0; c < a.channelCount(); ++c)
         for (uint32_t i = 0; i < a.frames(); ++i)
             if (!(std::fabs(a.channels[c][i] - b.channels[c][i]) <= tolerance))
-                return ::testing::AssertionFailure() << "channel " << c << " frame " << i << ": "
-                                                     << a.channels[c][i] << " vs " << b.channels[c][i];
+                return ::testing::AssertionFailure()
+                    << "channel " << c << " frame " << i << ": " << a.channels[c][i] << " vs " << b.channels[c][i];
     return ::testing::AssertionSuccess();
 }
 
@@ -98,8 +98,7 @@ protected:
     // Processes `input` (or in place when `inPlace`) in blocks of `blockSize`, with `events` placed by
     // absolute frame; returns the output.
     static Audio run(tinyhost::PluginInstance& plugin, const Audio& input, uint32_t blockSize,
-                     const std::vector<std::pair<uint32_t, std::pair<clap_id, double>>>& events = {},
-                     bool inPlace = false)
+        const std::vector<std::pair<uint32_t, std::pair<clap_id, double>>>& events = {}, bool inPlace = false)
     {
         Audio output = input;
         Audio source = input;

@@ -20,8 +20,8 @@ namespace {
 
 // Constant-initialised, so reading them never allocates.
 thread_local bool tArmed = false;
-std::atomic<int> gAllocations{0};
-std::atomic<int> gFrees{0};
+std::atomic<int> gAllocations { 0 };
+std::atomic<int> gFrees { 0 };
 
 void noteAllocation()
 {
@@ -136,11 +136,11 @@ TEST_F(PluginInstanceTest, ProcessAllocatesNothing)
 
     Audio input = Audio::noise(2, kBlock);
     Audio output(2, kBlock);
-    const float* inputs[] = {input.channels[0].data(), input.channels[1].data()};
-    float* outputs[] = {output.channels[0].data(), output.channels[1].data()};
+    const float* inputs[] = { input.channels[0].data(), input.channels[1].data() };
+    float* outputs[] = { output.channels[0].data(), output.channels[1].data() };
     tinyhost::InputEventList in(64);
     tinyhost::OutputEventList out(1024);
-    clap_event_transport_t transport{};
+    clap_event_transport_t transport {};
     transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_IS_PLAYING | CLAP_TRANSPORT_HAS_BEATS_TIMELINE;
     transport.tempo = 120;
 

@@ -1,6 +1,6 @@
 // Version parsing and the descriptor block built from a product record and its version.
-#include "core/GenericPluginInfo.h"
 #include "core/VersionInfo.h"
+#include "core/GenericPluginInfo.h"
 #include "host/clap/ClapDescriptor.h"
 #include "params/VeroInit.h"
 
@@ -20,23 +20,23 @@ struct VersionCase
 };
 
 const VersionCase kCases[] = {
-    {"1.20", 1, 2, 0, 0, false, "1.2.0"},
-    {"2.05", 2, 0, 5, 0, false, "2.0.5"},
-    {"1.21 beta 7", 1, 2, 1, 7, false, "1.2.1 beta 7"},
-    {"1.20 beta 123", 1, 2, 0, 12, false, "1.2.0 beta 12"},
-    {"1.20 press", 1, 2, 0, 0, true, "1.2.0 (press preview)"},
-    {"3.417", 3, 4, 17, 0, false, "3.4.17"},
-    {"1.3x", 1, 3, 0, 0, false, "1.3.0"},
-    {"4", 4, 0, 0, 0, false, "4.0.0"},
-    {"5.1", 5, 0, 0, 0, false, "5.0.0"}, // one character after the dot: the whole text is the major
+    { "1.20", 1, 2, 0, 0, false, "1.2.0" },
+    { "2.05", 2, 0, 5, 0, false, "2.0.5" },
+    { "1.21 beta 7", 1, 2, 1, 7, false, "1.2.1 beta 7" },
+    { "1.20 beta 123", 1, 2, 0, 12, false, "1.2.0 beta 12" },
+    { "1.20 press", 1, 2, 0, 0, true, "1.2.0 (press preview)" },
+    { "3.417", 3, 4, 17, 0, false, "3.4.17" },
+    { "1.3x", 1, 3, 0, 0, false, "1.3.0" },
+    { "4", 4, 0, 0, 0, false, "4.0.0" },
+    { "5.1", 5, 0, 0, 0, false, "5.0.0" }, // one character after the dot: the whole text is the major
     // Rejected parses keep 1.0.0.
-    {"", 1, 0, 0, 0, false, "1.0.0"},
-    {"0.50", 1, 0, 0, 0, false, "1.0.0"},
-    {"-3.20", 1, 0, 0, 0, false, "1.0.0"},
-    {"1.x0", 1, 0, 0, 0, false, "1.0.0"},
-    {"garbage", 1, 0, 0, 0, false, "1.0.0"},
-    {"99999999999.20", 1, 0, 0, 0, false, "1.0.0"},
-    {"garbage beta 4 press", 1, 0, 0, 0, false, "1.0.0"},
+    { "", 1, 0, 0, 0, false, "1.0.0" },
+    { "0.50", 1, 0, 0, 0, false, "1.0.0" },
+    { "-3.20", 1, 0, 0, 0, false, "1.0.0" },
+    { "1.x0", 1, 0, 0, 0, false, "1.0.0" },
+    { "garbage", 1, 0, 0, 0, false, "1.0.0" },
+    { "99999999999.20", 1, 0, 0, 0, false, "1.0.0" },
+    { "garbage beta 4 press", 1, 0, 0, 0, false, "1.0.0" },
 };
 
 TEST(VersionInfo, ParsesProductVersionStrings)
@@ -70,9 +70,8 @@ TEST(VersionInfo, WithoutResourceReaderKeepsInitialVersion)
     VersionInfo version("Verro");
     EXPECT_EQ(version.versionText(), "1.0.0");
 
-    VersionInfo::setResourceStringReader([](const char* key) {
-        return std::string(key) == "ProductVersion" ? std::string("3.14") : std::string();
-    });
+    VersionInfo::setResourceStringReader(
+        [](const char* key) { return std::string(key) == "ProductVersion" ? std::string("3.14") : std::string(); });
     EXPECT_EQ(VersionInfo("Verro").versionText(), "3.1.4");
     VersionInfo::setResourceStringReader(nullptr);
 }
@@ -107,7 +106,7 @@ TEST(ClapDescriptor, ProductDescriptorOfFirstMajorVersion)
     EXPECT_EQ(std::string(d->plugin.support_url), std::string(d->plugin.url) + "/support/");
     EXPECT_EQ(std::string(d->plugin.manual_url), std::string(d->plugin.url) + "/help/verro");
     EXPECT_EQ(d->plugin.description, nullptr);
-    EXPECT_EQ(features(*d), (std::vector<std::string>{"audio-effect", "reverb"}));
+    EXPECT_EQ(features(*d), (std::vector<std::string> { "audio-effect", "reverb" }));
     EXPECT_EQ(d->plugin.clap_version.major, 1u);
     EXPECT_EQ(d->plugin.clap_version.minor, 2u);
     EXPECT_EQ(d->plugin.clap_version.revision, 5u);
@@ -135,20 +134,23 @@ TEST(ClapDescriptor, TypeAndFlagsDecideFeaturesAndIdentifier)
     info.type = PluginType::Instrument;
     info.flags = 0;
     auto instrument = ClapDescriptor::build(info, VersionInfo(info.name, "1.00"));
-    EXPECT_EQ(features(*instrument), (std::vector<std::string>{"instrument"}));
+    EXPECT_EQ(features(*instrument), (std::vector<std::string> { "instrument" }));
     EXPECT_STREQ(instrument->plugin.id, "com.Drovanell.Other.1");
     EXPECT_STREQ(instrument->provider.id, "com.Drovanell.preset-discovery.Other.1");
 
     const std::pair<PluginType, const char*> types[] = {
-        {PluginType::Filter, "filter"},         {PluginType::Delay, "delay"},
-        {PluginType::Compressor, "compressor"}, {PluginType::Equalizer, "equalizer"},
-        {PluginType::Distortion, "distortion"}, {PluginType::Analyzer, "analyzer"},
-        {PluginType::Reverb, "reverb"},
+        { PluginType::Filter, "filter" },
+        { PluginType::Delay, "delay" },
+        { PluginType::Compressor, "compressor" },
+        { PluginType::Equalizer, "equalizer" },
+        { PluginType::Distortion, "distortion" },
+        { PluginType::Analyzer, "analyzer" },
+        { PluginType::Reverb, "reverb" },
     };
     for (auto [type, feature] : types) {
         info.type = type;
         auto d = ClapDescriptor::build(info, VersionInfo(info.name, "1.00"));
-        EXPECT_EQ(features(*d), (std::vector<std::string>{"audio-effect", feature}));
+        EXPECT_EQ(features(*d), (std::vector<std::string> { "audio-effect", feature }));
     }
 }
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 namespace {
-std::atomic<void*> gModule{nullptr};
+std::atomic<void*> gModule { nullptr };
 }
 
 bool PluginModule::attach(const char* pluginPath)

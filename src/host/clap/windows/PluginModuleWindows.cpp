@@ -8,7 +8,7 @@
 
 namespace {
 
-std::atomic<HMODULE> gModule{nullptr};
+std::atomic<HMODULE> gModule { nullptr };
 
 std::wstring toUtf16(const char* text)
 {
@@ -53,7 +53,7 @@ std::wstring translationCode(WORD language, WORD codePage)
 {
     static const wchar_t digits[] = L"0123456789abcdef";
     std::wstring code;
-    for (WORD word : {language, codePage})
+    for (WORD word : { language, codePage })
         for (int shift = 12; shift >= 0; shift -= 4)
             code += digits[(word >> shift) & 0xF];
     return code;
@@ -67,8 +67,8 @@ bool PluginModule::attach(const char* pluginPath)
         return false;
     const std::wstring path = toUtf16(pluginPath);
     HMODULE module = nullptr;
-    if (path.empty() || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, path.c_str(), &module) ||
-        module == nullptr)
+    if (path.empty() || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, path.c_str(), &module)
+        || module == nullptr)
         return false;
     gModule.store(module);
     return true;
@@ -109,17 +109,18 @@ std::string PluginModule::versionString(const char* key)
     std::wstring code = fallback;
     Translation* translation = nullptr;
     UINT translationLength = 0;
-    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                       &translationLength) &&
-        translation != nullptr && translationLength >= sizeof(Translation))
+    if (VerQueryValueW(
+            block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &translationLength)
+        && translation != nullptr && translationLength >= sizeof(Translation))
         code = translationCode(translation->language, translation->codePage);
 
     const std::wstring name = toUtf16(key);
-    for (const std::wstring& page : {code, fallback}) {
+    for (const std::wstring& page : { code, fallback }) {
         const std::wstring query = L"\\StringFileInfo\\" + page + L"\\" + name;
         wchar_t* value = nullptr;
         UINT length = 0;
-        if (VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length) && value != nullptr) {
+        if (VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)
+            && value != nullptr) {
             // The length counts characters and includes the terminator when there is one.
             int characters = int(length);
             while (characters > 0 && value[characters - 1] == L'\0')
