@@ -23,18 +23,20 @@ enum class Orientation : int
     Vertical = 1,
 };
 
+// Horizontal place of something inside a wider box.
 enum class Alignment : int
 {
-    Leading = 0,
+    Left = 0,
     Center = 1,
-    Trailing = 2,
+    Right = 2,
 };
 
+// Vertical place of something inside a taller box.
 enum class Layout : int
 {
-    None = 0,
-    Horizontal = 1,
-    Vertical = 2,
+    Top = 0,
+    Center = 1,
+    Bottom = 2,
 };
 
 } // namespace gui

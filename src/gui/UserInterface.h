@@ -4,6 +4,12 @@
 
 #include "gui/BasicRect.h"
 #include "gui/DeviceBacking.h"
+#include "gui/MessageBox.h"
+#include "gui/OpenSaveDialog.h"
+#include "gui/PopupMenu.h"
+#include "gui/SelectFolderDialog.h"
+#include "gui/Text.h"
+#include "gui/TextEditor.h"
 #include "support/NotifyEvent.h"
 #include "support/PropertyOwner.h"
 
@@ -36,17 +42,31 @@ public:
         virtual void helpTextChanged(const std::string& text) { }
     };
 
-    // The platform's services. The dialogs, menus and text objects of later parts hang here too.
+    // The platform's services, in this slot order. Each "new" operation returns an object that the caller
+    // owns, made for the given user interface; the defaults (no platform) return null, and the controls
+    // then go without (no text drawn, no menu shown). [UI thread] Every operation.
     class PlatformDelegate
     {
     public:
         virtual ~PlatformDelegate() = default;
+        virtual std::unique_ptr<OpenSaveDialog> newOpenSaveDialog(UserInterface& ui, int mode) { return nullptr; }
+        virtual std::unique_ptr<PopupMenu> newPopupMenu(UserInterface& ui) { return nullptr; }
+        // Empty folder and prompt.
+        virtual std::unique_ptr<SelectFolderDialog> newFolderDialog(UserInterface& ui) { return nullptr; }
+        // A text that follows the user interface's backing scale.
+        virtual std::unique_ptr<Text> newText(UserInterface& ui) { return nullptr; }
+        virtual std::unique_ptr<TextEditor> newTextEditor(UserInterface& ui) { return nullptr; }
+        // Logical pixels the editor may grow to on its screen.
         virtual Point availableScreenSize() const { return { 1920, 1080 }; }
+        // UTF-8; "" when there is no text or on any failure.
         virtual std::string readClipboardText() { return {}; }
+        // Pixels the pointer may move between the presses of a double click, and the time allowed.
         virtual int doubleClickDistance() const { return 4; }
         virtual int doubleClickTimeMs() const { return 500; }
         virtual void writeClipboardText(const std::string&) { }
-        virtual int messageBox(const std::string&, int flags) { return 0; }
+        // Shows `text` with the buttons and title of `flags` (MessageBox.h), modal over the editor; calls
+        // `onOK` (now or later) only when the user chose OK. Dropped when called off the UI thread.
+        virtual void messageBox(const std::string& text, int flags, std::function<void()> onOK) { }
     };
 
     explicit UserInterface(PlatformDelegate* delegate = nullptr);

@@ -11,6 +11,10 @@ namespace testui {
 class ManualUserInterface : public gui::UserInterface
 {
 public:
+    explicit ManualUserInterface(gui::UserInterface::PlatformDelegate* platform = nullptr)
+        : UserInterface(platform)
+    {
+    }
     unsigned nowMs() const override { return now; }
     int currentModifiers() const override { return modifiers; }
     bool pointerInWindow() const override { return inside; }
