@@ -1,0 +1,57 @@
+#pragma once
+// Layout information of a child of a ControlBar that may stretch: its current length along the bar,
+// the bounds of that length and its share (weight) of the free space. A FlexibleControl keeps `size`
+// equal to its own width (height in a vertical bar) whenever it is resized; spacers are plain
+// FlexibleControls.
+//
+// [UI thread] Every operation.
+
+#include "gui/Control.h"
+#include "support/Property.h"
+
+namespace gui {
+
+class FlexibleInfo
+{
+public:
+    explicit FlexibleInfo(PropertyOwner* owner)
+        : maxSize(owner, 0.0f)
+        , minSize(owner, 0.0f)
+        , size(owner, 0.0f)
+        , weight(owner, 1.0f)
+    {
+    }
+    virtual ~FlexibleInfo() = default;
+
+    bool collapsed = false; // left out of the layout (no notification)
+    Property<float> maxSize; // 0: none
+    Property<float> minSize;
+    Property<float> size; // the current length along the bar
+    Property<float> weight;
+};
+
+class FlexibleControl : public Control, public FlexibleInfo
+{
+public:
+    explicit FlexibleControl(UserInterface& ui, bool vertical = false)
+        : Control(ui)
+        , FlexibleInfo(this)
+        , vertical_(vertical)
+    {
+    }
+    void setVertical(bool vertical)
+    {
+        vertical_ = vertical;
+        resized();
+    }
+    void resized() override
+    {
+        FlexibleInfo::size = vertical_ ? height() : width();
+        Control::resized();
+    }
+
+private:
+    bool vertical_;
+};
+
+} // namespace gui

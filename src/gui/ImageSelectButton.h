@@ -1,0 +1,98 @@
+#pragma once
+// A select button whose items are images from a strip, chosen from a grid (its image menu) that opens
+// below the button (above when there is no room below, moved left to stay inside the window). Several
+// buttons can share one grid, each a section (setNext), separated by a 2-pixel gap. Hovering an item
+// shows its help text; releasing on an item sets that section's button.
+//
+// [UI thread] Every operation. The image strip, the background and the chained buttons are not owned;
+// the image menu is.
+
+#include "gui/SelectButtonBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui {
+
+class ImageSelectButton : public SelectButtonBase
+{
+public:
+    static constexpr float kSectionGap = 2.0f;
+    static constexpr int kMenuCapture = 4; // capture held by the menu until it closes
+
+    class ImageMenu : public Control
+    {
+    public:
+        ImageMenu(UserInterface& ui, ImageSelectButton& owner);
+        int hoveredItem() const { return hovered_; }
+        // The cell of flat item `index` (over all sections) in menu coordinates.
+        Rect cellRect(int index) const;
+        // The flat item under a point, or -1.
+        int itemAt(const Point& p) const;
+        void layout();
+        void holdCapture();
+
+        void mouseDown(int button, const Point& point, int flags) override;
+        void mouseMoved(const Point& point, int flags) override;
+        void mouseUp(int button, const Point& point, int flags) override;
+        void paint(Canvas& canvas) override;
+
+    private:
+        friend class ImageSelectButton;
+        struct Cell
+        {
+            ImageSelectButton* section;
+            int index;
+            Rect rect;
+        };
+        ImageSelectButton& owner_;
+        std::vector<Cell> cells_;
+        int hovered_ = -1;
+        bool pressedInside_ = false;
+    };
+
+    ImageSelectButton(UserInterface& ui, Style* style = nullptr, Animator* animator = nullptr);
+    ~ImageSelectButton() override;
+
+    Property<Color> separatorColor { this, Color(0, 0, 0, 0) };
+    Property<int> itemAlpha { this, 255 }; // items neither hovered nor current
+    Property<float> itemHeight { this, 0.0f }; // 0: the image height
+    Property<Point> menuOffset { this, Point() };
+    Property<Orientation> gridOrientation { this, Orientation::Horizontal };
+
+    // The strip holds `count` images side by side, each `width` wide (logical).
+    void setItemImages(Bitmap* strip, int count, float width);
+    void setItemEnabled(int index, bool enabled);
+    bool itemEnabled(int index) const override;
+    void setItemHelp(int index, const std::string& help);
+    // Chains another button as the next section of this button's menu (null: none).
+    void setNext(ImageSelectButton* next) { next_ = next; }
+    void setMenuBackground(Bitmap* background) { menuBackground_ = background; }
+
+    int imageCount() const { return count_; }
+    ImageMenu* menuControl() const { return menu_.get(); }
+    bool menuOpen() const { return menu_ && menu_->parentControl() != nullptr; }
+    void openMenu();
+    void closeMenu();
+
+    void mouseDown(int button, const Point& point, int flags) override;
+    void paint(Canvas& canvas) override;
+
+private:
+    friend class ImageMenu;
+    void drawItem(Canvas& canvas, int index, const Rect& rect, std::uint8_t alpha);
+    float cellWidth() const { return itemWidth_; }
+    float cellHeight() const;
+
+    Bitmap* strip_ = nullptr;
+    Bitmap* menuBackground_ = nullptr;
+    int count_ = 0;
+    float itemWidth_ = 0;
+    std::vector<bool> enabled_;
+    std::vector<std::string> help_;
+    ImageSelectButton* next_ = nullptr;
+    std::unique_ptr<ImageMenu> menu_;
+};
+
+} // namespace gui

@@ -1,0 +1,36 @@
+#pragma once
+// A gallery of every control in its states (normal, hover, pressed, disabled, mixed, on and off, the
+// rollover in mid-fade), 320 x 200, for golden images through the software canvas and OpenGL, and for
+// the paint benchmark.
+
+#include "ControlsFixture.h"
+
+#include "gui/ICanvas.h"
+
+#include <memory>
+#include <vector>
+
+namespace gallery {
+
+inline constexpr float kWidth = 320.0f;
+inline constexpr float kHeight = 200.0f;
+
+class Gallery
+{
+public:
+    // Builds the gallery at the backing scale of `f.ui`.
+    explicit Gallery(testui::ControlsFixture& f);
+    ~Gallery();
+
+    // Paints the whole gallery onto a target at logical (0, 0).
+    void paint(gui::ICanvas& target);
+
+    gui::Knob& firstKnob() const { return *knob_; }
+
+private:
+    testui::ControlsFixture& f_;
+    std::vector<std::unique_ptr<gui::Control>> controls_;
+    gui::Knob* knob_ = nullptr;
+};
+
+} // namespace gallery
