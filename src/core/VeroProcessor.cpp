@@ -6,28 +6,14 @@
 
 #include "analysis/RealTimeAudioBuffer.h"
 #include "core/SpeakerSets.h"
-#include "reverb/BandDesign.h"
-#include "reverb/EQStage.h"
+#include "reverb/ChannelChain.h"
+#include "reverb/LoudnessCompensation.h"
 #include "reverb/VeroReverb.h"
-#include "wave/DelayLine.h"
-#include "wave/EffectMixer.h"
 #include "wave/Environment.h"
-#include "wave/Input.h"
 #include "wave/LevelPanConverter.h"
-#include "wave/VolumeFilter.h"
 
 namespace {
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kMaxLevelGain = 63.095734f; // +36 dB
-constexpr float kMinCompensation = 0.5011872f; // -6 dB
-constexpr float kMaxCompensation = 1.9952623f; // +6 dB
-constexpr float kCompensationFloor = 0.031622775f; // -30 dB
-constexpr double kGridStartOctaves = 4.321928; // 20 Hz
-constexpr double kGridStepOctaves = 0.019464422;
-constexpr double kTwoPi = 6.283185307179586;
-// Loudness weighting over frequency: (Hz, weight), linear in Hz between the points, 0 outside.
-constexpr float kWeightHz[] = { 10, 20, 30, 60, 90, 6250, 18000, 20000 };
-constexpr float kWeightValue[] = { 0, 0.035f, 0.2f, 0.85f, 1.0f, 1.0f, 0.4f, 0 };
 // The tail is over once the longest decay has fallen by 120 dB (twice its 60 dB time), after the
 // predelay and the longest early paths.
 constexpr float kTailDecays = 2.0f;
@@ -42,51 +28,7 @@ float levelGain(float x)
         return std::pow(10.0f, ((y - 0.2f) * 72.0f - 21.6f) / 20.0f);
     return y * y * 2.0794094f;
 }
-
-float weightAt(float hz)
-{
-    if (hz <= kWeightHz[0] || hz >= kWeightHz[7])
-        return 0.0f;
-    for (int i = 0; i < 7; ++i)
-        if (hz <= kWeightHz[i + 1])
-            return kWeightValue[i]
-                + (kWeightValue[i + 1] - kWeightValue[i]) * (hz - kWeightHz[i]) / (kWeightHz[i + 1] - kWeightHz[i]);
-    return 0.0f;
-}
 } // namespace
-
-class VeroProcessor::VeroChannel
-{
-public:
-    explicit VeroChannel(wave::Environment* env)
-        : input(env)
-        , predelay(env, kMaxPredelayMs)
-        , compensation(env, 1.0f, kMinCompensation, kMaxCompensation)
-        , mixer(env)
-        , outputStage(env, 1.0f, 0.0f, kMaxLevelGain)
-    {
-        predelay.readType = DelayLine::ReadType::SwitchedWhole;
-        predelay.delayTime.parameter().slowRampTime = 0.0f;
-        predelay.delayTime.parameter().fastRampTime = 0.0f;
-        predelay.delayTime.setRange(0.0f, kMaxPredelayMs);
-        predelay.setInput(&input);
-        for (auto& band : postEQ) {
-            band = std::make_unique<rv::EQStage>(env, rv::Shape::Bell, 1.0f);
-            band->enabled = false;
-        }
-        mixer.panningLaw = EffectMixer::PanningLaw::EqualPower;
-        mixer.setInputA(&input);
-        mixer.setInputB(&compensation);
-        outputStage.setInput(&mixer);
-    }
-
-    wave::Input input;
-    DelayLine predelay;
-    std::array<std::unique_ptr<rv::EQStage>, 6> postEQ;
-    VolumeFilter compensation;
-    EffectMixer mixer;
-    VolumeFilter outputStage;
-};
 
 VeroProcessor::VeroProcessor(int32_t speakerSet)
     : GenericPluginProcessor(speakerSet)
@@ -104,17 +46,13 @@ VeroProcessor::VeroProcessor(int32_t speakerSet)
     }
     reverb_ = std::make_unique<VeroReverb>(env, stereo_);
     for (int c = 0; c < channels; ++c)
-        channels_.push_back(std::make_unique<VeroChannel>(env));
+        channels_.push_back(std::make_unique<rv::ChannelChain>(env));
+    compensation_ = std::make_unique<rv::LoudnessCompensation>(sampleRate());
     expanded_.assign(static_cast<size_t>(channels), std::vector<float>(wave::Environment::kMaxBlockSize, 0.0f));
 
     for (int c = 0; c < channels; ++c) {
-        VeroChannel& ch = *channels_[static_cast<size_t>(c)];
-        wave::Producer* last = &reverb_->output(c);
-        for (auto& band : ch.postEQ) {
-            band->setInput(last);
-            last = band.get();
-        }
-        ch.compensation.setInput(last);
+        rv::ChannelChain& ch = *channels_[static_cast<size_t>(c)];
+        ch.setWetSource(&reverb_->output(c));
         if (stereo_)
             ch.outputStage.gain.setSource(&outputLevelPan_->output(c));
         analyzer_->measurement(0).setTap(c, &reverb_->inputStage().output(c));
@@ -122,11 +60,9 @@ VeroProcessor::VeroProcessor(int32_t speakerSet)
     }
     // The channels' post EQs get the same settings: each band runs as one two-lane filter.
     if (stereo_)
-        for (size_t b = 0; b < channels_[0]->postEQ.size(); ++b)
-            channels_[0]->postEQ[b]->pairWith(channels_[1]->postEQ[b].get());
+        channels_[0]->pairPostEQ(*channels_[1]);
     reverb_->setInput(0, &channels_[0]->predelay);
     reverb_->setInput(1, &channels_[stereo_ ? 1 : 0]->predelay);
-    rebuildGrid();
     for (int i = 0; i < parameterCount(); ++i)
         applyParameter(i);
 }
@@ -186,10 +122,8 @@ void VeroProcessor::tempoChanged(float tempo, float beatPosition)
 void VeroProcessor::environmentReset(int kind)
 {
     (void)kind;
-    if (std::fabs(sampleRate() - gridRate_) > kEpsilon) {
-        rebuildGrid();
-        updateCompensation();
-    }
+    if (compensation_->setSampleRate(sampleRate()))
+        applyCompensation();
 }
 
 int32_t VeroProcessor::productTail() const
@@ -228,7 +162,7 @@ void VeroProcessor::applyParameter(int index)
         return;
     case MixIndex:
         for (auto& ch : channels_)
-            ch->mixer.mix = mix.value() / 50.0f - 1.0f;
+            ch->setMix(mix.value() / 50.0f - 1.0f);
         return;
     case PredelayIndex:
     case PredelayOffsetIndex:
@@ -285,9 +219,9 @@ void VeroProcessor::applyPredelay()
         const float offset = std::exp2(predelayOffset.value());
         ms = offset * 60000.0f / hostTempo_ / std::exp2(static_cast<float>(s - 1));
     }
-    predelayMs_ = std::clamp(ms, 0.0f, kMaxPredelayMs);
+    predelayMs_ = std::clamp(ms, 0.0f, rv::ChannelChain::kMaxPredelayMs);
     for (auto& ch : channels_)
-        ch->predelay.delayTime = predelayMs_;
+        ch->setPredelay(predelayMs_);
 }
 
 void VeroProcessor::applyDecayBand(int band)
@@ -306,67 +240,21 @@ void VeroProcessor::applyPostBand(int band)
     const auto shape = set.shape.itemValue();
     const float slope = AnalogFilterPrototype::isCut(shape) ? static_cast<float>(set.slope.itemValue()) : 1.0f;
     const float q = std::pow(40.0f, 2.0f * set.q.value() - 1.0f);
-    for (auto& ch : channels_) {
-        rv::EQStage& eq = *ch->postEQ[static_cast<size_t>(band)];
-        eq.shape = static_cast<int>(shape);
-        eq.slope = slope;
-        eq.frequency = set.frequency.value();
-        eq.gain = set.gain.value();
-        eq.q = q;
-        eq.enabled = enabled;
-    }
-    bandActive_[static_cast<size_t>(band)] = enabled;
-    if (enabled) {
-        rv::BandSettings bs;
-        bs.shape = shape;
-        bs.slope = slope;
-        bs.gainDb = set.gain.value();
-        bs.q = q;
-        bs.omega = rv::octavesToOmega(set.frequency.value(), sampleRate());
-        rv::AnalogSection sections[2 * rv::kMaxSections];
-        const int n = rv::designAnalog(bs, sections);
-        for (int i = 0; i < kGridPoints; ++i) {
-            const double w = kTwoPi * gridHz_[static_cast<size_t>(i)] / sampleRate() / bs.omega;
-            double m = 1.0;
-            for (int s = 0; s < n; ++s)
-                m *= std::max(sections[s].magnitudeSquared(w), 0.0);
-            bandCurves_[static_cast<size_t>(band)][static_cast<size_t>(i)] = static_cast<float>(m);
-        }
-    }
-    updateCompensation();
-}
-
-void VeroProcessor::rebuildGrid()
-{
-    gridRate_ = sampleRate();
-    double sum = 0.0;
-    for (int i = 0; i < kGridPoints; ++i) {
-        const float hz = static_cast<float>(std::exp2(kGridStartOctaves + kGridStepOctaves * i));
-        gridHz_[static_cast<size_t>(i)] = hz;
-        weights_[static_cast<size_t>(i)] = weightAt(hz);
-        sum += weights_[static_cast<size_t>(i)];
-    }
-    for (auto& w : weights_)
-        w = static_cast<float>(w / sum);
-    for (int b = 0; b < kBandCount; ++b)
-        if (bandActive_[static_cast<size_t>(b)])
-            applyPostBand(b);
-}
-
-void VeroProcessor::updateCompensation()
-{
-    double a = 0.0;
-    for (int i = 0; i < kGridPoints; ++i) {
-        double h = 1.0;
-        for (int b = 0; b < kBandCount; ++b)
-            if (bandActive_[static_cast<size_t>(b)])
-                h *= bandCurves_[static_cast<size_t>(b)][static_cast<size_t>(i)];
-        a += weights_[static_cast<size_t>(i)] * std::sqrt(h);
-    }
-    compensationGain_
-        = std::clamp(1.0f / std::max(static_cast<float>(a), kCompensationFloor), kMinCompensation, kMaxCompensation);
     for (auto& ch : channels_)
-        ch->compensation.gain = compensationGain_;
+        ch->setPostBand(band, enabled, shape, slope, set.frequency.value(), set.gain.value(), q);
+    compensation_->setBand(band, enabled, shape, slope, set.frequency.value(), set.gain.value(), q);
+    applyCompensation();
+}
+
+void VeroProcessor::applyCompensation()
+{
+    for (auto& ch : channels_)
+        ch->compensation.gain = compensation_->gain();
+}
+
+float VeroProcessor::compensationGain() const
+{
+    return compensation_->gain();
 }
 
 void VeroProcessor::writeMeasurements(std::string& out) const

@@ -19,16 +19,13 @@ class RealTimeAudioBuffer;
 class VeroReverb;
 class LevelPanConverter;
 namespace rv {
-class EQStage;
-}
+class ChannelChain;
+class LoudnessCompensation;
+} // namespace rv
 
 class VeroProcessor : public GenericPluginProcessor, public VeroParameters
 {
 public:
-    class VeroChannel;
-    static constexpr int kGridPoints = 512;
-    static constexpr float kMaxPredelayMs = 2000.0f;
-
     explicit VeroProcessor(int32_t speakerSet);
     ~VeroProcessor() override;
 
@@ -38,12 +35,12 @@ public:
 
     // Read access for tests and tools.
     VeroReverb& reverb() { return *reverb_; }
-    VeroChannel& channel(int c) { return *channels_[static_cast<size_t>(c)]; }
+    rv::ChannelChain& channel(int c) { return *channels_[static_cast<size_t>(c)]; }
     int channelCount() const { return static_cast<int>(channels_.size()); }
     RealTimeAudioBuffer& analyzerBuffer() { return *analyzer_; }
     // The current predelay time in ms and the post-EQ compensation gain (linear).
     float predelayTime() const { return predelayMs_; }
-    float compensationGain() const { return compensationGain_; }
+    float compensationGain() const;
 
 protected:
     void applyParameter(int index) override;
@@ -58,24 +55,18 @@ private:
     void applyPredelay();
     void applyDecayBand(int band);
     void applyPostBand(int band);
-    void rebuildGrid();
-    void updateCompensation();
+    void applyCompensation();
 
     bool stereo_;
     std::unique_ptr<RealTimeAudioBuffer> analyzer_;
     std::unique_ptr<LevelPanConverter> inputLevelPan_;
     std::unique_ptr<LevelPanConverter> outputLevelPan_;
     std::unique_ptr<VeroReverb> reverb_;
-    std::vector<std::unique_ptr<VeroChannel>> channels_;
+    std::vector<std::unique_ptr<rv::ChannelChain>> channels_;
+    std::unique_ptr<rv::LoudnessCompensation> compensation_;
     std::vector<float> silence_;
     std::vector<std::vector<float>> expanded_; // constant output blocks written out in full
 
     float hostTempo_ = 120.0f;
     float predelayMs_ = 0.0f;
-    float compensationGain_ = 1.0f;
-    float gridRate_ = 0.0f;
-    std::array<float, kGridPoints> gridHz_ {};
-    std::array<float, kGridPoints> weights_ {};
-    std::array<std::array<float, kGridPoints>, 6> bandCurves_ {};
-    std::array<bool, 6> bandActive_ {};
 };
