@@ -28,7 +28,8 @@ void rotateBitmap(const Bitmap& source, Bitmap& destination, float turns)
     destination.resize(w, h);
     if (w <= 0 || h <= 0)
         return;
-    const double angle = 2.0 * M_PI * double(turns);
+    constexpr double kTwoPi = 6.283185307179586476925;
+    const double angle = kTwoPi * double(turns);
     const float c = float(std::cos(angle));
     const float s = float(std::sin(angle));
     const float cx = float(w) * 0.5f;

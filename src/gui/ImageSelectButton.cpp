@@ -107,7 +107,9 @@ void ImageSelectButton::ImageMenu::mouseUp(int button, const Point& point, int f
     owner.closeMenu();
     if (owner.tracking())
         owner.mouseUp(LeftButton, { -1, -1 }, 0);
+    UserInterface& ui = owner.userInterface();
     section->setValueDirect(section->minimum + index);
+    ui.beginQuietPeriod();
 }
 
 void ImageSelectButton::ImageMenu::paint(Canvas& canvas)

@@ -182,6 +182,10 @@ void PopupButton::startTimer(int action)
 void PopupButton::onTimer()
 {
     timer_->stop();
+    if (userInterface().inQuietPeriod()) {
+        timer_->start(); // neither open nor close until the quiet period is over
+        return;
+    }
     const int action = pending_;
     pending_ = NoAction;
     if (action == OpenAction)
@@ -193,7 +197,7 @@ void PopupButton::onTimer()
 void PopupButton::panelEntered()
 {
     hoveringPanel_ = true;
-    if (popupBehavior == Hover)
+    if (popupBehavior == Hover && !userInterface().inQuietPeriod())
         open();
 }
 

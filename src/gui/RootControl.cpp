@@ -82,6 +82,7 @@ void RootControl::press(int button, const Point& point, int flags)
         return;
     if (singleClickTarget_ != nullptr)
         resolvePendingSingleClick((flags & DoubleClickFlag) == 0);
+    ui.endQuietPeriod();
     if (button == LeftButton && (flags & KeyModifierMask) == SecondaryControlKey) {
         button = RightButton;
         flags &= ~SecondaryControlKey;
@@ -107,6 +108,8 @@ void RootControl::move(const Point& point, int flags)
         if (std::abs(point.x - lastPress_.x) > d || std::abs(point.y - lastPress_.y) > d)
             resolvePendingSingleClick(true);
     }
+    if (point.x != lastPointer_.x || point.y != lastPointer_.y)
+        userInterface().quietPointerMoved();
     lastPointer_ = point;
     lastRootFlags_ = flags;
     Control* target = eventTarget();

@@ -1,6 +1,7 @@
 #include "gui/SelectButton.h"
 
 #include "gui/PopupMenu.h"
+#include "gui/UserInterface.h"
 
 #include <algorithm>
 
@@ -178,9 +179,11 @@ void SelectButton::itemChosen(int index)
     if (index < 0 || index >= itemCount())
         return;
     const std::shared_ptr<bool> life = lifeToken();
+    UserInterface& ui = userInterface();
     setValueDirect(minimum + index);
     if (*life)
         clicked();
+    ui.beginQuietPeriod();
 }
 
 bool SelectButton::wheel(int kind, int phase, const Point& point, int flags, const Point& step, const Point& scroll)

@@ -97,6 +97,31 @@ public:
     // Called by the root after each pointer event: a withdrawn hint no longer counts as shown.
     void endOfPointerEvent() { recentlyDisplayed_ = false; }
 
+    // The quiet period after a choice in a menu: hover panels neither open nor close while it lasts.
+    // The next pointer movement starts a countdown of kQuietMs; a press ends it at once.
+    static constexpr unsigned kQuietMs = 200;
+    void beginQuietPeriod()
+    {
+        quiet_ = true;
+        quietMoveMs_ = 0;
+        quietCounting_ = false;
+    }
+    void endQuietPeriod() { quiet_ = false; }
+    // Called by the root on every pointer movement.
+    void quietPointerMoved()
+    {
+        if (quiet_ && !quietCounting_) {
+            quietCounting_ = true;
+            quietMoveMs_ = nowMs();
+        }
+    }
+    bool inQuietPeriod()
+    {
+        if (quiet_ && quietCounting_ && nowMs() - quietMoveMs_ >= kQuietMs)
+            quiet_ = false;
+        return quiet_;
+    }
+
     void addListener(Listener* l) { listeners_.push_back(l); }
     void removeListener(Listener* l);
 
@@ -151,6 +176,9 @@ private:
     std::vector<Posted> running_; // being delivered
     int lastModifiers_ = 0;
     bool inIdle_ = false;
+    bool quiet_ = false;
+    bool quietCounting_ = false;
+    unsigned quietMoveMs_ = 0;
 };
 
 } // namespace gui

@@ -351,3 +351,29 @@ TEST(ABButton, DrawsTheActiveLetterStronger)
     EXPECT_LT(int(a1.red), int(b1.red));
     (void)alphaAt;
 }
+
+TEST(PopupButton, QuietPeriodAfterAMenuChoice)
+{
+    ControlsFixture f;
+    gui::Control panel(f.ui);
+    panel.setFrame({ 100, 100, 200, 160 });
+    panel.parent = &f.root;
+    auto p = place<gui::PopupButton>(f, { 100, 10 }, &f.art.button);
+    p->popupBehavior = gui::PopupButton::Hover;
+    p->setPanel(&panel);
+    auto s = place<gui::SelectButton>(f, { 10, 10 }, &f.art.button);
+    s->addItem("One");
+    s->addItem("Two");
+    f.platform.menuCommand = 2;
+    f.click({ 20, 20 });
+    ASSERT_EQ(s->value.value(), 1);
+    EXPECT_TRUE(f.ui.inQuietPeriod());
+    // Passing over the popup button right after the choice opens nothing...
+    f.root.move({ 110, 20 }, 0);
+    f.ui.advance(160);
+    EXPECT_FALSE(p->isOpen());
+    // ...until the quiet period (200 ms after the first movement) is over and the hover delay ran again.
+    f.ui.advance(200);
+    EXPECT_FALSE(f.ui.inQuietPeriod());
+    EXPECT_TRUE(p->isOpen());
+}
