@@ -9,9 +9,9 @@ struct ClapDescriptor;
 class ClapEntry
 {
 public:
-    // [main-thread] Counts one init. The first finds the library's module from `pluginPath` and
-    // builds the descriptor block; it fails (and the count stays 0) when the module is not loaded or
-    // the block cannot be built. Later calls only count.
+    // [main-thread] Counts one init. The first finds the library's own module (from its code, whatever
+    // `pluginPath` says) and builds the descriptor block; it fails (and the count stays 0) only when
+    // the module cannot be found or the block cannot be built. Later calls only count.
     static bool init(const char* pluginPath);
     // [main-thread] Counts one deinit; the last destroys the descriptor block. Extra calls are ignored.
     static void deinit();

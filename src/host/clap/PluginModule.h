@@ -1,14 +1,15 @@
 #pragma once
-// The library file this code was loaded from: found by clap_entry's init from the path the host
-// gives, then the source of the version resource. Implemented per platform (windows/, posix/).
+// The library file this code was loaded from: found by clap_entry's init from the address of its own
+// code, then the source of the version resource. Implemented per platform (windows/, posix/).
 
 #include <string>
 
 class PluginModule
 {
 public:
-    // [main-thread] Looks up the loaded library at `pluginPath` (UTF-8) and records its handle.
-    // False when the system has no loaded module for that path; the recorded handle is then unchanged.
+    // [main-thread] Finds the loaded library that holds this code and records its handle. The host's
+    // `pluginPath` is not needed: hosts pass the file, its folder, a link, a relative path or "".
+    // False only when the system cannot name the module of this code; the handle is then unchanged.
     static bool attach(const char* pluginPath);
     // [main-thread] Forgets the recorded module (last deinit).
     static void detach();

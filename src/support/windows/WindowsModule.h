@@ -3,4 +3,7 @@
 
 #include <windows.h>
 
+// The module that holds this code, or null when the system cannot tell.
+HMODULE ownModule();
+// ownModule(), or the process's main module when the system cannot tell.
 HMODULE currentModule();

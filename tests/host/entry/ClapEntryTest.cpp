@@ -7,9 +7,15 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -43,6 +49,7 @@ TEST(ClapEntry, LoadsWithImmediateBindingAndDescribesThePlugin)
     EXPECT_STREQ(d->name, "Verro");
     EXPECT_STREQ(d->vendor, "Drovanell");
     EXPECT_STREQ(d->version, "1.2.0"); // from the version resource's "1.20"
+    EXPECT_STREQ(d->version, VERRO_VERSION); // the version of the build and of the packages
     EXPECT_STREQ(d->url, "https://www.drovanell.com");
     EXPECT_STREQ(d->support_url, "https://www.drovanell.com/support/");
     EXPECT_STREQ(d->manual_url, "https://www.drovanell.com/help/verro");
@@ -131,19 +138,52 @@ TEST(ClapEntry, InitIsCountedAndTheLastDeinitReleasesTheDescriptor)
     EXPECT_STREQ(factory->get_plugin_descriptor(factory, 0)->version, "1.2.0");
 }
 
-TEST(ClapEntry, InitFailsForAPathThatIsNotLoaded)
+// Hosts differ in what they pass to init: the file, its folder (Carla), a relative path, "" or a path
+// through a link. The path is only a hint; the library finds itself and reads its own version.
+TEST(ClapEntry, InitFindsTheLibraryWhateverPathTheHostPasses)
 {
-    auto library = openOnly();
-    ASSERT_NE(library, nullptr);
-    const std::string missing = plugin_file::path() + ".missing";
-    EXPECT_FALSE(library->init(missing.c_str()));
-    EXPECT_FALSE(library->init(""));
-    EXPECT_FALSE(library->init(nullptr));
-    const clap_plugin_factory* factory = library->pluginFactory();
-    EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), nullptr);
-    // A failed init leaves the count at zero: the next good one builds the descriptor.
-    EXPECT_TRUE(library->init());
-    EXPECT_NE(factory->get_plugin_descriptor(factory, 0), nullptr);
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(plugin_file::path());
+    struct Case
+    {
+        const char* name;
+        std::string openPath; // what the host loads
+        std::optional<std::string> hint; // what it passes to init (nullopt: a null pointer)
+    };
+    std::vector<Case> cases = {
+        { "the file", file.string(), file.string() },
+        { "its folder", file.string(), file.parent_path().string() },
+        { "its folder with a separator", file.string(), (file.parent_path() / "").string() },
+        { "a relative path", file.string(), VERRO_PLUGIN_RELATIVE_PATH },
+        { "an empty string", file.string(), std::string() },
+        { "a null pointer", file.string(), std::nullopt },
+        { "a file that does not exist", file.string(), (file.parent_path() / "Missing.clap").string() },
+    };
+#if !defined(_WIN32)
+    // A CLAP folder that links to the file elsewhere: the host loads and names the link.
+    const fs::path links = fs::temp_directory_path() / ("verro-entry-links-" + std::to_string(::getpid()));
+    fs::create_directories(links);
+    fs::create_symlink(file, links / "Verro.clap");
+    cases.push_back({ "a symbolic link", (links / "Verro.clap").string(), (links / "Verro.clap").string() });
+    cases.push_back({ "the folder of a link", (links / "Verro.clap").string(), links.string() });
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto library = ClapLibrary::open(c.openPath, error);
+        ASSERT_NE(library, nullptr) << error;
+        ASSERT_TRUE(library->init(c.hint ? c.hint->c_str() : nullptr));
+        const clap_plugin_descriptor* d = library->descriptor();
+        ASSERT_NE(d, nullptr);
+        EXPECT_STREQ(d->id, "com.Drovanell.preset-discovery.Verro.1");
+        EXPECT_STREQ(d->version, VERRO_VERSION); // the version resource of the loaded file was found
+        // A host that indexes presets gets its provider too.
+        EXPECT_NE(library->presetDiscoveryFactory(), nullptr);
+    }
+#if !defined(_WIN32)
+    std::error_code ignored;
+    fs::remove_all(links, ignored);
+#endif
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Windows: the module handle of the plug-in file and its VERSIONINFO resource.
 #include "host/clap/PluginModule.h"
 
+#include "support/windows/WindowsModule.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -61,14 +63,12 @@ std::wstring translationCode(WORD language, WORD codePage)
 
 } // namespace
 
-bool PluginModule::attach(const char* pluginPath)
+bool PluginModule::attach(const char*)
 {
-    if (pluginPath == nullptr || *pluginPath == 0)
-        return false;
-    const std::wstring path = toUtf16(pluginPath);
-    HMODULE module = nullptr;
-    if (path.empty() || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, path.c_str(), &module)
-        || module == nullptr)
+    // The host's path is only a hint (hosts pass the folder, a link, a relative path or nothing):
+    // the module that holds this code is the one that was loaded.
+    HMODULE module = ownModule();
+    if (module == nullptr)
         return false;
     gModule.store(module);
     return true;
