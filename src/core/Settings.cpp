@@ -133,16 +133,11 @@ void GenericPlugin::Settings::serialize(SettingSerializer& s)
 #include "core/VersionInfo.h"
 #include "midi/ControllerMapping.h"
 #include "params/AbstractPluginParameter.h"
-#include "presets/FactoryArchive.h"
+#include "presets/FactoryInstall.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetParameterCollection.h"
 #include "presets/UserFolders.h"
 #include "support/Paths.h"
-
-#include <zlib.h>
-
-#include <iterator>
-#include <vector>
 
 namespace {
 
@@ -158,39 +153,6 @@ SharedLibraryState& sharedState()
 {
     static SharedLibraryState state;
     return state;
-}
-
-// Factory presets that an earlier version installed and this one no longer ships: (path relative to
-// the preset root, CRC-32 of the shipped content). A file whose content still has that checksum is
-// removed on an upgrade; a file the user changed stays. None so far.
-struct ObsoletePreset
-{
-    const char* relativePath;
-    uint32_t crc;
-};
-const std::vector<ObsoletePreset> kObsoletePresets = {};
-
-void removeObsoletePresets(const std::string& root)
-{
-    for (const ObsoletePreset& obsolete : kObsoletePresets) {
-        const std::string path = joinPath(root, obsolete.relativePath);
-        auto in = openFileStream(path, std::ios::in | std::ios::binary);
-        if (!*in)
-            continue;
-        std::string content((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
-        in.reset();
-        uLong crc = crc32(0L, Z_NULL, 0);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
-        if (static_cast<uint32_t>(crc) == obsolete.crc)
-            deleteFile(path);
-    }
-}
-
-std::string withoutSeparator(std::string path)
-{
-    while (path.size() > 1 && path.back() == kPathSeparator)
-        path.pop_back();
-    return path;
 }
 
 } // namespace
@@ -244,8 +206,7 @@ void GenericPlugin::loadFactoryControllerMap()
 
 bool GenericPlugin::restoreFactoryPresets()
 {
-    FactoryArchive::extractResourceSection("ApplicationData", dataFolder(), true);
-    const bool ok = FactoryArchive::extractResourceSection("FactoryPresets", presetManager().rootPath(), true);
+    const bool ok = FactoryInstall::install(presetManager().rootPath(), dataFolder(), true);
     presetManager().refreshAll();
     return ok;
 }
@@ -268,30 +229,20 @@ void GenericPlugin::initialisePresets()
         std::string folder;
         if (auto reader = SettingSerializer::createReader(productKey)) {
             shared.settings.serialize(*reader);
-            folder = reader->stringValue("PresetFolder", defaultPresetFolder(), defaultPresetFolder());
+            folder = reader->stringValue("PresetFolder", std::string(), std::string());
         }
-        if (folder.empty() || (folder != shared.presets.rootPath() && !folderExists(folder)))
-            folder = defaultPresetFolder();
+        folder = UserFolders::presetFolderInEffect(folder, defaultPresetFolder());
         // 3. Maker-wide overrides.
         if (auto maker = SettingSerializer::createReader(SettingSerializer::vendorKey()))
             shared.settings.readMakerOverrides(*maker);
         // 4. From now on changes are saved.
         shared.settings.enabled = true;
 
-        // The preset library, and the factory presets on the first run of a new version or when the
-        // library is empty.
+        // The preset library, and the factory presets when the start-up rule asks for them.
         shared.presets.refresh(folder);
-        std::string installed;
-        if (auto machine = SettingSerializer::createReader(productKey, SettingSerializer::LocalMachine))
-            installed = machine->stringValue("CurrentVersion", std::string(), std::string());
-        const bool upgrade = !installed.empty() && installed != info_.version->versionText();
-        if (upgrade)
-            removeObsoletePresets(folder);
-        if (upgrade || shared.presets.empty()) {
-            FactoryArchive::extractResourceSection("ApplicationData", dataFolder(), false);
-            FactoryArchive::extractResourceSection("FactoryPresets", withoutSeparator(folder), false);
+        if (FactoryInstall::atStartUp(
+                productKey, info_.version->versionText(), folder, dataFolder(), shared.presets.empty()))
             shared.presets.refreshAll();
-        }
     }
 
     // This core's settings, from the same key.

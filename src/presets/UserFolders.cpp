@@ -33,4 +33,9 @@ std::string dataFolder(const std::string& productFolderName)
     return withSeparator(withSeparator(applicationDataFolder()) + "Drovanell" + kPathSeparator + productFolderName);
 }
 
+std::string presetFolderInEffect(const std::string& stored, const std::string& defaultFolder)
+{
+    return !stored.empty() && folderExists(stored) ? stored : defaultFolder;
+}
+
 } // namespace UserFolders

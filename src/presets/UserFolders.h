@@ -23,4 +23,8 @@ std::string productFolderName(const std::string& productName, int majorVersion, 
 std::string defaultPresetFolder(const std::string& productFolderName);
 std::string dataFolder(const std::string& productFolderName);
 
+// The preset folder in effect: the stored "PresetFolder" setting when it names an existing folder,
+// else the default preset folder (a folder on a drive that is gone, or a setting that was never made).
+std::string presetFolderInEffect(const std::string& stored, const std::string& defaultFolder);
+
 } // namespace UserFolders

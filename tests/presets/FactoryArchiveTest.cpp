@@ -5,14 +5,18 @@
 
 #include "presets/CustomPresetLoader.h"
 #include "presets/FactoryArchive.h"
+#include "presets/FactoryInstall.h"
 #include "presets/PresetManager.h"
 #include "support/ResourceService.h"
+#include "support/SettingSerializer.h"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <cstring>
 #include <sstream>
+#include <utility>
 
 using namespace presettest;
 
@@ -135,6 +139,46 @@ TEST(FactoryArchiveTest, EmbeddedLibraryInstallsEveryPresetOnce)
     // The application-data section exists and is empty.
     EXPECT_TRUE(FactoryArchive::extractResourceSection("ApplicationData", folder.path("Data"), false));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path("Data")));
+}
+
+// The start-up rule: an empty library gets the factory content; the "Default Setting" an earlier
+// version installed (a voiced hall), found unchanged, is replaced by this version's, which holds the
+// parameters' defaults; a "Default Setting" the user saved stays, and nothing else is written.
+TEST(FactoryInstallTest, EmptyLibrariesAndUnchangedEarlierFilesGetThisVersionsContent)
+{
+    ScratchFolder folder;
+    const std::string root = folder.path("Presets"), data = folder.path("Data");
+    const std::string key = SettingSerializer::productKey("Verro", 1);
+    EXPECT_FALSE(FactoryInstall::atStartUp(key, "1.2.0", root, data, false)); // not empty: nothing
+    EXPECT_FALSE(std::filesystem::exists(root));
+    EXPECT_TRUE(FactoryInstall::atStartUp(key, "1.2.0", root, data, true));
+    const std::string defaultPath = root + "/Default Setting.qwp";
+    const std::string factory = readBytes(defaultPath);
+    ASSERT_EQ(factory.size(), 352u);
+
+    // The earlier file: the same preset with the hall's three EQ bands set.
+    std::string earlier = factory;
+    const auto setValue = [](std::string& preset, int index, float value) {
+        std::memcpy(&preset[12 + 4 * static_cast<size_t>(index)], &value, sizeof value);
+    };
+    const std::pair<int, float> hall[] = { { 8, 1.0f }, { 9, 7.965784072875977f }, { 10, 0.32192808389663696f },
+        { 12, 1.0f }, { 13, 1.0f }, { 14, 12.287712097167969f }, { 15, -0.7369655966758728f }, { 17, 2.0f },
+        { 38, 1.0f }, { 39, 5.906890392303467f }, { 42, 2.0f } };
+    for (const auto& [index, value] : hall)
+        setValue(earlier, index, value);
+    ASSERT_EQ(FactoryInstall::crc32Of(earlier), 0xfdbdec57ul);
+    writeBytes(defaultPath, earlier);
+    EXPECT_TRUE(FactoryInstall::atStartUp(key, "1.2.0", root, data, false));
+    EXPECT_EQ(readBytes(defaultPath), factory);
+
+    // The user's own default: one value differs from the earlier file.
+    std::string mine = earlier;
+    setValue(mine, 6, 45.0f);
+    writeBytes(defaultPath, mine);
+    std::filesystem::remove(root + "/Basic.qwp"); // a factory preset the user deleted stays deleted
+    EXPECT_FALSE(FactoryInstall::atStartUp(key, "1.2.0", root, data, false));
+    EXPECT_EQ(readBytes(defaultPath), mine);
+    EXPECT_FALSE(std::filesystem::exists(root + "/Basic.qwp"));
 }
 
 TEST(FactoryArchiveTest, RefusesBadMagicMissingSectionsAndFileRecords)

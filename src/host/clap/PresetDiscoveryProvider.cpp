@@ -3,8 +3,10 @@
 #include "core/GenericPluginInfo.h"
 #include "core/VersionInfo.h"
 #include "host/clap/ClapDescriptor.h"
+#include "presets/FactoryInstall.h"
 #include "presets/PresetFavorites.h"
 #include "presets/PresetFile.h"
+#include "presets/PresetManager.h"
 #include "presets/UserFolders.h"
 #include "support/Paths.h"
 #include "support/SettingSerializer.h"
@@ -39,6 +41,7 @@ const void* providerGetExtension(const clap_preset_discovery_provider*, const ch
 
 constexpr uint32_t kLocationFlags = CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT | CLAP_PRESET_DISCOVERY_IS_USER_CONTENT;
 constexpr uint32_t kFavoriteFlags = kLocationFlags | CLAP_PRESET_DISCOVERY_IS_FAVORITE;
+constexpr char kPresetExtension[] = ".qwp";
 
 } // namespace
 
@@ -69,10 +72,17 @@ bool PresetDiscoveryProvider::init()
     if (info_->version == nullptr)
         info_->version = std::make_unique<VersionInfo>(info_->name);
     const std::string product = info_->name + info_->version->numberedNameSuffix();
-    const std::string fallback = UserFolders::defaultPresetFolder(product);
-    presetFolder_ = fallback;
-    if (auto reader = SettingSerializer::createReader(SettingSerializer::productKey(product, info_->version->major())))
-        presetFolder_ = reader->stringValue("PresetFolder", fallback, fallback);
+    const std::string productKey = SettingSerializer::productKey(product, info_->version->major());
+    std::string stored;
+    if (auto reader = SettingSerializer::createReader(productKey))
+        stored = reader->stringValue("PresetFolder", std::string(), std::string());
+    presetFolder_ = UserFolders::presetFolderInEffect(stored, UserFolders::defaultPresetFolder(product));
+
+    // Hosts index before the user ever inserts the plug-in: the start-up rule of the factory library
+    // runs here too, so that the first scan of a new user finds the factory presets.
+    const PresetFolder library(presetFolder_, kPresetExtension, PresetManager::kScanBudgetMs);
+    FactoryInstall::atStartUp(
+        productKey, info_->version->versionText(), presetFolder_, UserFolders::dataFolder(product), library.empty());
 
     locationName_ = info_->name + " Preset Folder";
     clap_preset_discovery_location location {};

@@ -1,10 +1,12 @@
 #pragma once
 // The preset indexer that hosts create through the preset-discovery factory. It declares the user's
 // preset folder and the ".qwp" file type, then reports the metadata of one preset file at a time
-// (name, creator, description, favourite flag, tags and the plug-in that loads it). It only reads
-// files: no plug-in instance is involved.
+// (name, creator, description, favourite flag, tags and the plug-in that loads it). No plug-in
+// instance is involved. Its init applies the factory library's start-up rule (FactoryInstall), so a
+// host that indexes before any instance was ever created still finds the factory presets.
 //
-// [any-thread] Hosts call it from their indexing thread; it touches no instance state and no lock.
+// [any-thread] Hosts call it from their indexing thread; it touches no instance state, and only the
+// factory install's own lock.
 
 #include "host/clap/ClapAbi.h"
 

@@ -97,6 +97,24 @@ TEST_F(PluginInstanceTest, ParameterTableAsTheHostSeesIt)
     }
 }
 
+// As a validator checks a new instance: every parameter's value right after init is its declared
+// default, so a host's "reset to default" leaves the sound of a fresh instance alone.
+TEST_F(PluginInstanceTest, ANewInstanceHoldsTheDeclaredDefaults)
+{
+    for (const ParameterInfo& p : instance->parameters()) {
+        SCOPED_TRACE(std::to_string(p.id) + " " + p.name);
+        const std::optional<double> value = instance->value(p.id);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, p.defaultValue);
+    }
+    // A second instance in the same process starts the same way.
+    tinyhost::Host otherHost;
+    auto other = create(otherHost);
+    ASSERT_NE(other, nullptr);
+    for (const ParameterInfo& p : other->parameters())
+        EXPECT_EQ(other->value(p.id).value_or(NAN), p.defaultValue) << p.name;
+}
+
 TEST_F(PluginInstanceTest, ValueTexts)
 {
     const struct

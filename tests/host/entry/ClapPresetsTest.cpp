@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 namespace {
@@ -175,6 +177,64 @@ const tinyhost::IndexedPreset* findIndexed(const std::vector<tinyhost::IndexedPr
 }
 
 // --- Tests
+
+// A user who never created an instance: a host that indexes presets at start-up finds the whole
+// factory library at its first scan. Natively the user is a new HOME; under Wine (one shared prefix,
+// tests run one at a time) the user's preset folder setting points to a new, empty folder.
+TEST(PresetDiscovery, AFreshUserFindsTheFactoryPresetsAtTheFirstScan)
+{
+    namespace fs = std::filesystem;
+    const fs::path fresh = fs::temp_directory_path() / ("verro-fresh-user-" + std::to_string(std::rand()));
+    fs::remove_all(fresh);
+#if defined(_WIN32)
+    fs::create_directories(fresh / "Presets");
+    const std::string key = SettingSerializer::productKey("Verro", 1);
+    std::string previous;
+    if (auto reader = SettingSerializer::createReader(key))
+        previous = reader->stringValue("PresetFolder", std::string(), std::string());
+    if (auto writer = SettingSerializer::createWriter(key))
+        writer->stringValue("PresetFolder", (fresh / "Presets").string(), std::string());
+    const fs::path expectedFolder = fresh / "Presets";
+#else
+    const char* names[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR" };
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names)
+        saved.push_back(std::getenv(name) != nullptr ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    setenv("HOME", fresh.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    const fs::path expectedFolder = fresh / "Documents" / "Drovanell" / "Presets" / "Verro";
+#endif
+    {
+        auto library = plugin_file::load();
+        ASSERT_NE(library, nullptr);
+        tinyhost::PresetIndexer indexer;
+        const std::vector<tinyhost::IndexedPreset> presets = indexPresets(*library, indexer);
+        ASSERT_EQ(indexer.locations().size(), 1u);
+        EXPECT_TRUE(fs::equivalent(fs::path(indexer.locations()[0].location), expectedFolder))
+            << indexer.locations()[0].location;
+        EXPECT_EQ(presets.size(), 163u);
+        EXPECT_EQ(indexer.receiverErrors(), 0);
+        for (const char* name : { "Default Setting", "Basic", "Car", "Cathedral 1" })
+            EXPECT_NE(findIndexed(presets, name), nullptr) << name;
+        // A second indexer (the next scan) finds the same presets and writes nothing new.
+        tinyhost::PresetIndexer again;
+        EXPECT_EQ(indexPresets(*library, again).size(), 163u);
+    }
+#if defined(_WIN32)
+    if (auto writer = SettingSerializer::createWriter(key))
+        writer->stringValue("PresetFolder", previous, std::string());
+#else
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (saved[i])
+            setenv(names[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+#endif
+    std::error_code ignored;
+    fs::remove_all(fresh, ignored);
+}
 
 // The library's order for program numbers: the numbered folders first ("_1 Ambience"), presets by
 // name; program 3 of bank 0 is the fourth of them.
