@@ -1,7 +1,7 @@
 #pragma once
-// A named group of parameters (an EQ band). Its name is the prefix of its parameters' names and the
-// module name under which the host lists them. The set registers its parameters with the plug-in
-// and forwards their change notifications to it.
+// A named group of parameters (an EQ band). Its name is the prefix of its parameters' names; the
+// host lists them under its module path ("Decay EQ Band 2" under "Decay EQ/Band 2"). The set registers its parameters
+// with the plug-in and forwards their change notifications to it.
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ class GenericParameterResponder;
 class PluginParameterSet
 {
 public:
-    // [main-thread, construction] Registers `name` as a module name of the plug-in.
+    // [main-thread, construction] Registers the module path of `name` as a module name of the plug-in.
     PluginParameterSet(GenericParameterResponder& plugin, std::string name);
     virtual ~PluginParameterSet();
     PluginParameterSet(const PluginParameterSet&) = delete;

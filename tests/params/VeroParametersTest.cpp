@@ -165,10 +165,10 @@ TEST(VeroParameters, ProductRecordAndSpecialParameters)
     EXPECT_EQ(excluded[1]->name(), "Analyzer Mode");
     EXPECT_EQ(t.presetExcludedParameterIndexes(), std::vector<int>({ 7, 82 }));
 
-    // Module names: "" and the twelve bands.
+    // Module names: "" and the twelve bands, as paths of family and band.
     EXPECT_EQ(plugin.owner.moduleCount(), 13);
-    EXPECT_EQ(plugin.owner.moduleName(1), "Decay EQ Band 1");
-    EXPECT_EQ(plugin.owner.moduleName(12), "Post EQ Band 6");
+    EXPECT_EQ(plugin.owner.moduleName(1), "Decay EQ/Band 1");
+    EXPECT_EQ(plugin.owner.moduleName(12), "Post EQ/Band 6");
 
     t.finishParameterTable();
     t.finishParameterTable();

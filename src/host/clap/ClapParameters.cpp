@@ -1,5 +1,7 @@
 // The parameters extension: the core's parameter set as the host sees it. Identifiers are the
 // parameter indexes 0 to count - 1; every other identifier is refused without touching anything.
+// Flags: every automatable parameter says so; list parameters are stepped enumerations; the Bypass
+// parameter carries the bypass flag.
 
 #include "host/clap/ClapPluginAdapter.h"
 
@@ -44,8 +46,12 @@ bool ClapPluginAdapter::parameterInfo(uint32_t index, clap_param_info_t* info) c
     info->flags = 0;
     if (parameter.isAutomatable())
         info->flags |= CLAP_PARAM_IS_AUTOMATABLE;
+    // List parameters are menus of named items: hosts show the names (value_to_text of each index).
     if (parameter.isList())
-        info->flags |= CLAP_PARAM_IS_STEPPED;
+        info->flags |= CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_ENUM;
+    // Hosts link their own bypass button to this one instead of adding a second bypass.
+    if (&parameter == core_->bypassParameter)
+        info->flags |= CLAP_PARAM_IS_BYPASS;
     info->cookie = nullptr;
     copyText(parameter.hostName(), info->name, sizeof info->name);
     copyText(parameter.moduleName(), info->module, sizeof info->module);

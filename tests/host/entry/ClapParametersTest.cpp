@@ -37,22 +37,24 @@ std::vector<Expected> expectedTable()
     };
     for (int band = 1; band <= 6; ++band) {
         const std::string set = "Decay EQ Band " + std::to_string(band);
+        const std::string module = "Decay EQ/Band " + std::to_string(band); // a tree in generic UIs
         const clap_id base = clap_id(8 + 5 * (band - 1));
-        table.push_back({ base + 0, set + " State", set, 0, 2, 2, true });
-        table.push_back({ base + 1, set + " Frequency", set, log2Of10, log2Of30k, log2Of1k, false });
-        table.push_back({ base + 2, set + " Rate", set, -3, 1, 0, false });
-        table.push_back({ base + 3, set + " Q", set, 0, 1, 0.5, false });
-        table.push_back({ base + 4, set + " Shape", set, 0, 3, 0, true });
+        table.push_back({ base + 0, set + " State", module, 0, 2, 2, true });
+        table.push_back({ base + 1, set + " Frequency", module, log2Of10, log2Of30k, log2Of1k, false });
+        table.push_back({ base + 2, set + " Rate", module, -3, 1, 0, false });
+        table.push_back({ base + 3, set + " Q", module, 0, 1, 0.5, false });
+        table.push_back({ base + 4, set + " Shape", module, 0, 3, 0, true });
     }
     for (int band = 1; band <= 6; ++band) {
         const std::string set = "Post EQ Band " + std::to_string(band);
+        const std::string module = "Post EQ/Band " + std::to_string(band);
         const clap_id base = clap_id(38 + 6 * (band - 1));
-        table.push_back({ base + 0, set + " State", set, 0, 2, 2, true });
-        table.push_back({ base + 1, set + " Frequency", set, log2Of10, log2Of30k, log2Of1k, false });
-        table.push_back({ base + 2, set + " Gain", set, -30, 30, 0, false });
-        table.push_back({ base + 3, set + " Q", set, 0, 1, 0.5, false });
-        table.push_back({ base + 4, set + " Shape", set, 0, 4, 0, true });
-        table.push_back({ base + 5, set + " Slope", set, 0, 4, 1, true });
+        table.push_back({ base + 0, set + " State", module, 0, 2, 2, true });
+        table.push_back({ base + 1, set + " Frequency", module, log2Of10, log2Of30k, log2Of1k, false });
+        table.push_back({ base + 2, set + " Gain", module, -30, 30, 0, false });
+        table.push_back({ base + 3, set + " Q", module, 0, 1, 0.5, false });
+        table.push_back({ base + 4, set + " Shape", module, 0, 4, 0, true });
+        table.push_back({ base + 5, set + " Slope", module, 0, 4, 1, true });
     }
     const std::vector<Expected> tail = {
         { 74, "Predelay", "", 0, 1, 0, false },
@@ -90,6 +92,12 @@ TEST_F(PluginInstanceTest, ParameterTableAsTheHostSeesIt)
         EXPECT_NEAR(p.defaultValue, e.defaultValue, 1e-5);
         EXPECT_TRUE(p.flags & CLAP_PARAM_IS_AUTOMATABLE);
         EXPECT_EQ((p.flags & CLAP_PARAM_IS_STEPPED) != 0, e.stepped);
+        // Lists are enumerations whose item names hosts show; Bypass is the host's bypass.
+        EXPECT_EQ((p.flags & CLAP_PARAM_IS_ENUM) != 0, e.stepped);
+        EXPECT_EQ((p.flags & CLAP_PARAM_IS_BYPASS) != 0, e.name == "Bypass");
+        EXPECT_EQ(
+            p.flags & ~(CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_ENUM | CLAP_PARAM_IS_BYPASS),
+            0u);
         const std::optional<double> value = instance->value(p.id);
         ASSERT_TRUE(value.has_value());
         EXPECT_GE(*value, p.minValue);
