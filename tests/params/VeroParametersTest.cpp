@@ -62,32 +62,34 @@ std::vector<Row> expectedTable()
     };
     for (int b = 0; b < 6; ++b) {
         const std::string set = "Decay EQ Band " + std::to_string(b + 1);
+        const std::string module = "Decay EQ/Band " + std::to_string(b + 1);
         const int first = 8 + 5 * b;
-        rows.push_back({ first, set + " State", set, 0, 2, 2, true,
+        rows.push_back({ first, set + " State", module, 0, 2, 2, true,
             { { 2.0f, "Unused" }, { 0.0f, "Disabled" }, { 1.0f, "Enabled" } } });
-        rows.push_back({ first + 1, set + " Frequency", set, kFreqMin, kFreqMax, kFreqDefault, false,
+        rows.push_back({ first + 1, set + " Frequency", module, kFreqMin, kFreqMax, kFreqDefault, false,
             { { kFreqDefault, "1000.0 Hz" }, { kFreqMin, "10.000 Hz" }, { kFreqMax, "30000 Hz" } } });
-        rows.push_back({ first + 2, set + " Rate", set, -3, 1, 0, false,
+        rows.push_back({ first + 2, set + " Rate", module, -3, 1, 0, false,
             { { 0.0f, "100.0%" }, { -3.0f, "12.50%" }, { 1.0f, "200.0%" } } });
-        rows.push_back({ first + 3, set + " Q", set, 0, 1, 0.5f, false,
+        rows.push_back({ first + 3, set + " Q", module, 0, 1, 0.5f, false,
             { { 0.5f, "1.000" }, { 0.0f, "0.050" }, { 1.0f, "1.000" } } });
-        rows.push_back({ first + 4, set + " Shape", set, 0, 3, 0, true,
+        rows.push_back({ first + 4, set + " Shape", module, 0, 3, 0, true,
             { { 0.0f, "Bell" }, { 1.0f, "Low Shelf" }, { 2.0f, "High Shelf" }, { 3.0f, "Notch" } } });
     }
     for (int b = 0; b < 6; ++b) {
         const std::string set = "Post EQ Band " + std::to_string(b + 1);
+        const std::string module = "Post EQ/Band " + std::to_string(b + 1);
         const int first = 38 + 6 * b;
-        rows.push_back({ first, set + " State", set, 0, 2, 2, true, { { 2.0f, "Unused" }, { 1.0f, "Enabled" } } });
-        rows.push_back({ first + 1, set + " Frequency", set, kFreqMin, kFreqMax, kFreqDefault, false,
+        rows.push_back({ first, set + " State", module, 0, 2, 2, true, { { 2.0f, "Unused" }, { 1.0f, "Enabled" } } });
+        rows.push_back({ first + 1, set + " Frequency", module, kFreqMin, kFreqMax, kFreqDefault, false,
             { { kFreqDefault, "1000.0 Hz" } } });
-        rows.push_back({ first + 2, set + " Gain", set, -30, 30, 0, false,
+        rows.push_back({ first + 2, set + " Gain", module, -30, 30, 0, false,
             { { 0.0f, "0.00 dB" }, { -30.0f, "-30.00 dB" }, { 30.0f, "+30.00 dB" } } });
-        rows.push_back({ first + 3, set + " Q", set, 0, 1, 0.5f, false,
+        rows.push_back({ first + 3, set + " Q", module, 0, 1, 0.5f, false,
             { { 0.5f, "1.000" }, { 0.0f, "0.025" }, { 1.0f, "40.00" } } });
-        rows.push_back({ first + 4, set + " Shape", set, 0, 4, 0, true,
+        rows.push_back({ first + 4, set + " Shape", module, 0, 4, 0, true,
             { { 0.0f, "Bell" }, { 1.0f, "Low Shelf" }, { 2.0f, "Low Cut" }, { 3.0f, "High Shelf" },
                 { 4.0f, "High Cut" } } });
-        rows.push_back({ first + 5, set + " Slope", set, 0, 4, 1, true,
+        rows.push_back({ first + 5, set + " Slope", module, 0, 4, 1, true,
             { { 0.0f, "6 dB/oct" }, { 1.0f, "12 dB/oct" }, { 2.0f, "24 db/oct" }, { 3.0f, "48 dB/oct" },
                 { 4.0f, "96 dB/oct" } } });
     }
