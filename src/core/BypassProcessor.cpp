@@ -85,6 +85,7 @@ void GenericPluginProcessor::BypassProcessor::process(
 
     if (resetPending_) {
         resetPending_ = false;
+        asleep_ = false;
         tailCountdown_ = infiniteTail ? -2 : 0;
         if (rampPending_) {
             rampPending_ = false;
@@ -121,16 +122,34 @@ void GenericPluginProcessor::BypassProcessor::process(
     bool runProduct = !(rampConstant && rampValue_ == 1.0f);
 
     const bool silentInput = (flags & InputSilent) != 0;
+    bool sleeping = false;
     if (runProduct) {
         if (silentInput) {
             if (tailCountdown_ == -1) {
                 const int32_t tail = processor_.productTail();
                 tailCountdown_ = tail < 0 ? (latency_ > 0 ? latency_ : -1) : latency_ + tail;
             }
+            // The tail is over: the graph sleeps and its output is silence.
             if (tailCountdown_ == 0)
-                runProduct = false;
+                sleeping = true;
         } else {
             tailCountdown_ = -1;
+        }
+    }
+    runProduct = runProduct && !sleeping;
+    if (!sleeping)
+        flags &= ~Sleeping;
+    if (sleeping && !asleep_) {
+        asleep_ = true;
+        changesWhenAsleep_ = processor_.appliedChanges_;
+    } else if (runProduct && asleep_) {
+        asleep_ = false;
+        // Waking. The graph slept from a state below silence. When parameters changed meanwhile, it
+        // starts from silence with the changes in full effect (new delays taken at once instead of a
+        // crossfade of read heads over the first sound); otherwise it goes on from where it slept.
+        if (processor_.appliedChanges_ != changesWhenAsleep_) {
+            environment.reset(wave::Environment::ResetKind::Active);
+            processor_.environmentReset(static_cast<int>(wave::Environment::ResetKind::Active));
         }
     }
 
@@ -151,9 +170,9 @@ void GenericPluginProcessor::BypassProcessor::process(
         }
     } else {
         environment.advance(n, true);
-        // Outputs are the inputs: pass the dry signal through unchanged.
+        // Asleep, the product's output is silence; bypassed, the outputs are the inputs.
         for (int c = 0; c < channels; ++c)
-            processed[c] = const_cast<float*>(dryInput(c, inputs, inputCount));
+            processed[c] = sleeping ? silence_.data() : const_cast<float*>(dryInput(c, inputs, inputCount));
         if (rampConstant && rampValue_ == 1.0f && !isSilent(const_cast<const float* const*>(processed), channels, n))
             flags &= ~OutputSilent;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The last stage of the processor frame: the 50 ms crossfade between the product's output and the
 // dry input when Bypass changes, the dry delay lines that keep the dry path aligned with a product
-// that has latency, and the silent-tail countdown that lets a silent instance stop processing once
-// its tail has died out.
+// that has latency, and the silent-tail countdown that lets a silent instance sleep (its graph not
+// run, zeros out) once its tail has died out.
 
 #include "core/GenericPluginProcessor.h"
 
@@ -45,6 +45,9 @@ private:
     int32_t pendingCountdown_ = 0;
     int32_t tailCountdown_ = -1;
     bool resetPending_ = false;
+    // The graph sleeps (silent input, tail over); the processor's count of applied changes then.
+    bool asleep_ = false;
+    uint32_t changesWhenAsleep_ = 0;
 
     // Dry delay lines: a ring of `latency_` samples per channel, and the delayed samples of the
     // current sub-block.

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr float kSilenceThreshold = 1e-7f;
 constexpr float kBeatWrap = 256.0f;
 // Special entries of the parameter change queue, queued by the core's two extra hooks.
 constexpr int32_t kResetBlocks = -1;
@@ -105,6 +104,7 @@ void GenericPluginProcessor::applyQueuedChanges()
 
 void GenericPluginProcessor::applyQueuedEntry(const ParameterChange& change)
 {
+    ++appliedChanges_;
     if (change.index < 0)
         handleSpecial(change.index);
     else if (change.index < parameterCount())
@@ -188,9 +188,12 @@ bool GenericPluginProcessor::isSilent(const float* const* channels, int count, i
         const float* samples = channels[c];
         if (samples == nullptr)
             continue;
+        // One pass without an early exit, so that the compiler can vectorise it; NaN counts as sound.
+        int loud = 0;
         for (int i = 0; i < frames; ++i)
-            if (!(std::fabs(samples[i]) <= kSilenceThreshold))
-                return false;
+            loud |= !(std::fabs(samples[i]) <= kSilenceThreshold);
+        if (loud != 0)
+            return false;
     }
     return true;
 }
@@ -218,7 +221,9 @@ uint32_t GenericPluginProcessor::processBlock(
 
     const int channels = std::min({ chl::speakerSetChannels(speakerSet_), outputCount, int(kMaxChannels) });
     inputCount = std::min(inputCount, int(kMaxChannels));
-    uint32_t blockFlags = (flags & InputSilent) ? (InputSilent | OutputSilent) : 0;
+    // Hosts rarely mark silent inputs constant: the samples themselves decide too.
+    const bool silentInput = (flags & InputSilent) != 0 || isSilent(inputs, inputCount, frames);
+    uint32_t blockFlags = silentInput ? (InputSilent | OutputSilent | Sleeping) : 0;
 
     const float* in[kMaxChannels];
     float* out[kMaxChannels];

@@ -31,7 +31,16 @@ public:
     {
         InputSilent = 0x1,
         OutputSilent = 0x2,
+        // Returned: the product's graph slept through the whole segment (silent input, its tail over);
+        // the output is exact zeros and stays so until sound or a bypass change comes in.
+        Sleeping = 0x4,
     };
+
+    // Samples of this magnitude or less are silence: -140 dBFS, below the last bit of 24-bit audio
+    // (-138 dBFS), so an instance that sleeps once its input and its whole tail are this quiet drops
+    // nothing a converter could play. The graph's own tail test (`wave::Environment::isSilent`) uses
+    // the same level inside its delay lines.
+    static constexpr float kSilenceThreshold = 1e-7f;
 
     static constexpr int kMaxChannels = 32;
     // Samples the run counter counts up to before it saturates.
@@ -82,8 +91,10 @@ public:
     // (nothing while Midi State is Disabled).
     void receiveMidiMessage(const uint8_t message[3]);
 
-    // [audio-thread] Processes one segment. `flags` bit 0: the input is silent. Returns the flags
-    // word; bit 1 set means the output is silent. Channel lists may alias (in-place processing).
+    // [audio-thread] Processes one segment. `flags` bit 0: the host marks the input silent; an input
+    // whose samples are all silence (`isSilent`) counts as silent too. Returns the flags word: bit 1
+    // set means the output is silent, `Sleeping` that the graph did not run. Channel lists may alias
+    // (in-place processing).
     uint32_t processBlock(
         const float* const* inputs, int inputCount, float* const* outputs, int outputCount, int frames, uint32_t flags);
     // [audio-thread] Clears the graph, restarts the bypass state and applies pending changes.
@@ -164,6 +175,7 @@ private:
     int scheduledRead_ = 0;
     int scheduledWrite_ = 0;
     int64_t samplePosition_ = 0;
+    uint32_t appliedChanges_ = 0; // [audio-thread] entries of the change queue applied so far
 
     std::atomic<int32_t> updateDepth_ { 0 };
     std::atomic<uint32_t> runCounter_ { 0 };

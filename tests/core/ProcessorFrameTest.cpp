@@ -107,11 +107,12 @@ TEST(ProcessorFrame, ScheduledEventsSplitSubBlocksAndRunInOrder)
     ASSERT_TRUE(processor.scheduleEvent(300, 1, 2));
     ASSERT_TRUE(processor.scheduleEvent(300, 3, 4));
     ASSERT_TRUE(processor.scheduleEvent(700, 5, 6));
-    Signal first(512);
+    // Sound, so that the product runs (silence would put it to sleep).
+    Signal first(512, 0.25f);
     first.run(processor);
     EXPECT_EQ(processor.subBlocks, std::vector<int>({ 256, 44, 212 }));
     EXPECT_EQ(processor.events, (std::vector<std::pair<int, int>>({ { 1, 2 }, { 3, 4 } })));
-    Signal second(512);
+    Signal second(512, 0.25f);
     second.run(processor);
     EXPECT_EQ(processor.events.size(), 3u);
     EXPECT_EQ(processor.samplePosition(), 1024);

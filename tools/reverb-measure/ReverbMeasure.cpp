@@ -2,7 +2,8 @@
 // settings, reports RT60 per octave band (Schroeder integration), the echo-density build-up and the
 // inter-channel correlation, and compares RT60 with the decay time the editor displays. With
 // --speed it times the plug-in instead (CPU seconds per second of stereo audio, 256-frame blocks;
-// the least of --repeat runs, since other work on the machine only ever adds time).
+// the least of --repeat runs, since other work on the machine only ever adds time) at the defaults,
+// in a worst case, and asleep: silent input after the tail has died away.
 //
 //   reverb-measure --plugin build/native/Verro.clap [--rate 48000] [--svg decay.svg] [--speed]
 
@@ -101,12 +102,16 @@ public:
             const size_t at = keep ? start : 0;
             float* o[2] = { r.left.data() + at, r.right.data() + at };
             out.clear();
-            instance_->process(in, 2, o, 2, n, start == 0 ? pending_ : none, out);
+            if (instance_->process(in, 2, o, 2, n, start == 0 ? pending_ : none, out) == CLAP_PROCESS_SLEEP)
+                ++sleepingBlocks_;
             if (start == 0)
                 pending_.clear();
         }
         return r;
     }
+
+    // Blocks for which the plug-in answered CLAP_PROCESS_SLEEP so far.
+    long sleepingBlocks() const { return sleepingBlocks_; }
 
 private:
     double rate_;
@@ -114,6 +119,7 @@ private:
     std::unique_ptr<tinyhost::Host> host_;
     std::unique_ptr<tinyhost::PluginInstance> instance_;
     tinyhost::InputEventList pending_ { 256 };
+    long sleepingBlocks_ = 0;
 };
 
 std::vector<Setting> settings()
@@ -236,6 +242,7 @@ int measureSpeed(const std::string& plugin, double rate, double seconds, const s
         worst["Post EQ Band " + std::to_string(b) + " Frequency"] = 5.0 + 1.5 * b;
     }
     const Case cases[] = { { "defaults", {} }, { "worst case (12 EQ bands, Character 1, Space 1)", worst } };
+    double running = 0; // CPU seconds at the defaults, for the sleeping ratio
     const size_t n = static_cast<size_t>(rate * seconds);
     std::vector<float> inL(n), inR(n);
     uint32_t state = 1;
@@ -258,7 +265,34 @@ int measureSpeed(const std::string& plugin, double rate, double seconds, const s
         }
         std::printf("%-50s %.4f CPU seconds per second of stereo audio (%.2f %% of one core)\n", c.name, cpu / seconds,
             100.0 * cpu / seconds);
+        if (c.values.empty())
+            running = cpu;
     }
+    if (!only.empty() && only != "defaults" && only != "sleeping")
+        return 0;
+    // A silent instance at the defaults: half a second of noise, then silence until the tail is over
+    // (not timed), then `seconds` of silence, timed, as a host that keeps calling a sleeping plug-in.
+    const std::vector<float> burstL(inL.begin(), inL.begin() + std::min(n, size_t(rate / 2))),
+        burstR(inR.begin(), inR.begin() + std::min(n, size_t(rate / 2)));
+    const std::vector<float> settle(static_cast<size_t>(rate * 20.0)), silence(n);
+    double cpu = 1e30;
+    long asleep = 0, blocks = 0;
+    for (int r = 0; r < std::max(repeat, 1); ++r) {
+        Session session(plugin, rate);
+        session.process(burstL, burstR, false);
+        session.process(settle, settle, false);
+        const long before = session.sleepingBlocks();
+        const double t0 = cpuSeconds();
+        session.process(silence, silence, false);
+        cpu = std::min(cpu, cpuSeconds() - t0);
+        asleep = session.sleepingBlocks() - before;
+        blocks = static_cast<long>((n + kBlock - 1) / kBlock);
+    }
+    std::printf("%-50s %.6f CPU seconds per second of stereo audio (%.4f %% of one core",
+        "sleeping (defaults, silence)", cpu / seconds, 100.0 * cpu / seconds);
+    if (running > 0)
+        std::printf("; %.2f %% of running", 100.0 * cpu / running);
+    std::printf("; %ld of %ld blocks answered sleep)\n", asleep, blocks);
     return 0;
 }
 
@@ -289,7 +323,7 @@ int main(int argc, char** argv)
         else {
             std::fprintf(stderr,
                 "usage: reverb-measure --plugin Verro.clap [--rate 48000] [--svg out.svg] "
-                "[--speed [--seconds 20] [--repeat 1] [--only defaults|worst]]\n");
+                "[--speed [--seconds 20] [--repeat 1] [--only defaults|worst|sleeping]]\n");
             return 2;
         }
     }

@@ -101,6 +101,7 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process)
     blockStart_ = 0;
     eventIndex_ = 0;
     bool silentOutput = true;
+    bool sleeping = frames > 0; // until a segment ran the graph
     uint32_t segmentEnd = readEvents(process->in_events, frames, EventPass::Split);
     for (;;) {
         const uint32_t length = segmentEnd - blockStart_;
@@ -110,6 +111,8 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process)
                     static_cast<int>(length), silentInput ? GenericPluginProcessor::InputSilent : 0u);
             if ((result & GenericPluginProcessor::OutputSilent) == 0)
                 silentOutput = false;
+            if ((result & GenericPluginProcessor::Sleeping) == 0)
+                sleeping = false;
         }
         if (segmentEnd >= frames)
             break;
@@ -133,7 +136,10 @@ clap_process_status ClapPluginAdapter::process(const clap_process_t* process)
         outputPort->constant_mask = silentOutput ? ~uint64_t(0) : 0;
 
     outputEvents_.drainTo(process->out_events);
-    return CLAP_PROCESS_CONTINUE;
+    // Asleep (silent input, tail over, zeros out): the host may stop calling until sound or events
+    // come. SLEEP rather than TAIL: the graph itself knows when its tail has died away, whatever the
+    // parameters did to its length, and every CLAP host honours SLEEP.
+    return sleeping ? CLAP_PROCESS_SLEEP : CLAP_PROCESS_CONTINUE;
 }
 
 uint32_t ClapPluginAdapter::readEvents(const clap_input_events_t* in, uint32_t frames, EventPass pass)

@@ -101,10 +101,11 @@ TEST_F(AdapterTest, ParameterEventsStampedPastTheBlockStillApply)
     EXPECT_EQ(processor().parameter(a)->value(), value);
 }
 
-// Missing input channels read zeros and count as silent; supplied channels count as silent only when
-// the host marks them constant and their value is 0. A silent input with a silent output sets every
-// bit of the output's constant mask.
-TEST_F(AdapterTest, InputSilenceAndTheOutputConstantMask)
+// Missing input channels read zeros. An input is silent when the host marks it constant zero or when
+// its samples are all at most -140 dBFS, marked or not. A silent input once the tail is over (here
+// right after a reset) puts the graph to sleep: zeros out, every bit of the output's constant mask
+// set, CLAP_PROCESS_SLEEP. An input just above the threshold keeps it running.
+TEST_F(AdapterTest, InputSilenceSleepAndTheOutputConstantMask)
 {
     activate(512);
     struct Case
@@ -112,33 +113,40 @@ TEST_F(AdapterTest, InputSilenceAndTheOutputConstantMask)
         const char* name;
         bool withInputs;
         uint64_t inputMask;
+        float level; // every input sample
         bool inputsComplete;
         uint64_t outputMask;
+        clap_process_status status;
     };
     const Case cases[] = {
-        { "no input buffers", false, 0, false, ~uint64_t(0) },
-        { "constant zero inputs", true, 0x3, true, ~uint64_t(0) },
-        { "zero inputs not marked constant", true, 0x0, true, 0 },
-        { "one channel marked constant", true, 0x1, true, 0 },
+        { "no input buffers", false, 0, 0.0f, false, ~uint64_t(0), CLAP_PROCESS_SLEEP },
+        { "constant zero inputs", true, 0x3, 0.0f, true, ~uint64_t(0), CLAP_PROCESS_SLEEP },
+        { "zero inputs not marked constant", true, 0x0, 0.0f, true, ~uint64_t(0), CLAP_PROCESS_SLEEP },
+        { "one channel marked constant", true, 0x1, 0.0f, true, ~uint64_t(0), CLAP_PROCESS_SLEEP },
+        { "-150 dBFS not marked", true, 0x0, 3e-8f, true, ~uint64_t(0), CLAP_PROCESS_SLEEP },
+        { "-120 dBFS", true, 0x0, 1e-6f, true, 0, CLAP_PROCESS_CONTINUE },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         adapter->reset();
         processor().clearRecords();
         StereoBlock block(512);
+        for (auto& channel : block.in)
+            std::fill(channel.begin(), channel.end(), c.level);
         block.input.constant_mask = c.inputMask;
         block.output.constant_mask = 0x5a5a;
-        EXPECT_EQ(process(block, 512, nullptr, nullptr, c.withInputs), CLAP_PROCESS_CONTINUE);
+        EXPECT_EQ(process(block, 512, nullptr, nullptr, c.withInputs), c.status);
         ASSERT_FALSE(processor().inputs.empty());
         for (const auto& inputs : processor().inputs) {
             EXPECT_EQ(inputs.count, 2);
             EXPECT_EQ(inputs.complete, c.inputsComplete);
             EXPECT_TRUE(inputs.allPresent);
-            EXPECT_TRUE(inputs.firstSamplesZero);
         }
-        for (const auto& channel : block.out)
-            for (float sample : channel)
-                ASSERT_EQ(sample, 0.0f);
+        if (c.status == CLAP_PROCESS_SLEEP) {
+            for (const auto& channel : block.out)
+                for (float sample : channel)
+                    ASSERT_EQ(sample, 0.0f);
+        }
         EXPECT_EQ(block.output.constant_mask, c.outputMask);
     }
 }
@@ -148,7 +156,8 @@ TEST_F(AdapterTest, ABlockLongerThanTheSilenceBufferIsRefusedWhenInputsAreMissin
     activate(256);
     StereoBlock block(512);
     EXPECT_EQ(process(block, 512, nullptr, nullptr, false), CLAP_PROCESS_ERROR);
-    EXPECT_EQ(process(block, 256, nullptr, nullptr, false), CLAP_PROCESS_CONTINUE);
+    // Silence in, nothing in the graph: it sleeps.
+    EXPECT_EQ(process(block, 256, nullptr, nullptr, false), CLAP_PROCESS_SLEEP);
 }
 
 TEST_F(AdapterTest, MidiAndNotesReachTheProcessorStampedWithinTheirSegment)

@@ -354,10 +354,10 @@ TEST_F(PluginInstanceTest, ProgramChangeInProcessLoadsThePresetOfThatNumber)
     EXPECT_EQ(std::filesystem::path(host.lastPresetLocation).stem().string(), fourth->name);
     expectPresetValues(*instance, *fourth, mixBefore);
 
-    // The processor follows: another block with the loaded values runs clean.
+    // The processor follows: another block with the loaded values runs clean (silence in: it sleeps).
     in.clear();
     out.clear();
-    EXPECT_EQ(instance->process(inputs.data(), 2, outputs.data(), 2, 256, in, out), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(instance->process(inputs.data(), 2, outputs.data(), 2, 256, in, out), CLAP_PROCESS_SLEEP);
     EXPECT_TRUE(plugin_file::cleanAudio(audio));
 }
 

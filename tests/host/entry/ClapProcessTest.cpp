@@ -2,7 +2,9 @@
 // inside blocks, mono and stereo, a bare host, and clean output whatever the input.
 #include "PluginInstanceFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -202,6 +204,92 @@ TEST_F(PluginInstanceTest, NoSubnormalOrNonFiniteOutput)
     run(*instance, bad, 512);
     run(*instance, Audio(2, 48000 * 2), 512);
     EXPECT_TRUE(cleanAudio(run(*instance, Audio::noise(2, 48000), 512)));
+}
+
+// A silent instance sleeps once its tail has died away: exact zeros out and CLAP_PROCESS_SLEEP, until
+// sound comes in again. It wakes on the first block with sound, loses nothing of the attack and
+// sounds as an instance that never slept, with a parameter change made while it slept in effect. The
+// instance that never slept gets a hiss at -134 dBFS in the gap, just above the silence threshold.
+TEST_F(PluginInstanceTest, SleepsOnceTheTailIsOverAndWakesWithTheSameSound)
+{
+    constexpr uint32_t kBlock = 256;
+    const uint32_t burst = 24000, gap = 48000 * 8, after = 48000 * 2;
+    const uint32_t wake = burst + gap;
+    Audio silentGap(2, burst + gap + after);
+    const Audio first = Audio::noise(2, burst, 3), second = Audio::noise(2, after, 4);
+    for (uint32_t c = 0; c < 2; ++c) {
+        std::copy(first.channels[c].begin(), first.channels[c].end(), silentGap.channels[c].begin());
+        std::copy(second.channels[c].begin(), second.channels[c].end(), silentGap.channels[c].begin() + wake);
+    }
+    Audio hissGap = silentGap;
+    for (auto& channel : hissGap.channels)
+        for (uint32_t i = burst; i < wake; ++i)
+            channel[i] = (i % 2 ? 2e-7f : -2e-7f);
+    // While the first instance sleeps: a longer Space and a brighter tone.
+    const std::vector<std::pair<uint32_t, std::pair<clap_id, double>>> events
+        = { { burst + 48000 * 6, { 0, 0.7 } }, { burst + 48000 * 6 + 100, { 2, 0.8 } } };
+
+    tinyhost::Host hostA, hostB;
+    auto sleeper = createSeeded(hostA);
+    auto awake = createSeeded(hostB);
+    ASSERT_NE(sleeper, nullptr);
+    ASSERT_NE(awake, nullptr);
+    ASSERT_TRUE(start(*sleeper));
+    ASSERT_TRUE(start(*awake));
+    std::vector<clap_process_status> statuses, awakeStatuses;
+    const Audio slept = run(*sleeper, silentGap, kBlock, events, false, &statuses);
+    const Audio reference = run(*awake, hissGap, kBlock, events, false, &awakeStatuses);
+
+    // It fell asleep inside the gap, stayed asleep to its end, and never slept while sound came in.
+    const auto blockOf = [&](uint32_t frame) { return std::size_t(frame / kBlock); };
+    std::size_t firstSleep = statuses.size();
+    for (std::size_t b = 0; b < statuses.size(); ++b)
+        if (statuses[b] == CLAP_PROCESS_SLEEP) {
+            firstSleep = b;
+            break;
+        }
+    ASSERT_LT(firstSleep, blockOf(wake));
+    EXPECT_GT(firstSleep, blockOf(burst)); // the tail was heard first
+    std::cout << "asleep " << double(firstSleep * kBlock - burst) / 48000.0 << " s after the burst\n";
+    for (std::size_t b = firstSleep; b < blockOf(wake); ++b)
+        ASSERT_EQ(statuses[b], CLAP_PROCESS_SLEEP) << "block " << b;
+    for (std::size_t b = blockOf(wake); b < statuses.size(); ++b)
+        ASSERT_EQ(statuses[b], CLAP_PROCESS_CONTINUE) << "block " << b;
+    for (std::size_t b = 0; b < blockOf(burst); ++b)
+        ASSERT_EQ(statuses[b], CLAP_PROCESS_CONTINUE) << "block " << b;
+    for (clap_process_status status : awakeStatuses)
+        ASSERT_EQ(status, CLAP_PROCESS_CONTINUE);
+    for (const auto& channel : slept.channels)
+        for (uint32_t i = uint32_t(firstSleep * kBlock); i < wake; ++i)
+            ASSERT_EQ(channel[i], 0.0f) << i;
+
+    // The same sound from the first sample of the second burst on. The dry signal and the first
+    // reflections are the same sample for sample: nothing of the attack is lost, nothing clicks.
+    // Later the reverb's random delay modulation is at another point of its path than in the instance
+    // that never slept (it restarts on waking), so the tail is compared by its level: 10 ms windows
+    // of each channel within 0.5 dB wherever the tail is above -60 dBFS.
+    const uint32_t exactFrames = 48 * 5; // 5 ms
+    float worstAttack = 0.0f;
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t i = wake; i < wake + exactFrames; ++i)
+            worstAttack = std::max(worstAttack, std::fabs(slept.channels[c][i] - reference.channels[c][i]));
+    double worstDb = 0.0;
+    const uint32_t window = 480;
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t start = wake; start + window <= slept.frames(); start += window) {
+            double a = 0.0, b = 0.0;
+            for (uint32_t i = start; i < start + window; ++i) {
+                a += double(slept.channels[c][i]) * slept.channels[c][i];
+                b += double(reference.channels[c][i]) * reference.channels[c][i];
+            }
+            if (b / window > 1e-6)
+                worstDb = std::max(worstDb, std::fabs(10.0 * std::log10((a + 1e-30) / (b + 1e-30))));
+        }
+    std::cout << "after waking: largest difference in the first 5 ms " << worstAttack
+              << ", largest level difference of 10 ms windows " << worstDb << " dB\n";
+    EXPECT_LT(worstAttack, 1e-4f);
+    EXPECT_LT(worstDb, 0.5);
+    EXPECT_TRUE(cleanAudio(slept));
 }
 
 TEST_F(PluginInstanceTest, SampleRatesAndReactivation)

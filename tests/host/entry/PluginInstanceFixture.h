@@ -96,9 +96,10 @@ protected:
     }
 
     // Processes `input` (or in place when `inPlace`) in blocks of `blockSize`, with `events` placed by
-    // absolute frame; returns the output.
+    // absolute frame; returns the output. `statuses` receives what every process call returned.
     static Audio run(tinyhost::PluginInstance& plugin, const Audio& input, uint32_t blockSize,
-        const std::vector<std::pair<uint32_t, std::pair<clap_id, double>>>& events = {}, bool inPlace = false)
+        const std::vector<std::pair<uint32_t, std::pair<clap_id, double>>>& events = {}, bool inPlace = false,
+        std::vector<clap_process_status>* statuses = nullptr)
     {
         Audio output = input;
         Audio source = input;
@@ -119,7 +120,10 @@ protected:
                 outputs[c] = output.channels[c].data() + start;
                 inputs[c] = inPlace ? outputs[c] : source.channels[c].data() + start;
             }
-            plugin.process(inputs.data(), input.channelCount(), outputs.data(), input.channelCount(), frames, in, out);
+            const clap_process_status status = plugin.process(
+                inputs.data(), input.channelCount(), outputs.data(), input.channelCount(), frames, in, out);
+            if (statuses != nullptr)
+                statuses->push_back(status);
         }
         return output;
     }

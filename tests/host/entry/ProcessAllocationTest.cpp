@@ -135,8 +135,10 @@ TEST_F(PluginInstanceTest, ProcessAllocatesNothing)
     ASSERT_TRUE(instance->startProcessing());
 
     Audio input = Audio::noise(2, kBlock);
+    const Audio silence(2, kBlock);
     Audio output(2, kBlock);
-    const float* inputs[] = { input.channels[0].data(), input.channels[1].data() };
+    const float* sound[] = { input.channels[0].data(), input.channels[1].data() };
+    const float* quiet[] = { silence.channels[0].data(), silence.channels[1].data() };
     float* outputs[] = { output.channels[0].data(), output.channels[1].data() };
     tinyhost::InputEventList in(64);
     tinyhost::OutputEventList out(1024);
@@ -144,15 +146,27 @@ TEST_F(PluginInstanceTest, ProcessAllocatesNothing)
     transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_IS_PLAYING | CLAP_TRANSPORT_HAS_BEATS_TIMELINE;
     transport.tempo = 120;
 
+    // Sound, then fifteen seconds of silence (the instance falls asleep and sleeps with parameter
+    // events coming in), then sound again (it wakes) with events of every kind.
+    constexpr int kSilenceFrom = 60, kSoundAgainFrom = 1460, kBlocks = 1860;
     int allocations = 0;
     int frees = 0;
-    for (int block = 0; block < 400; ++block) {
+    int sleeping = 0;
+    for (int block = 0; block < kBlocks; ++block) {
+        const bool silent = block >= kSilenceFrom && block < kSoundAgainFrom;
         in.clear();
         out.clear();
         // Parameter changes inside the blocks, MIDI, and a tempo change now and then.
-        in.addParamValue(uint32_t(block * 37 % kBlock), clap_id(block % 85), (block % 7) / 7.0);
-        in.addParamValue(uint32_t(block * 91 % kBlock), 6, double(block % 100));
-        if (block % 10 == 0)
+        if (block == kSilenceFrom - 20) {
+            // A short room before the silence, so that its tail is over well within it.
+            in.addParamValue(0, 0, 0.0);
+            in.addParamValue(0, 1, -1.0);
+        }
+        if (block >= kSoundAgainFrom || (silent && block % 100 == 0)) {
+            in.addParamValue(uint32_t(block * 37 % kBlock), clap_id(block % 85), (block % 7) / 7.0);
+            in.addParamValue(uint32_t(block * 91 % kBlock), 6, double(block % 100));
+        }
+        if (block % 10 == 0 && !silent)
             in.addMidi(3, 0xB0, 1, uint8_t(block % 128));
         if (block % 50 == 0)
             in.addTransport(0, transport);
@@ -160,7 +174,9 @@ TEST_F(PluginInstanceTest, ProcessAllocatesNothing)
         transport.song_pos_beats += CLAP_BEATTIME_FACTOR;
         {
             Trap trap;
-            instance->process(inputs, 2, outputs, 2, kBlock, in, out, &transport);
+            if (instance->process(silent ? quiet : sound, 2, outputs, 2, kBlock, in, out, &transport)
+                == CLAP_PROCESS_SLEEP)
+                ++sleeping;
             allocations += gAllocations.load();
             frees += gFrees.load();
         }
@@ -173,6 +189,7 @@ TEST_F(PluginInstanceTest, ProcessAllocatesNothing)
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(frees, 0);
+    EXPECT_GT(sleeping, 0);
     EXPECT_TRUE(plugin_file::cleanAudio(output));
 }
 
