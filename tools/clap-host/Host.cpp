@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include "EventLoop.h"
+
 #include <cstring>
 
 namespace tinyhost {
@@ -15,7 +17,7 @@ struct Host::Callbacks
     static const void* getExtension(const clap_host* host, const char* id);
     static void requestRestart(const clap_host* host) { ++self(host).restartRequests; }
     static void requestProcess(const clap_host* host) { ++self(host).processRequests; }
-    static void requestCallback(const clap_host* host) { ++self(host).callbackRequests; }
+    static void requestCallback(const clap_host* host);
 
     static bool isMainThread(const clap_host* host) { return self(host).isMainThread(); }
     static bool isAudioThread(const clap_host* host) { return self(host).isAudioThread(); }
@@ -57,6 +59,39 @@ struct Host::Callbacks
         self(host).lastPresetLocation = location != nullptr ? location : "";
     }
 
+    static void guiResizeHintsChanged(const clap_host*) { }
+    static bool guiRequestResize(const clap_host* host, uint32_t width, uint32_t height)
+    {
+        Host& h = self(host);
+        h.requestedWidth = width;
+        h.requestedHeight = height;
+        ++h.resizeRequests;
+        return true;
+    }
+    static bool guiRequestShow(const clap_host*) { return false; }
+    static bool guiRequestHide(const clap_host*) { return false; }
+    static void guiClosed(const clap_host* host, bool) { ++self(host).guiClosed; }
+    static bool registerTimer(const clap_host* host, uint32_t periodMs, clap_id* id)
+    {
+        return self(host).options_.loop->registerTimer(periodMs, id);
+    }
+    static bool unregisterTimer(const clap_host* host, clap_id id)
+    {
+        return self(host).options_.loop->unregisterTimer(id);
+    }
+    static bool registerFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags)
+    {
+        return self(host).options_.loop->registerFd(fd, flags);
+    }
+    static bool modifyFd(const clap_host* host, int fd, clap_posix_fd_flags_t flags)
+    {
+        return self(host).options_.loop->modifyFd(fd, flags);
+    }
+    static bool unregisterFd(const clap_host* host, int fd) { return self(host).options_.loop->unregisterFd(fd); }
+
+    static const clap_host_gui kGui;
+    static const clap_host_timer_support kTimerSupport;
+    static const clap_host_posix_fd_support kFdSupport;
     static const clap_host_thread_check kThreadCheck;
     static const clap_host_params kParams;
     static const clap_host_state kState;
@@ -65,6 +100,19 @@ struct Host::Callbacks
     static const clap_host_track_info kTrackInfo;
     static const clap_host_preset_load kPresetLoad;
 };
+
+const clap_host_gui Host::Callbacks::kGui
+    = { guiResizeHintsChanged, guiRequestResize, guiRequestShow, guiRequestHide, guiClosed };
+const clap_host_timer_support Host::Callbacks::kTimerSupport = { registerTimer, unregisterTimer };
+const clap_host_posix_fd_support Host::Callbacks::kFdSupport = { registerFd, modifyFd, unregisterFd };
+
+void Host::Callbacks::requestCallback(const clap_host* host)
+{
+    Host& h = self(host);
+    ++h.callbackRequests;
+    if (h.options_.loop != nullptr)
+        h.options_.loop->requestCallback();
+}
 
 const clap_host_thread_check Host::Callbacks::kThreadCheck = { isMainThread, isAudioThread };
 const clap_host_params Host::Callbacks::kParams = { paramsRescan, paramsClear, paramsRequestFlush };
@@ -101,6 +149,13 @@ const void* Host::Callbacks::getExtension(const clap_host* host, const char* id)
     for (const auto& entry : tables)
         if (std::strcmp(id, entry.id) == 0)
             return entry.table;
+    const Options& o = host_.options_;
+    if (o.offerGui && std::strcmp(id, CLAP_EXT_GUI) == 0)
+        return &kGui;
+    if (o.loop != nullptr && o.offerTimerSupport && std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
+        return &kTimerSupport;
+    if (o.loop != nullptr && o.offerFdSupport && std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+        return &kFdSupport;
     return nullptr;
 }
 

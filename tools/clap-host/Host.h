@@ -12,6 +12,8 @@
 
 namespace tinyhost {
 
+class EventLoop;
+
 class Host
 {
 public:
@@ -23,6 +25,12 @@ public:
         bool offerTrackInfo = true;
         std::string trackName = "Track 1";
         clap_color_t trackColor { 0xFF, 0x20, 0x80, 0xC0 };
+        // A windowed host: "clap.gui", and with a loop "clap.timer-support" and "clap.posix-fd-support"
+        // (each can be withheld to test a plug-in's fallback); request_callback runs through the loop.
+        EventLoop* loop = nullptr;
+        bool offerGui = false;
+        bool offerTimerSupport = true;
+        bool offerFdSupport = true;
     };
 
     Host();
@@ -52,6 +60,11 @@ public:
     std::string lastPresetError;
     std::string lastPresetLocation; // the location of the last preset reported loaded or failed
     std::vector<std::string> requestedExtensions; // identifiers asked for on the main thread
+    // "clap.gui" requests from the plug-in.
+    std::atomic<int> resizeRequests { 0 };
+    std::atomic<uint32_t> requestedWidth { 0 };
+    std::atomic<uint32_t> requestedHeight { 0 };
+    std::atomic<int> guiClosed { 0 };
 
     // [any-thread] For clap.thread-check.
     bool isMainThread() const;

@@ -101,6 +101,75 @@ double gainAdjustmentGet(const clap_plugin_t* p)
     return self(p).gainAdjustment();
 }
 
+// Editor.
+bool guiIsApiSupported(const clap_plugin_t* p, const char* api, bool floating)
+{
+    return self(p).guiIsApiSupported(api, floating);
+}
+bool guiGetPreferredApi(const clap_plugin_t* p, const char** api, bool* floating)
+{
+    return self(p).guiPreferredApi(api, floating);
+}
+bool guiCreate(const clap_plugin_t* p, const char* api, bool floating)
+{
+    return self(p).guiCreate(api, floating);
+}
+void guiDestroy(const clap_plugin_t* p)
+{
+    self(p).guiDestroy();
+}
+bool guiSetScale(const clap_plugin_t* p, double scale)
+{
+    return self(p).guiSetScale(scale);
+}
+bool guiGetSize(const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+{
+    return self(p).guiGetSize(width, height);
+}
+bool guiCanResize(const clap_plugin_t* p)
+{
+    return self(p).guiCanResize();
+}
+bool guiGetResizeHints(const clap_plugin_t*, clap_gui_resize_hints_t*)
+{
+    return false;
+}
+bool guiAdjustSize(const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+{
+    return self(p).guiAdjustSize(width, height);
+}
+bool guiSetSize(const clap_plugin_t* p, uint32_t width, uint32_t height)
+{
+    return self(p).guiSetSize(width, height);
+}
+bool guiSetParent(const clap_plugin_t* p, const clap_window_t* window)
+{
+    return self(p).guiSetParent(window);
+}
+bool guiSetTransient(const clap_plugin_t* p, const clap_window_t* window)
+{
+    return self(p).guiSetTransient(window);
+}
+void guiSuggestTitle(const clap_plugin_t*, const char*)
+{
+}
+bool guiShow(const clap_plugin_t* p)
+{
+    return self(p).guiShow();
+}
+bool guiHide(const clap_plugin_t* p)
+{
+    return self(p).guiHide();
+}
+void timerFired(const clap_plugin_t* p, clap_id timerId)
+{
+    self(p).onTimer(timerId);
+}
+void fdReady(const clap_plugin_t* p, int fd, clap_posix_fd_flags_t flags)
+{
+    self(p).onFd(fd, flags);
+}
+
 } // namespace
 
 namespace ClapExtensionTables {
@@ -117,5 +186,10 @@ const clap_plugin_track_info_t trackInfo = { trackInfoChanged };
 const clap_plugin_project_location_t projectLocation = { projectLocationSet };
 const clap_plugin_preset_load_t presetLoad = { presetLoadFromLocation };
 const clap_plugin_gain_adjustment_metering_t gainAdjustmentMetering = { gainAdjustmentGet };
+const clap_plugin_gui_t gui = { guiIsApiSupported, guiGetPreferredApi, guiCreate, guiDestroy, guiSetScale, guiGetSize,
+    guiCanResize, guiGetResizeHints, guiAdjustSize, guiSetSize, guiSetParent, guiSetTransient, guiSuggestTitle, guiShow,
+    guiHide };
+const clap_plugin_timer_support_t timerSupport = { timerFired };
+const clap_plugin_posix_fd_support_t posixFdSupport = { fdReady };
 
 } // namespace ClapExtensionTables

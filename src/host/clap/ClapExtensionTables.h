@@ -17,5 +17,8 @@ extern const clap_plugin_track_info_t trackInfo;
 extern const clap_plugin_project_location_t projectLocation;
 extern const clap_plugin_preset_load_t presetLoad;
 extern const clap_plugin_gain_adjustment_metering_t gainAdjustmentMetering;
+extern const clap_plugin_gui_t gui;
+extern const clap_plugin_timer_support_t timerSupport;
+extern const clap_plugin_posix_fd_support_t posixFdSupport;
 
 } // namespace ClapExtensionTables

@@ -4,6 +4,7 @@
 #include "host/clap/ClapPluginAdapter.h"
 
 #include "host/clap/ClapExtensionTables.h"
+#include "host/clap/ClapPluginEditor.h"
 #include "host/clap/ClapPluginFactory.h"
 #include "params/AbstractPluginParameter.h"
 #include "support/AsyncEventQueue.h"
@@ -116,6 +117,8 @@ ClapPluginAdapter::ClapPluginAdapter(const clap_host_t* host)
 
 ClapPluginAdapter::~ClapPluginAdapter()
 {
+    // A host that forgot gui destroy: the editor goes before the core it shows.
+    editor_.reset();
     if (core_ && core_->asyncEvents() != nullptr)
         core_->asyncEvents()->setWakeup(nullptr, nullptr);
     destroyHalves();
@@ -215,6 +218,8 @@ void ClapPluginAdapter::reset()
 void ClapPluginAdapter::onMainThread()
 {
     AsyncEventQueue::pumpAll();
+    if (editor_)
+        editor_->onMainThread();
 }
 
 const void* ClapPluginAdapter::extension(const char* id) const
@@ -243,7 +248,14 @@ const void* ClapPluginAdapter::extension(const char* id) const
         return &ClapExtensionTables::projectLocation;
     if (same(id, CLAP_EXT_GAIN_ADJUSTMENT_METERING) && processor_ && processor_->gainReductionMeter >= 0)
         return &ClapExtensionTables::gainAdjustmentMetering;
-    // The editor extension ("clap.gui") is offered once the editor can be hosted.
+    if (core_ && core_->hasEditor() && ClapPluginEditor::platformApi() != nullptr) {
+        if (same(id, CLAP_EXT_GUI))
+            return &ClapExtensionTables::gui;
+        if (same(id, CLAP_EXT_TIMER_SUPPORT))
+            return &ClapExtensionTables::timerSupport;
+        if (same(id, CLAP_EXT_POSIX_FD_SUPPORT))
+            return &ClapExtensionTables::posixFdSupport;
+    }
     return nullptr;
 }
 

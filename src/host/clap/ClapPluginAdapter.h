@@ -15,7 +15,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class ClapPluginEditor;
 
 class ClapPluginAdapter final : public UnifiedPluginAdapter
 {
@@ -73,6 +76,25 @@ public:
     void setProjectLocation(const clap_project_location_element_t* path, uint32_t count);
     bool loadPresetFromLocation(uint32_t kind, const char* location, const char* loadKey);
     double gainAdjustment() const;
+
+    // "clap.gui" (ClapGui.cpp). Calls out of order are refused with false.
+    bool guiIsApiSupported(const char* api, bool floating) const;
+    bool guiPreferredApi(const char** api, bool* floating) const;
+    bool guiCreate(const char* api, bool floating);
+    void guiDestroy();
+    bool guiSetScale(double scale);
+    bool guiGetSize(uint32_t* width, uint32_t* height) const;
+    bool guiCanResize() const;
+    bool guiAdjustSize(uint32_t* width, uint32_t* height) const;
+    bool guiSetSize(uint32_t width, uint32_t height);
+    bool guiSetParent(const clap_window_t* window);
+    bool guiSetTransient(const clap_window_t* window);
+    bool guiShow();
+    bool guiHide();
+    ClapPluginEditor* editor() const { return editor_.get(); }
+    // "clap.timer-support" and "clap.posix-fd-support": the editor's timers and its display connection.
+    void onTimer(clap_id timerId);
+    void onFd(int fd, uint32_t flags);
 
     // GenericPlugin::Adapter, the CLAP side. [main-thread unless noted]
     void beginParameterGesture(int index) override;
@@ -148,4 +170,6 @@ private:
     // Event split of the current process or flush call.
     uint32_t blockStart_ = 0;
     uint32_t eventIndex_ = 0;
+
+    std::unique_ptr<ClapPluginEditor> editor_; // between gui create and destroy
 };

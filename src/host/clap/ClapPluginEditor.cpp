@@ -1,0 +1,224 @@
+#include "host/clap/ClapPluginEditor.h"
+
+#include "core/GenericPlugin.h"
+#include "core/Settings.h"
+#include "editor/TestEditor.h"
+#include "gui/DeviceBacking.h"
+#include "gui/RootControl.h"
+#include "gui/UserInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Logical sizes beyond this are refused by the settings as well.
+constexpr uint32_t kMaxPhysicalSide = 1u << 16;
+
+// The global override of "RetinaEnabled" (0 when none holds).
+float scaleOverride()
+{
+    const double s = GenericPlugin::SharedSettings::scaleOverride(GenericPlugin::sharedSettings().retinaEnabled);
+    return std::fabs(s) > 1.1920929e-7 ? float(s) : 0.0f;
+}
+
+} // namespace
+
+bool ClapPluginEditor::isApiSupported(const char* api, bool floating)
+{
+    const char* own = platformApi();
+    return own != nullptr && api != nullptr && !floating && std::strcmp(api, own) == 0;
+}
+
+ClapPluginEditor::ClapPluginEditor(GenericPlugin& core, const clap_host_t* host, bool floating)
+    : core_(core)
+    , host_(host)
+    , floating_(floating)
+{
+    if (host_ != nullptr && host_->get_extension != nullptr)
+        hostGui_ = static_cast<const clap_host_gui_t*>(host_->get_extension(host_, CLAP_EXT_GUI));
+}
+
+ClapPluginEditor::~ClapPluginEditor() = default;
+
+void ClapPluginEditor::closeEditor()
+{
+    if (!windowOpen_)
+        return;
+    if (gui::RootControl* root = rootControl()) {
+        root->lock();
+        product_.reset();
+        root->unlock();
+    }
+    product_.reset();
+    closeWindow();
+    windowOpen_ = false;
+}
+
+float ClapPluginEditor::snapScale(double scale)
+{
+    return gui::DeviceBacking::kSteps[gui::DeviceBacking::stepOf(float(scale))];
+}
+
+float ClapPluginEditor::effectiveScale() const
+{
+    // 1. The open window's scale; 2. the global override; 3. the host's scale, snapped;
+    // 4. the displays' largest scale, snapped.
+    if (windowOpen_)
+        return windowScale();
+    if (const float forced = scaleOverride(); forced > 0.0f)
+        return forced;
+    if (scale_ != 0.0f)
+        return snapScale(scale_);
+    return snapScale(displayScale());
+}
+
+bool ClapPluginEditor::setScale(double scale)
+{
+    if (scaleOverride() > 0.0f)
+        return false;
+    if (!std::isfinite(scale) || scale <= 0.0)
+        return false;
+    const float snapped = snapScale(scale);
+    scale_ = snapped;
+    if (windowOpen_)
+        applyScale(snapped);
+    return std::fabs(double(snapped) - scale) <= 0.01;
+}
+
+ClapPluginEditor::InterfaceSize ClapPluginEditor::interfaceSize() const
+{
+    GenericPlugin::Settings& settings = core_.settings();
+    const int layout = settings.interfaceLayout;
+    if (layout >= 0 && layout < kInterfaceSizeCount)
+        return kInterfaceSizes[layout];
+    return { settings.interfaceWidth.value(), settings.interfaceHeight.value() };
+}
+
+bool ClapPluginEditor::canResize() const
+{
+    return core_.settings().description.resizable;
+}
+
+ClapPluginEditor::InterfaceSize ClapPluginEditor::constrain(int width, int height) const
+{
+    const InterfaceDescription& d = core_.settings().description;
+    if (d.resizable)
+        return { std::clamp(width, d.minimumWidth, 16000), std::clamp(height, d.minimumHeight, 16000) };
+    // A fixed-size editor takes the largest listed size that fits, else the smallest.
+    const int count = std::clamp(d.layoutCount, 1, kInterfaceSizeCount);
+    InterfaceSize best = kInterfaceSizes[0];
+    for (int i = 0; i < count; ++i) {
+        const InterfaceSize& s = kInterfaceSizes[i];
+        if (s.width <= width && s.height <= height)
+            best = s;
+    }
+    return best;
+}
+
+void ClapPluginEditor::storeInterfaceSize(const InterfaceSize& size)
+{
+    GenericPlugin::Settings& settings = core_.settings();
+    for (int i = 0; i < kInterfaceSizeCount; ++i) {
+        if (kInterfaceSizes[i].width == size.width && kInterfaceSizes[i].height == size.height
+            && i <= settings.interfaceLayout.maximum()) {
+            settings.interfaceLayout = i;
+            return;
+        }
+    }
+    if (settings.description.resizable) {
+        settings.interfaceLayout = -1;
+        settings.interfaceWidth = size.width;
+        settings.interfaceHeight = size.height;
+    }
+}
+
+bool ClapPluginEditor::getSize(uint32_t* width, uint32_t* height) const
+{
+    if (width == nullptr || height == nullptr)
+        return false;
+    const float s = effectiveScale();
+    const InterfaceSize size = interfaceSize();
+    *width = uint32_t(float(size.width) * s);
+    *height = uint32_t(float(size.height) * s);
+    return true;
+}
+
+bool ClapPluginEditor::adjustSize(uint32_t* width, uint32_t* height) const
+{
+    if (width == nullptr || height == nullptr)
+        return false;
+    const float s = effectiveScale();
+    const auto logical = [s](uint32_t v) { return int(std::lround(double(std::min(v, kMaxPhysicalSide)) / s)); };
+    const InterfaceSize allowed = constrain(logical(*width), logical(*height));
+    const uint32_t w = uint32_t(float(allowed.width) * s);
+    const uint32_t h = uint32_t(float(allowed.height) * s);
+    const bool unchanged = w == *width && h == *height;
+    *width = w;
+    *height = h;
+    return unchanged;
+}
+
+bool ClapPluginEditor::setSize(uint32_t width, uint32_t height)
+{
+    if (width == 0 || height == 0 || width > kMaxPhysicalSide || height > kMaxPhysicalSide)
+        return false;
+    const float s = effectiveScale();
+    const InterfaceSize allowed = constrain(int(std::lround(width / s)), int(std::lround(height / s)));
+    storeInterfaceSize(allowed);
+    if (windowOpen_) {
+        resizeWindow(allowed.width, allowed.height);
+        if (product_)
+            product_->setSize({ float(allowed.width), float(allowed.height) });
+    }
+    return true;
+}
+
+bool ClapPluginEditor::setParent(const clap_window_t* window)
+{
+    const char* own = platformApi();
+    if (window == nullptr || window->api == nullptr || own == nullptr || std::strcmp(window->api, own) != 0
+        || window->ptr == nullptr)
+        return false;
+    if (windowOpen_)
+        return reparentWindow(*window);
+    const InterfaceSize size = interfaceSize();
+    const float forced = scaleOverride();
+    if (!openWindow(*window, size.width, size.height, forced > 0.0f ? forced : scale_))
+        return false;
+    windowOpen_ = true;
+    gui::RootControl* root = rootControl();
+    root->lock();
+    product_ = createTestEditor(*userInterface(), core_);
+    product_->setFrame({ 0, 0, float(size.width), float(size.height) });
+    product_->anchors
+        = gui::Control::AnchorLeft | gui::Control::AnchorTop | gui::Control::AnchorRight | gui::Control::AnchorBottom;
+    product_->parent = static_cast<gui::Control*>(root);
+    root->unlock();
+    return true;
+}
+
+bool ClapPluginEditor::show()
+{
+    if (!windowOpen_)
+        return false;
+    showWindow(true);
+    return true;
+}
+
+bool ClapPluginEditor::hide()
+{
+    if (!windowOpen_)
+        return false;
+    showWindow(false);
+    return true;
+}
+
+bool ClapPluginEditor::requestResize(float width, float height)
+{
+    if (!windowOpen_ || hostGui_ == nullptr || hostGui_->request_resize == nullptr)
+        return false;
+    const float s = effectiveScale();
+    return hostGui_->request_resize(host_, uint32_t(width * s), uint32_t(height * s));
+}

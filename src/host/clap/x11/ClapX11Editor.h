@@ -1,0 +1,61 @@
+#pragma once
+// The Linux half of the CLAP editor: an X11 child window in the host's window ("x11", embedded).
+// Its main-thread work runs from the host: the X connection's descriptor through posix-fd-support,
+// a 10 ms timer through timer-support. A host without timer-support gets request_callback every
+// 10 ms from a small pacing thread instead (on_main_thread then does the tick).
+
+#include "host/clap/ClapPluginEditor.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace gui {
+class X11Interface;
+}
+
+class ClapX11Editor final : public ClapPluginEditor
+{
+public:
+    static constexpr uint32_t kTickMs = 10;
+
+    ClapX11Editor(GenericPlugin& core, const clap_host_t* host, bool floating);
+    ~ClapX11Editor() override;
+
+    void onTimer(clap_id timerId) override;
+    void onFd(int fd, uint32_t flags) override;
+    void onMainThread() override;
+
+    gui::X11Interface* x11() const { return ui_.get(); }
+    bool usesHostTimer() const { return timerId_ != CLAP_INVALID_ID; }
+    bool usesHostFd() const { return fdRegistered_; }
+
+protected:
+    bool openWindow(const clap_window_t& parent, int width, int height, float scale) override;
+    bool reparentWindow(const clap_window_t& parent) override;
+    void closeWindow() override;
+    float windowScale() const override;
+    void applyScale(float scale) override;
+    void resizeWindow(int width, int height) override;
+    void showWindow(bool visible) override;
+    float displayScale() const override;
+    gui::UserInterface* userInterface() const override;
+    gui::RootControl* rootControl() const override;
+
+private:
+    void startPacer();
+    void stopPacer();
+
+    std::unique_ptr<gui::X11Interface> ui_;
+    const clap_host_timer_support_t* hostTimers_ = nullptr;
+    const clap_host_posix_fd_support_t* hostFds_ = nullptr;
+    clap_id timerId_ = CLAP_INVALID_ID;
+    bool fdRegistered_ = false;
+    int fd_ = -1;
+
+    std::thread pacer_;
+    std::mutex pacerMutex_;
+    std::condition_variable pacerWake_;
+    bool pacerStop_ = false;
+};

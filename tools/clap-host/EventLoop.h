@@ -1,0 +1,75 @@
+#pragma once
+// The main loop of our windowed host: the timers and file descriptors a plug-in registers through
+// "clap.timer-support" and "clap.posix-fd-support", and on_main_thread after request_callback.
+// Main thread only, except requestCallback.
+
+#include "host/clap/ClapAbi.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace tinyhost {
+
+class EventLoop
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    EventLoop() = default;
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    // The plug-in the callbacks go to (its timer-support, posix-fd-support and on_main_thread).
+    void attach(const clap_plugin_t* plugin);
+
+    // Host extension calls. Periods under 1 ms count as 1 ms; unknown ids and fds give false.
+    bool registerTimer(uint32_t periodMs, clap_id* id);
+    bool unregisterTimer(clap_id id);
+    bool registerFd(int fd, uint32_t flags);
+    bool modifyFd(int fd, uint32_t flags);
+    bool unregisterFd(int fd);
+    // [any-thread]
+    void requestCallback() { callbackRequested_.store(true); }
+
+    // Runs timers, ready descriptors and requested callbacks until `deadline`, or until `stop`
+    // answers true (asked after every dispatch).
+    void runUntil(Clock::time_point deadline, const std::function<bool()>& stop = {});
+    // One pass: waits at most `maxWaitMs` for a descriptor, then dispatches what is due.
+    void runOnce(int maxWaitMs);
+
+    // An extra descriptor of the host's own (its window connection), handled by `handler`.
+    void watchHostFd(int fd, std::function<void()> handler);
+
+    std::size_t timerCount() const { return timers_.size(); }
+    std::size_t fdCount() const { return fds_.size(); }
+    // Registrations made and removed over the loop's life.
+    int timersRegistered = 0;
+    int fdsRegistered = 0;
+
+private:
+    struct TimerEntry
+    {
+        clap_id id;
+        std::chrono::milliseconds period;
+        Clock::time_point due;
+    };
+    struct FdEntry
+    {
+        int fd;
+        uint32_t flags;
+    };
+
+    const clap_plugin_t* plugin_ = nullptr;
+    const clap_plugin_timer_support_t* timerSupport_ = nullptr;
+    const clap_plugin_posix_fd_support_t* fdSupport_ = nullptr;
+    std::vector<TimerEntry> timers_;
+    std::vector<FdEntry> fds_;
+    clap_id nextTimerId_ = 1;
+    std::atomic<bool> callbackRequested_ { false };
+    int hostFd_ = -1;
+    std::function<void()> hostFdHandler_;
+};
+
+} // namespace tinyhost

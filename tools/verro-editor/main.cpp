@@ -1,0 +1,246 @@
+// verro-editor: opens the plug-in's editor in a window of our own, through "clap.gui" as a DAW
+// does (create, set_scale, get_size, set_parent, show, set_size, hide, destroy), runs the main loop
+// with the timer and descriptor extensions, processes silence on an audio thread meanwhile, and can
+// save a screenshot.
+//
+//   verro-editor [--plugin FILE] [options]
+//
+// Options:
+//   --scale S            set_scale(S) before opening (default: none, the plug-in chooses)
+//   --open-ms MS         how long each opening stays open (default 1000)
+//   --cycles N           open and close the editor N times in this process (default 1)
+//   --screenshot FILE    PNG of the window at the end of the last opening
+//   --resize WxH         set_size to this physical size once open (after adjust_size)
+//   --audio              process audio on an audio thread the whole time
+//   --no-timer-support   withhold clap.timer-support (the plug-in falls back to request_callback)
+//   --no-fd-support      withhold clap.posix-fd-support
+//   --title TEXT         the window title (default "Verro editor host")
+// Prints one line per opening: size, frames drawn is not visible to the host, so the timers and
+// descriptors the plug-in registered.
+
+#include "ClapLibrary.h"
+#include "EventLists.h"
+#include "EventLoop.h"
+#include "GoldenImage.h"
+#include "Host.h"
+#include "PluginInstance.h"
+#include "TopLevelWindow.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Options
+{
+    std::string plugin = VERRO_BUILT_PLUGIN;
+    double scale = 0;
+    int openMs = 1000;
+    int cycles = 1;
+    std::string screenshot;
+    uint32_t resizeWidth = 0;
+    uint32_t resizeHeight = 0;
+    bool audio = false;
+    bool timerSupport = true;
+    bool fdSupport = true;
+    std::string title = "Verro editor host";
+};
+
+[[noreturn]] void fail(const std::string& message)
+{
+    std::fprintf(stderr, "verro-editor: %s\n", message.c_str());
+    std::exit(1);
+}
+
+Options parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                fail("missing value after " + a);
+            return argv[++i];
+        };
+        if (a == "--plugin")
+            o.plugin = value();
+        else if (a == "--scale")
+            o.scale = std::atof(value().c_str());
+        else if (a == "--open-ms")
+            o.openMs = std::atoi(value().c_str());
+        else if (a == "--cycles")
+            o.cycles = std::max(1, std::atoi(value().c_str()));
+        else if (a == "--screenshot")
+            o.screenshot = value();
+        else if (a == "--resize") {
+            const std::string v = value();
+            if (std::sscanf(v.c_str(), "%ux%u", &o.resizeWidth, &o.resizeHeight) != 2)
+                fail("--resize wants WxH");
+        } else if (a == "--audio")
+            o.audio = true;
+        else if (a == "--no-timer-support")
+            o.timerSupport = false;
+        else if (a == "--no-fd-support")
+            o.fdSupport = false;
+        else if (a == "--title")
+            o.title = value();
+        else
+            fail("unknown option " + a);
+    }
+    return o;
+}
+
+// Processes silence in 256-frame blocks at about real-time pace until stopped; counts the blocks
+// and the longest process call.
+class AudioThread
+{
+public:
+    explicit AudioThread(tinyhost::PluginInstance& plugin)
+        : plugin_(plugin)
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~AudioThread()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    long blocks() const { return blocks_.load(); }
+    double longestMs() const { return longestUs_.load() / 1000.0; }
+
+private:
+    void run()
+    {
+        tinyhost::Host::markAudioThread(true);
+        constexpr uint32_t kFrames = 256;
+        std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+        const float* inputs[2] = { left.data(), right.data() };
+        float* outputs[2] = { outLeft.data(), outRight.data() };
+        tinyhost::InputEventList in;
+        tinyhost::OutputEventList out(256);
+        auto next = std::chrono::steady_clock::now();
+        while (!stop_) {
+            const auto start = std::chrono::steady_clock::now();
+            out.clear();
+            plugin_.process(inputs, 2, outputs, 2, kFrames, in, out);
+            const long us
+                = long(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                           .count());
+            if (us > longestUs_.load())
+                longestUs_.store(us);
+            ++blocks_;
+            next += std::chrono::microseconds(5333);
+            std::this_thread::sleep_until(next);
+        }
+        tinyhost::Host::markAudioThread(false);
+    }
+
+    tinyhost::PluginInstance& plugin_;
+    std::thread thread_;
+    std::atomic<bool> stop_ { false };
+    std::atomic<long> blocks_ { 0 };
+    std::atomic<long> longestUs_ { 0 };
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parse(argc, argv);
+    std::string error;
+    auto library = tinyhost::ClapLibrary::load(options.plugin, error);
+    if (!library)
+        fail(error);
+
+    tinyhost::EventLoop loop;
+    tinyhost::Host::Options hostOptions;
+    hostOptions.loop = &loop;
+    hostOptions.offerGui = true;
+    hostOptions.offerTimerSupport = options.timerSupport;
+    hostOptions.offerFdSupport = options.fdSupport;
+    tinyhost::Host host(hostOptions);
+    auto plugin = tinyhost::PluginInstance::create(*library, host, error);
+    if (!plugin)
+        fail(error);
+    loop.attach(plugin->plugin());
+    const auto* gui = plugin->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    if (gui == nullptr)
+        fail("the plug-in offers no clap.gui");
+
+    std::unique_ptr<AudioThread> audio;
+    if (options.audio) {
+        if (!plugin->activate(48000.0, 1, 256) || !plugin->startProcessing())
+            fail("the plug-in did not activate");
+        audio = std::make_unique<AudioThread>(*plugin);
+    }
+
+    const clap_plugin_t* p = plugin->plugin();
+    for (int cycle = 0; cycle < options.cycles; ++cycle) {
+        const char* api = nullptr;
+        bool floating = true;
+        if (!gui->get_preferred_api(p, &api, &floating) || !gui->is_api_supported(p, api, false))
+            fail("no embedded window api");
+        if (!gui->create(p, api, false))
+            fail("gui create refused");
+        if (options.scale > 0)
+            gui->set_scale(p, options.scale);
+        uint32_t width = 0, height = 0;
+        if (!gui->get_size(p, &width, &height) || width == 0 || height == 0)
+            fail("gui get_size refused");
+        auto window = tinyhost::TopLevelWindow::create(int(width), int(height), options.title, error);
+        if (!window)
+            fail(error);
+        loop.watchHostFd(window->eventFd(), [&window] { window->pumpEvents(); });
+        const clap_window_t parent = window->parent();
+        if (!gui->set_parent(p, &parent))
+            fail("gui set_parent refused");
+        if (!gui->show(p))
+            fail("gui show refused");
+        if (options.resizeWidth > 0) {
+            uint32_t w = options.resizeWidth, h = options.resizeHeight;
+            gui->adjust_size(p, &w, &h);
+            window->resize(int(w), int(h));
+            gui->set_size(p, w, h);
+            width = w;
+            height = h;
+        }
+        bool open = true;
+        loop.runUntil(tinyhost::EventLoop::Clock::now() + std::chrono::milliseconds(options.openMs), [&] {
+            open = window->pumpEvents();
+            if (host.resizeRequests.exchange(0) > 0) {
+                window->resize(int(host.requestedWidth.load()), int(host.requestedHeight.load()));
+                gui->set_size(p, host.requestedWidth.load(), host.requestedHeight.load());
+            }
+            return !open;
+        });
+        if (!options.screenshot.empty() && cycle + 1 == options.cycles) {
+            golden::Image image;
+            if (!window->capture(image.width, image.height, image.rgba) || !golden::writePng(options.screenshot, image))
+                fail("cannot write the screenshot " + options.screenshot);
+        }
+        std::printf("opening %d: %ux%u, %zu timer(s) and %zu descriptor(s) registered\n", cycle + 1, width, height,
+            loop.timerCount(), loop.fdCount());
+        gui->hide(p);
+        gui->destroy(p);
+        loop.watchHostFd(-1, {});
+        window.reset();
+        if (loop.timerCount() != 0 || loop.fdCount() != 0)
+            fail("the editor left timers or descriptors registered after destroy");
+        if (!open)
+            break;
+    }
+    if (audio) {
+        std::printf("audio: %ld blocks, longest process call %.3f ms\n", audio->blocks(), audio->longestMs());
+        audio.reset();
+        plugin->stopProcessing();
+        plugin->deactivate();
+    }
+    std::fflush(stdout);
+    return 0;
+}
