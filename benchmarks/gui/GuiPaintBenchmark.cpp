@@ -62,3 +62,22 @@ BENCHMARK(OpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();
+
+// One knob-sized dirty rectangle (64 x 64 logical pixels, 128 x 128 device pixels) repainted: the
+// whole scene is offered, the clip keeps the work to the rectangle.
+void SoftwareCanvasKnobRepaint(benchmark::State& state)
+{
+    gui::DeviceBacking backing(kScale);
+    scene::Assets assets(backing);
+    gui::Bitmap target(&backing);
+    target.setLogicalSize(scene::kEditorWidth, scene::kEditorHeight);
+    target.clear();
+    scene::paintEditor(target, assets);
+    const gui::IntRect knob = backing.toDevice(gui::Rect { 400, 260, 464, 324 });
+    for (auto _ : state) {
+        target.setDeviceClip(knob);
+        scene::paintEditor(target, assets);
+        benchmark::DoNotOptimize(target.pixels());
+    }
+}
+BENCHMARK(SoftwareCanvasKnobRepaint)->Unit(benchmark::kMicrosecond);

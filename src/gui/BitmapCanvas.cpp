@@ -2,12 +2,14 @@
 // pixels, clipped to its clip rectangle, composited source-over in the stored format.
 
 #include "gui/Bitmap.h"
+#include "gui/Compositing.h"
 #include "gui/Curve.h"
 #include "gui/Gradient.h"
 #include "gui/RasterGeometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gui {
 
@@ -49,8 +51,7 @@ void Bitmap::fillRect(const Rect& rect, const Color& color)
         if (color.alpha == 255)
             std::fill(row + r.left, row + r.right, p);
         else
-            for (int x = r.left; x < r.right; ++x)
-                row[x] = sourceOver(row[x], p);
+            sourceOverConstant(row + r.left, r.width(), p);
     }
     markDirty(r);
 }
@@ -95,8 +96,7 @@ void Bitmap::drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& s
         if (copy)
             std::copy(s, s + r.width(), d);
         else if (alpha == 255)
-            for (int x = 0; x < r.width(); ++x)
-                d[x] = sourceOver(d[x], s[x]);
+            sourceOverSpan(d, s, r.width());
         else
             for (int x = 0; x < r.width(); ++x)
                 d[x] = sourceOver(d[x], scalePixel(s[x], alpha));
@@ -259,26 +259,45 @@ void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const
     if (r.isEmpty())
         return;
     const float frameTop = float(sampler.frame.top), frameHeight = float(sampler.frame.height());
+    // The fill colour of each layer depends only on the row (its alpha gradient runs top to bottom):
+    // one premultiplied pixel per layer and row, computed once.
+    const int rows = r.height();
+    std::vector<Pixel> fillRows;
+    for (int i = 0; i < graph.count; ++i) {
+        const GraphLayer& layer = graph.layers[i];
+        if (layer.fillColor.alpha == 0)
+            continue;
+        if (fillRows.empty())
+            fillRows.resize(std::size_t(graph.count) * std::size_t(rows));
+        const Color fc = layer.fillColor.withAlpha(scaleAlpha(layer.fillColor.alpha, alpha));
+        Pixel* row = &fillRows[std::size_t(i) * std::size_t(rows)];
+        for (int py = r.top; py < r.bottom; ++py) {
+            Color pc = fc;
+            if (layer.fillGradient != nullptr) {
+                const float pos = (float(py) + 0.5f - frameTop) / frameHeight;
+                pc.alpha
+                    = scaleAlpha(pc.alpha, FloatColor(0, 0, 0, layer.fillGradient->colorAt(pos).alpha).toColor().alpha);
+            }
+            row[py - r.top] = premultiply(pc);
+        }
+    }
     for (int c = r.left; c < r.right; ++c) {
         for (int i = 0; i < graph.count; ++i) {
             const GraphLayer& layer = graph.layers[i];
-            const float y = sampler.y(layer, c);
             // Fill: pixel rows whose centre lies between the curve and its limit.
             if (layer.fillColor.alpha != 0) {
+                const float y = sampler.y(layer, c);
                 const float limit = i + 1 < graph.count ? sampler.y(graph.layers[i + 1], c)
                                                         : float(vertical ? sampler.frame.top : sampler.frame.bottom);
-                const Color fc = layer.fillColor.withAlpha(scaleAlpha(layer.fillColor.alpha, alpha));
                 const float lo = std::min(y, limit), hi = std::max(y, limit);
                 const int y0 = std::max(r.top, int(std::ceil(lo - 0.5f)));
                 const int y1 = std::min(r.bottom, int(std::ceil(hi - 0.5f)));
+                const Pixel* colours = &fillRows[std::size_t(i) * std::size_t(rows)] - r.top;
+                Pixel* d = &at(c, 0);
+                const std::size_t stride = std::size_t(stride_);
                 for (int py = y0; py < y1; ++py) {
-                    Color pc = fc;
-                    if (layer.fillGradient != nullptr) {
-                        const float pos = (float(py) + 0.5f - frameTop) / frameHeight;
-                        pc.alpha = scaleAlpha(
-                            pc.alpha, FloatColor(0, 0, 0, layer.fillGradient->colorAt(pos).alpha).toColor().alpha);
-                    }
-                    at(c, py) = sourceOver(at(c, py), premultiply(pc));
+                    Pixel& p = d[std::size_t(py) * stride];
+                    p = sourceOver(p, colours[py]);
                 }
             }
         }

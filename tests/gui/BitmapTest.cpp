@@ -1,5 +1,6 @@
 #include "gui/Bitmap.h"
 #include "gui/Canvas.h"
+#include "gui/Compositing.h"
 #include "gui/Curve.h"
 #include "gui/Gradient.h"
 
@@ -40,6 +41,36 @@ TEST(PixelFormat, SourceOverInStoredFormat)
     EXPECT_EQ(gui::sourceOver(gui::kTransparentPixel, src), src);
     // Alpha accumulates: two half layers give about three quarters.
     EXPECT_NEAR(gui::pixelAlpha(gui::sourceOver(src, src)), 192, 1);
+}
+
+// The span compositors (four pixels at a time) give exactly what sourceOver gives pixel by pixel,
+// for every length remainder and for sources of every alpha, including the two shortcuts.
+TEST(PixelFormat, SpanCompositingEqualsPixelByPixel)
+{
+    std::mt19937 random(5);
+    std::vector<gui::Pixel> sources, destinations;
+    for (int i = 0; i < 4096; ++i) {
+        const auto a = unsigned(random() % 256);
+        const gui::Color c(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(a));
+        sources.push_back(i % 7 == 0 ? gui::premultiply({ 0, 0, 0, 0 }) : gui::premultiply(c));
+        destinations.push_back(gui::premultiply(gui::Color(
+            std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()))));
+    }
+    for (int n : { 0, 1, 3, 4, 5, 17, 4096 }) {
+        std::vector<gui::Pixel> span = destinations, expected = destinations;
+        gui::sourceOverSpan(span.data(), sources.data(), n);
+        for (int i = 0; i < n; ++i)
+            expected[std::size_t(i)] = gui::sourceOver(expected[std::size_t(i)], sources[std::size_t(i)]);
+        EXPECT_EQ(span, expected) << n;
+        for (std::size_t k = 0; k < 300; ++k) {
+            const gui::Pixel src = sources[k];
+            std::vector<gui::Pixel> constant = destinations, reference = destinations;
+            gui::sourceOverConstant(constant.data(), n, src);
+            for (int i = 0; i < n; ++i)
+                reference[std::size_t(i)] = gui::sourceOver(reference[std::size_t(i)], src);
+            ASSERT_EQ(constant, reference) << n << " " << std::hex << src;
+        }
+    }
 }
 
 TEST(Bitmap, ClearResizeAndLogicalSize)
