@@ -89,8 +89,6 @@ public:
     DeviceBacking& backing() { return backing_; }
     float backingScale() const { return backing_.backingScale(); }
     PlatformDelegate& platform() { return delegate_ != nullptr ? *delegate_ : defaultDelegate_; }
-    // For platforms whose delegate is a member built after this base.
-    void setPlatformDelegate(PlatformDelegate* delegate) { delegate_ = delegate; }
 
     // Help hints: shown to the listeners after the pointer rests kHelpDelayMs, then following it.
     void showHelpText(const std::string& text);

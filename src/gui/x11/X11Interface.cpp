@@ -50,12 +50,13 @@ float xftScale(Display* display)
 
 } // namespace
 
+X11ServicesHolder::X11ServicesHolder() = default;
+X11ServicesHolder::~X11ServicesHolder() = default;
+
 X11Interface::X11Interface(const Options& options)
-    : UserInterface(nullptr)
+    : UserInterface((services_ = std::make_unique<X11PlatformDelegate>(*this)).get())
     , connection_(std::make_unique<Connection>())
-    , services_(std::make_unique<X11PlatformDelegate>(*this))
 {
-    setPlatformDelegate(services_.get());
     connection_->display = XOpenDisplay(nullptr);
     Display* d = connection_->display;
     if (d == nullptr || options.parentWindow == 0)

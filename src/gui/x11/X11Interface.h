@@ -12,7 +12,14 @@ namespace gui {
 class X11Control;
 class X11PlatformDelegate;
 
-class X11Interface : public UserInterface
+// Holds the platform services so that they exist before the user interface that uses them.
+struct X11ServicesHolder
+{
+    X11ServicesHolder();
+    ~X11ServicesHolder();
+};
+
+class X11Interface : private X11ServicesHolder, public UserInterface
 {
 public:
     struct Options
@@ -65,7 +72,6 @@ private:
     friend class X11Control;
     struct Connection;
     std::unique_ptr<Connection> connection_;
-    std::unique_ptr<X11PlatformDelegate> services_;
     std::unique_ptr<X11Control> control_;
     int modifiers_ = 0;
     bool pointerInside_ = false;
