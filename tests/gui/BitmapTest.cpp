@@ -51,7 +51,7 @@ TEST(PixelFormat, SpanCompositingEqualsPixelByPixel)
     std::vector<gui::Pixel> sources, destinations;
     for (int i = 0; i < 4096; ++i) {
         const auto a = unsigned(random() % 256);
-        const gui::Color c(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(a));
+        const gui::Color c { std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(a) };
         sources.push_back(i % 7 == 0 ? gui::premultiply({ 0, 0, 0, 0 }) : gui::premultiply(c));
         destinations.push_back(gui::premultiply(gui::Color(
             std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()))));

@@ -110,23 +110,23 @@ RootControl* X11Interface::rootControl() const
     return control_.get();
 }
 
-void X11Interface::processEvents()
+void X11Interface::processEvents(bool read)
 {
     Display* d = connection_->display;
     if (d == nullptr || !control_)
         return;
-    while (XPending(d) > 0) {
+    while (XEventsQueued(d, read ? QueuedAfterReading : QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(d, &event);
         control_->handleEvent(event);
     }
 }
 
-void X11Interface::tick()
+void X11Interface::tick(bool read)
 {
     if (!control_)
         return;
-    processEvents();
+    processEvents(read);
     control_->uiLock();
     idleTick();
     control_->uiUnlock();

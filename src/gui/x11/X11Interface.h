@@ -17,6 +17,7 @@ struct X11ServicesHolder
 {
     X11ServicesHolder();
     ~X11ServicesHolder();
+    std::unique_ptr<X11PlatformDelegate> services_;
 };
 
 class X11Interface : private X11ServicesHolder, public UserInterface
@@ -43,11 +44,12 @@ public:
     // The X connection's descriptor, for the host's posix-fd-support (-1 when not valid).
     int connectionFd() const;
 
-    // [main thread] Handles every pending X event.
-    void processEvents();
+    // [main thread] Handles every pending X event; `read` also reads what the connection holds
+    // (a system call), otherwise only events Xlib has queued already are handled.
+    void processEvents(bool read = true);
     // [main thread] The 10 ms tick: events, the idle tick of the toolkit, then a software paint of
-    // what changed.
-    void tick();
+    // what changed. With `read` false the connection is left to the host's descriptor callback.
+    void tick(bool read = true);
 
     bool reparent(unsigned long parentWindow);
     void setHostScale(float scale);

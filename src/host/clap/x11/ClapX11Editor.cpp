@@ -115,8 +115,9 @@ gui::RootControl* ClapX11Editor::rootControl() const
 
 void ClapX11Editor::onTimer(clap_id timerId)
 {
+    // With the descriptor watched by the host, the connection is read only when it has data.
     if (ui_ && timerId == timerId_)
-        ui_->tick();
+        ui_->tick(!fdRegistered_);
 }
 
 void ClapX11Editor::onFd(int fd, uint32_t)
