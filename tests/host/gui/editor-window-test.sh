@@ -23,9 +23,9 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 for scale in 1 1.5 2; do
   name=${scale/./}
   acceleration 0
-  "$editor" --scale "$scale" --open-ms 1500 --screenshot "$out/software_$name.png" > "$out/software_$name.txt"
+  "$editor" --scale "$scale" --open-ms 3000 --screenshot "$out/software_$name.png" > "$out/software_$name.txt"
   acceleration 1
-  "$editor" --scale "$scale" --open-ms 1500 --screenshot "$out/opengl_$name.png" > "$out/opengl_$name.txt"
+  "$editor" --scale "$scale" --open-ms 3000 --screenshot "$out/opengl_$name.png" > "$out/opengl_$name.txt"
   echo "scale $scale, software against OpenGL:"
   $compare diff "$out/software_$name.png" "$out/opengl_$name.png" 24 200 || fail "the paths differ at scale $scale"
 done
