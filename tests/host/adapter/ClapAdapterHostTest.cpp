@@ -4,6 +4,8 @@
 
 #include "AdapterTestSupport.h"
 
+#include "host/clap/ClapPluginEditor.h"
+
 #include "MemoryStreams.h"
 #include "host/clap/ClapPluginFactory.h"
 
@@ -26,8 +28,12 @@ TEST_F(AdapterTest, ExtensionsOfferedAndRefused)
              "clap.state", "clap.latency", "clap.tail", "clap.track-info/1", "clap.track-info.draft/1",
              "clap.preset-load/2", "clap.preset-load.draft/2", "clap.project-location/2" })
         EXPECT_NE(adapter->plugin()->get_extension(adapter->plugin(), id), nullptr) << id;
-    // The editor is not offered yet; the product designates no gain-reduction meter.
-    for (const char* id : { "clap.audio-ports-config-info/draft-0", "clap.audio-ports-config-info/1", "clap.gui",
+    // The editor and the host callbacks that drive it are offered where the system has an editor window.
+    const bool editor = ClapPluginEditor::platformApi() != nullptr;
+    for (const char* id : { "clap.gui", "clap.timer-support", "clap.posix-fd-support" })
+        EXPECT_EQ(adapter->plugin()->get_extension(adapter->plugin(), id) != nullptr, editor) << id;
+    // The product designates no gain-reduction meter.
+    for (const char* id : { "clap.audio-ports-config-info/draft-0", "clap.audio-ports-config-info/1",
              "clap.gain-adjustment-metering/0", "clap.params.draft", "", "clap.state " })
         EXPECT_EQ(adapter->plugin()->get_extension(adapter->plugin(), id), nullptr) << id;
     EXPECT_EQ(adapter->extension(nullptr), nullptr);
