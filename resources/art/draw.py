@@ -249,16 +249,13 @@ def button_bg(w, h, state, style):
             # a small caret at the top middle would not survive stretching: the hint is a top edge light
             body += f'<line x1="{r}" y1="1.25" x2="{w - r}" y2="1.25" stroke="#ffffff" stroke-opacity="{0.05 if state == "Normal" else 0.10}" stroke-width="0.5"/>'
         return svg(w, h, body, defs)
-    # dark: a solid, slightly raised button
-    top, bottom = {
-        "Normal": ("#2b3139", "#22272e"),
-        "Active": ("#353c46", "#2a3038"),
-        "Down": ("#171a1f", "#1d2127"),
-    }[state]
-    defs += vgrad("g", [(0, top, 1), (1, bottom, 1)])
-    body += rrect(0.5, 0.5, w - 1, h - 1, r, f'fill="url(#g)" stroke="{P["face_edge"]}" stroke-width="1"')
+    # dark: a solid, slightly raised button; flat in its middle rows so that it also stretches upwards
+    fill = {"Normal": "#272c34", "Active": "#313842", "Down": "#181b20"}[state]
+    body += rrect(0.5, 0.5, w - 1, h - 1, r, f'fill="{fill}" stroke="{P["face_edge"]}" stroke-width="1"')
     if state != "Down":
-        body += f'<line x1="{r}" y1="1.25" x2="{w - r}" y2="1.25" stroke="#ffffff" stroke-opacity="0.09" stroke-width="0.5"/>'
+        body += f'<line x1="{r}" y1="1.25" x2="{w - r}" y2="1.25" stroke="#ffffff" stroke-opacity="0.10" stroke-width="0.5"/>'
+    else:
+        body += f'<line x1="{r}" y1="1.5" x2="{w - r}" y2="1.5" stroke="#000000" stroke-opacity="0.35" stroke-width="1"/>'
     return svg(w, h, body, defs)
 
 
@@ -608,7 +605,8 @@ def midi_banner():
 
 def midi_tag():
     w, h = 56, 18
-    defs, body = panel(w, h, r=5, fill=P["warm"], fill_op=0.92, border="#000000", hi=False)
+    defs, body = panel(w, h, r=5, fill="#101317", fill_op=0.94, border=P["warm"], hi=False)
+    body += f'<line x1="5" y1="2" x2="{w - 5}" y2="2" stroke="{P["warm"]}" stroke-opacity="0.25" stroke-width="1"/>'
     return svg(w, h, body, defs)
 
 
@@ -619,7 +617,8 @@ def dialog_generic():
     body += rrect(2.5, 2.5, w - 5, h - 7, 9, f'fill="{P["panel"]}" stroke="{P["panel_border"]}" stroke-width="1"')
     body += f'<line x1="12" y1="3.5" x2="{w - 12}" y2="3.5" stroke="#ffffff" stroke-opacity="0.06" stroke-width="1"/>'
     # the mark, large and quiet, left of the content
-    body += logo_mark(52, 62, 3.0, P["warm"])
+    body += logo_mark(40, 70, 2.6, P["warm"])
+    body += text(55, 128, "DROVANELL", 8, P["ink_faint"], spacing=1.6)
     body += f'<line x1="108.5" y1="24" x2="108.5" y2="{h - 28}" stroke="#ffffff" stroke-opacity="0.07" stroke-width="1"/>'
     return svg(w, h, body, defs)
 
@@ -647,7 +646,7 @@ def entries():
     add("LogoBar.png", 110, 30, "plain", "top bar: logo", logo_bar)
     add("BottomBar.png", 850, 24, "sliced-h", "bottom bar: background across the window", bottom_bar)
     for s in ("Normal", "Active", "Down"):
-        add(f"ButtonBar{s}.png", 40, 22, "sliced-h", f"top and bottom bar buttons ({s.lower()} state)",
+        add(f"ButtonBar{s}.png", 40, 22, "sliced", f"top and bottom bar buttons ({s.lower()} state)",
             lambda s=s: button_bg(40, 22, s, "bar"), also1x=(s == "Normal"))
     add("ButtonBarFullScreen.png", 22, 22, "plain", "top bar: Full Screen button background", full_screen_bg)
     add("IconUndo.png", 16, 16, "plain", "top bar: Undo", ico_undo)
@@ -667,12 +666,12 @@ def entries():
 
     # button styles of the product editor
     for s in ("Normal", "Active", "Down"):
-        add(f"ButtonDark{s}.png", 40, 20, "sliced-h", f"Dark buttons: select buttons, MIDI Learn ({s.lower()})",
+        add(f"ButtonDark{s}.png", 40, 20, "sliced", f"Dark buttons: select buttons, MIDI Learn ({s.lower()})",
             lambda s=s: button_bg(40, 20, s, "dark"))
-    add("ButtonDarkOn.png", 40, 20, "sliced-h", "Dark buttons: overlay of a selected toggle (MIDI Learn on)",
+    add("ButtonDarkOn.png", 40, 20, "sliced", "Dark buttons: overlay of a selected toggle (MIDI Learn on)",
         lambda: button_on_overlay(40, 20))
     for s in ("Normal", "Active", "Down"):
-        add(f"ButtonHover{s}.png", 48, 20, "sliced-h", f"bottom bar: Predelay and Output hover buttons ({s.lower()})",
+        add(f"ButtonHover{s}.png", 48, 20, "sliced", f"bottom bar: Predelay and Output hover buttons ({s.lower()})",
             lambda s=s: button_bg(48, 20, s, "hover"), also1x=(s == "Normal"))
     for s in ("Normal", "Active", "Down"):
         add(f"ButtonDelete{s}.png", 18, 18, "plain", f"band panel: Delete button ({s.lower()})",
@@ -683,7 +682,7 @@ def entries():
     add("ButtonBypassOn.png", 22, 22, "plain", "output panel: Global Bypass overlay, bypassed (red)", lambda: bypass_overlay(True))
     add("ButtonBypassOff.png", 22, 22, "plain", "output panel: Global Bypass overlay, running", lambda: bypass_overlay(False))
     for s in ("Normal", "Active", "Down"):
-        add(f"ButtonPredelaySync{s}.png", 40, 22, "sliced-h", f"predelay panel: Predelay Sync button ({s.lower()})",
+        add(f"ButtonPredelaySync{s}.png", 40, 22, "sliced", f"predelay panel: Predelay Sync button ({s.lower()})",
             lambda s=s: button_bg(40, 22, s, "dark"))
     for s, col in (("Normal", GREY), ("Active", WHITE)):
         add(f"SpaceIcons{s}", 174, 145, "cells:" + "/".join(f"{x},{y},24,22" for x, y in SPACE_CELLS),
