@@ -28,6 +28,16 @@ std::vector<unsigned> OpenGLTextureRegistry::takeDeleted()
     return out;
 }
 
+std::vector<unsigned> OpenGLTextureRegistry::takeAll()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<unsigned> out;
+    out.swap(deleted_);
+    out.insert(out.end(), live_.begin(), live_.end());
+    live_.clear();
+    return out;
+}
+
 std::size_t OpenGLTextureRegistry::liveCount() const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -20,6 +20,8 @@ public:
     void release(unsigned name);
     // [render thread] The names queued for deletion (the queue is emptied).
     std::vector<unsigned> takeDeleted();
+    // [render thread] Every name, live or queued (both lists are emptied): the context is going away.
+    std::vector<unsigned> takeAll();
     std::size_t liveCount() const;
 
 private:

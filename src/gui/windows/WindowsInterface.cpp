@@ -1,0 +1,152 @@
+#include "gui/windows/WindowsInterface.h"
+
+#include "gui/windows/AcceleratedWindowsControl.h"
+#include "gui/windows/NativeWindowsControl.h"
+#include "gui/windows/WindowsDisplay.h"
+#include "gui/windows/WindowsTimer.h"
+
+#include <algorithm>
+
+namespace gui {
+
+float WindowsInterface::initialScale(const Options& options)
+{
+    if (options.scaleOverride != 0.0f)
+        return options.scaleOverride;
+    if (options.hostScale != 0.0f)
+        return options.hostScale;
+    return windowsSmallestMonitorScale();
+}
+
+WindowsInterface::WindowsInterface(const Options& options, PlatformDelegate* delegate)
+    : UserInterface(delegate)
+    , options_(options)
+{
+    backing().parseOverrides(options.scaleOverrides);
+    if (options.scaleOverride != 0.0f) {
+        backing().setBackingScale(options.scaleOverride);
+    } else if (options.hostScale != 0.0f) {
+        hostScale_ = backing().scaleFor(options.hostScale, false);
+        backing().setBackingScale(hostScale_);
+    } else {
+        backing().setMonitorScale(initialScale(options), false);
+    }
+    if (options.graphicsAcceleration != 0) {
+        auto accelerated = std::make_unique<AcceleratedWindowsControl>(*this, options.graphicsAcceleration);
+        control_ = std::move(accelerated);
+        setRootControl(control_.get());
+        if (control_->createWindow(options.parent, options.rect)
+            && static_cast<AcceleratedWindowsControl*>(control_.get())->setUpOpenGL()) {
+            accelerated_ = true;
+        } else {
+            setRootControl(nullptr);
+            control_.reset();
+        }
+    }
+    if (control_ == nullptr) {
+        control_ = std::make_unique<NativeWindowsControl>(*this);
+        setRootControl(control_.get());
+        if (!control_->createWindow(options.parent, options.rect)) {
+            setRootControl(nullptr);
+            control_.reset();
+        }
+    }
+}
+
+WindowsInterface::~WindowsInterface()
+{
+    shutDown();
+    setRootControl(nullptr);
+    control_.reset();
+}
+
+void WindowsInterface::shutDown()
+{
+    if (accelerated_ && control_ != nullptr)
+        static_cast<AcceleratedWindowsControl*>(control_.get())->stopRenderThread(2);
+}
+
+std::unique_ptr<Timer> WindowsInterface::createTimer()
+{
+    return std::make_unique<WindowsTimer>(*this);
+}
+
+void* WindowsInterface::nativeWindow() const
+{
+    return control_ != nullptr ? control_->window() : nullptr;
+}
+
+RootControl* WindowsInterface::rootControl() const
+{
+    return control_.get();
+}
+
+bool WindowsInterface::isWindowActive() const
+{
+    if (control_ == nullptr)
+        return false;
+    return GetAncestor(control_->childWindow(), GA_ROOT) == GetActiveWindow();
+}
+
+int WindowsInterface::currentModifiers() const
+{
+    auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    int flags = 0;
+    if (down(VK_CONTROL))
+        flags |= CtrlKey;
+    if (down(VK_SHIFT))
+        flags |= ShiftKey;
+    if (down(VK_MENU))
+        flags |= AltKey;
+    if (down(VK_LWIN) || down(VK_RWIN))
+        flags |= SystemKey;
+    return flags;
+}
+
+bool WindowsInterface::pointerInWindow() const
+{
+    if (control_ == nullptr || control_->window() == nullptr)
+        return false;
+    POINT p {};
+    RECT r {};
+    return GetCursorPos(&p) && GetWindowRect(control_->window(), &r) && PtInRect(&r, p);
+}
+
+void WindowsInterface::propertyChanged(AbstractProperty* property)
+{
+    if (property == &acceptDroppedFiles && control_ != nullptr)
+        control_->acceptFiles(acceptDroppedFiles);
+}
+
+void WindowsInterface::setHostScale(float scale)
+{
+    if (options_.scaleOverride != 0.0f || !(scale > 0.0f))
+        return;
+    hostScale_ = backing().scaleFor(scale, control_ != nullptr && control_->isFullScreen());
+    backing().setBackingScale(hostScale_);
+}
+
+void WindowsInterface::removeDropListener(DropListener* l)
+{
+    dropListeners_.erase(std::remove(dropListeners_.begin(), dropListeners_.end(), l), dropListeners_.end());
+}
+
+void WindowsInterface::removeMonitorListener(MonitorListener* l)
+{
+    monitorListeners_.erase(
+        std::remove(monitorListeners_.begin(), monitorListeners_.end(), l), monitorListeners_.end());
+}
+
+void WindowsInterface::fileDropped(const std::string& path, const Point& point)
+{
+    for (DropListener* l : std::vector<DropListener*>(dropListeners_))
+        l->fileDropped(path, point);
+}
+
+void WindowsInterface::monitorChanged()
+{
+    for (MonitorListener* l : std::vector<MonitorListener*>(monitorListeners_))
+        l->monitorChanged();
+}
+
+} // namespace gui

@@ -1,0 +1,94 @@
+#pragma once
+// The per-editor context on Windows: creates the editor's window control inside the host's window
+// (hardware drawing when allowed and the OpenGL set-up succeeds, else software), chooses the display
+// scale, and offers the platform's timers, drag and drop and clipboard notifications.
+
+#include "gui/UserInterface.h"
+#include "support/Property.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace gui {
+
+class WindowsControl;
+
+class WindowsInterface : public UserInterface
+{
+public:
+    struct Options
+    {
+        HWND parent = nullptr;
+        RECT rect {}; // device pixels inside the parent
+        std::string scaleOverrides; // the device backing's override description
+        float hostScale = 0.0f; // 0: the host gave none
+        float scaleOverride = 0.0f; // "RetinaEnabled" in force (0: automatic)
+        int graphicsAcceleration = 1; // 0: software drawing
+    };
+
+    class DropListener
+    {
+    public:
+        virtual ~DropListener() = default;
+        virtual void fileDropped(const std::string& path, const Point& point) = 0;
+    };
+
+    class MonitorListener
+    {
+    public:
+        virtual ~MonitorListener() = default;
+        virtual void monitorChanged() = 0;
+    };
+
+    // [UI thread] Builds the window; `valid()` tells whether it exists.
+    explicit WindowsInterface(const Options& options, PlatformDelegate* delegate = nullptr);
+    ~WindowsInterface() override;
+
+    bool valid() const { return control_ != nullptr; }
+    // [UI thread] Stops the render thread and frees its GL resources; call before the tree is torn down.
+    void shutDown();
+    bool accelerated() const { return accelerated_; }
+    WindowsControl* windowControl() const { return control_.get(); }
+    const Options& options() const { return options_; }
+
+    // UserInterface
+    std::unique_ptr<Timer> createTimer() override;
+    void* nativeWindow() const override;
+    RootControl* rootControl() const override;
+    bool isWindowActive() const override;
+    int currentModifiers() const override;
+    bool pointerInWindow() const override;
+    void propertyChanged(AbstractProperty* property) override;
+
+    // The scale chosen at creation: an override, else the host's, else the smallest monitor scale.
+    static float initialScale(const Options& options);
+    // [UI thread] A later scale from the host: mapped by the backing's rule, kept as the fixed host scale
+    // and applied, unless an override is in force.
+    void setHostScale(float scale);
+    float hostScale() const { return hostScale_; }
+    bool scaleFixed() const { return hostScale_ != 0.0f || options_.scaleOverride != 0.0f; }
+
+    Property<bool> acceptDroppedFiles { this, false };
+    NotifyEvent clipboardChanged;
+    void addDropListener(DropListener* l) { dropListeners_.push_back(l); }
+    void removeDropListener(DropListener* l);
+    void addMonitorListener(MonitorListener* l) { monitorListeners_.push_back(l); }
+    void removeMonitorListener(MonitorListener* l);
+
+    // Called by the window control.
+    void fileDropped(const std::string& path, const Point& point);
+    void monitorChanged();
+
+private:
+    Options options_;
+    std::unique_ptr<WindowsControl> control_;
+    bool accelerated_ = false;
+    float hostScale_ = 0.0f;
+    std::vector<DropListener*> dropListeners_;
+    std::vector<MonitorListener*> monitorListeners_;
+};
+
+} // namespace gui

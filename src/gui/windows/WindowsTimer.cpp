@@ -1,0 +1,39 @@
+#include "gui/windows/WindowsTimer.h"
+
+#include "gui/windows/WindowsControl.h"
+#include "gui/windows/WindowsInterface.h"
+
+namespace gui {
+
+WindowsTimer::WindowsTimer(WindowsInterface& ui)
+    : Timer(ui)
+    , windows_(ui)
+{
+    interval = 1000;
+}
+
+WindowsTimer::~WindowsTimer()
+{
+    if (started_)
+        if (WindowsControl* control = windows_.windowControl())
+            control->stopTimer(this);
+}
+
+void WindowsTimer::propertyChanged(AbstractProperty* property)
+{
+    if (property == &running || property == &interval)
+        apply();
+}
+
+void WindowsTimer::apply()
+{
+    WindowsControl* control = windows_.windowControl();
+    if (control == nullptr)
+        return;
+    if (started_)
+        control->stopTimer(this);
+    if (running && interval >= 1)
+        control->startTimer(this);
+}
+
+} // namespace gui

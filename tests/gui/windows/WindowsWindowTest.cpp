@@ -1,0 +1,414 @@
+// The editor window under Wine: class registration, software and OpenGL painting, the render thread,
+// timers, input messages, full screen and scale choice.
+
+#include "WindowTestSupport.h"
+#include "gui/InputTypes.h"
+#include "gui/Timer.h"
+#include "gui/windows/AcceleratedWindowsControl.h"
+#include "gui/windows/NativeWindowsControl.h"
+#include "gui/windows/WindowsInput.h"
+#include "gui/windows/WindowsInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace gui;
+using wintest::HostWindow;
+using wintest::pump;
+
+namespace {
+
+WindowsInterface::Options options(HWND parent, float hostScale, int acceleration, int width = 240, int height = 160)
+{
+    WindowsInterface::Options o;
+    o.parent = parent;
+    o.hostScale = hostScale;
+    o.graphicsAcceleration = acceleration;
+    DeviceBacking grid(hostScale != 0.0f ? hostScale : 1.0f);
+    o.rect = { 0, 0, grid.toDevice(float(width)), grid.toDevice(float(height)) };
+    return o;
+}
+
+std::string className(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    std::string out;
+    for (const wchar_t* p = name; *p != 0; ++p)
+        out += char(*p);
+    return out;
+}
+
+// A control that records the input it receives.
+class Recorder : public Control
+{
+public:
+    using Control::Control;
+    bool wheelStep(const Point&, int flags, float value, int axis) override
+    {
+        lastFlags = flags;
+        lastAxis = axis;
+        lastStep = value;
+        return true;
+    }
+    bool keyPressed(int code, char32_t) override
+    {
+        lastKey = code;
+        return code == KeyLeft;
+    }
+    void mouseDown(int button, const Point& point, int flags) override
+    {
+        ++presses;
+        lastPoint = point;
+        Control::mouseDown(button, point, flags);
+    }
+    int lastFlags = -1, lastAxis = -1, lastKey = 0, presses = 0;
+    float lastStep = 0;
+    Point lastPoint;
+};
+
+} // namespace
+
+TEST(WindowsInput, ModifierFlagsAndKeys)
+{
+    EXPECT_EQ(windowsModifierFlags(MK_SHIFT | MK_CONTROL | MK_LBUTTON, false, false, false),
+        ShiftKey | CtrlKey | LeftButtonHeld);
+    EXPECT_EQ(windowsModifierFlags(MK_RBUTTON | MK_MBUTTON, true, true, true),
+        RightButtonHeld | MiddleButtonHeld | AltKey | SystemKey | DoubleClickFlag);
+    const struct
+    {
+        unsigned vk;
+        int code;
+    } keys[] = { { VK_ESCAPE, 9 }, { VK_END, 8 }, { VK_HOME, 7 }, { VK_LEFT, 4 }, { VK_UP, 2 }, { VK_RIGHT, 5 },
+        { VK_DOWN, 3 }, { VK_DELETE, 6 }, { VK_RETURN, 0 }, { 'A', 0 }, { VK_TAB, 0 } };
+    for (const auto& k : keys)
+        EXPECT_EQ(windowsKeyCode(k.vk), k.code) << k.vk;
+}
+
+TEST(WindowsInput, WheelStepAndScroll)
+{
+    // One notch after a long pause: 1/500 of a step; 10 ms apart: 1/10; 3 scroll lines: 30 pixels.
+    WindowsWheel w = windowsWheel(120, false, 5000, 0, 3);
+    EXPECT_FLOAT_EQ(w.step.y, 1.0f / 500.0f);
+    EXPECT_FLOAT_EQ(w.scroll.y, 30.0f);
+    EXPECT_EQ(w.step.x, 0.0f);
+    w = windowsWheel(-240, false, 2, ShiftKey, 3);
+    EXPECT_FLOAT_EQ(w.step.y, -0.2f);
+    EXPECT_EQ(w.flags, ShiftKey);
+    // Ctrl and Shift together turn the vertical wheel sideways, and the controls see neither flag.
+    w = windowsWheel(120, false, 100, CtrlKey | ShiftKey | AltKey, 3);
+    EXPECT_FLOAT_EQ(w.step.x, 0.01f);
+    EXPECT_FLOAT_EQ(w.scroll.x, 25.0f);
+    EXPECT_EQ(w.step.y, 0.0f);
+    EXPECT_EQ(w.flags, AltKey);
+    // The horizontal wheel keeps its flags.
+    w = windowsWheel(120, true, 100, CtrlKey | ShiftKey, 3);
+    EXPECT_FLOAT_EQ(w.scroll.x, 25.0f);
+    EXPECT_EQ(w.flags, CtrlKey | ShiftKey);
+}
+
+TEST(WindowsRenderThread, FramePeriodAndSkip)
+{
+    EXPECT_DOUBLE_EQ(AcceleratedWindowsControl::framePeriodMs(1), 16.666668);
+    EXPECT_DOUBLE_EQ(AcceleratedWindowsControl::framePeriodMs(2), 33.333336);
+    EXPECT_DOUBLE_EQ(AcceleratedWindowsControl::framePeriodMs(3), 50.0);
+    EXPECT_DOUBLE_EQ(AcceleratedWindowsControl::framePeriodMs(2 | 16), 33.333336);
+    const double hz60 = 1000.0 / 60.0;
+    EXPECT_EQ(AcceleratedWindowsControl::frameSkip(16.666668, hz60), 0);
+    // At 30 frames per second on a 60 Hz display every second pass renders.
+    EXPECT_EQ(AcceleratedWindowsControl::frameSkip(33.333336, hz60), 1);
+    EXPECT_EQ(AcceleratedWindowsControl::frameSkip(50.0, hz60), 2);
+    EXPECT_EQ(AcceleratedWindowsControl::frameSkip(16.666668, 1000.0 / 144.0), 1);
+    EXPECT_EQ(AcceleratedWindowsControl::frameSkip(16.666668, 0.0), 0);
+}
+
+TEST(WindowsInterfaceScale, InitialScaleOrder)
+{
+    WindowsInterface::Options o;
+    o.scaleOverride = 1.5f;
+    o.hostScale = 2.0f;
+    EXPECT_EQ(WindowsInterface::initialScale(o), 1.5f);
+    o.scaleOverride = 0.0f;
+    EXPECT_EQ(WindowsInterface::initialScale(o), 2.0f);
+    o.hostScale = 0.0f;
+    const float monitors = WindowsInterface::initialScale(o);
+    EXPECT_GE(monitors, 1.0f);
+    EXPECT_LE(monitors, 3.0f);
+}
+
+TEST(WindowsWindow, ChildWindowOfItsClassAndClassCount)
+{
+    HostWindow host;
+    const int before = WindowsControl::classUsers();
+    {
+        WindowsInterface ui(options(host.handle(), 1.0f, 0));
+        ASSERT_TRUE(ui.valid());
+        EXPECT_FALSE(ui.accelerated());
+        HWND child = HWND(ui.nativeWindow());
+        EXPECT_EQ(className(child), "QW_UIWindow");
+        EXPECT_EQ(GetParent(child), host.handle());
+        EXPECT_TRUE(GetWindowLongW(child, GWL_STYLE) & WS_CHILD);
+        EXPECT_EQ(WindowsControl::classUsers(), before + 1);
+        EXPECT_FLOAT_EQ(ui.rootControl()->width(), 240.0f);
+    }
+    EXPECT_EQ(WindowsControl::classUsers(), before);
+    // Bad parents: none, or a window that does not exist.
+    WindowsInterface none(options(nullptr, 1.0f, 0));
+    EXPECT_FALSE(none.valid());
+    WindowsInterface gone(options(HWND(std::intptr_t(0x7654321)), 1.0f, 1));
+    EXPECT_FALSE(gone.valid());
+    EXPECT_EQ(WindowsControl::classUsers(), before);
+}
+
+TEST(WindowsWindow, TimersRunOnTheWindow)
+{
+    HostWindow host;
+    WindowsInterface ui(options(host.handle(), 1.0f, 0));
+    ASSERT_TRUE(ui.valid());
+    std::unique_ptr<Timer> a = ui.createTimer(), b = ui.createTimer();
+    int firedA = 0, firedB = 0;
+    a->fired.setHandler(NotifyEvent::function([&](void*) { ++firedA; }));
+    b->fired.setHandler(NotifyEvent::function([&](void*) { ++firedB; }));
+    a->interval = 20;
+    b->interval = 30;
+    const int running = ui.windowControl()->timerCount();
+    a->start();
+    b->start();
+    EXPECT_EQ(ui.windowControl()->timerCount(), running + 2);
+    pump(300);
+    a->stop();
+    EXPECT_GT(firedA, 3);
+    EXPECT_GT(firedB, 2);
+    const int stoppedAt = firedA;
+    pump(100);
+    EXPECT_EQ(firedA, stoppedAt);
+    b.reset(); // a running timer stops when destroyed
+    EXPECT_EQ(ui.windowControl()->timerCount(), running);
+}
+
+TEST(WindowsWindow, SoftwarePaintingReachesTheScreen)
+{
+    HostWindow host;
+    WindowsInterface ui(options(host.handle(), 1.0f, 0));
+    ASSERT_TRUE(ui.valid());
+    RootControl& root = *ui.rootControl();
+    root.backgroundColor = Color(40, 44, 52);
+    wintest::SceneControl scene(ui);
+    scene.setFrame({ 0, 0, scene::kWidth, scene::kHeight });
+    scene.parent = &root;
+    pump(200);
+    EXPECT_GT(scene.paints, 0);
+    const golden::Image shot = wintest::capture(HWND(ui.nativeWindow()), 240, 160);
+    const golden::Image reference = golden::fromBitmap(ui.windowControl()->backBuffer());
+    const golden::Difference d = golden::compare(shot, reference, 0);
+    EXPECT_FALSE(d.sizeDiffers);
+    EXPECT_EQ(d.maxChannel, 0);
+    // Only the invalid part is painted again.
+    const int paints = scene.paints;
+    pump(100);
+    EXPECT_EQ(scene.paints, paints);
+    scene.invalidate({ 10, 10, 20, 20 });
+    pump(100);
+    EXPECT_EQ(scene.paints, paints + 1);
+}
+
+// Draws the scene at a scale in software and through OpenGL on the render thread; the OpenGL frame is
+// read back from the back buffer before it is presented.
+class WindowsScales : public testing::TestWithParam<float>
+{
+};
+
+TEST_P(WindowsScales, OpenGLFrameMatchesSoftware)
+{
+    const float scale = GetParam();
+    HostWindow host;
+    golden::Image software, hardware;
+    const DeviceBacking grid(scale);
+    const int w = grid.toDevice(scene::kWidth), h = grid.toDevice(scene::kHeight);
+    for (int acceleration : { 0, 1 }) {
+        WindowsInterface ui(options(host.handle(), scale, acceleration));
+        ASSERT_TRUE(ui.valid());
+        EXPECT_FLOAT_EQ(ui.backingScale(), scale);
+        if (acceleration == 1 && !ui.accelerated())
+            GTEST_SKIP() << "no usable OpenGL driver: the editor draws in software";
+        RootControl& root = *ui.rootControl();
+        root.backgroundColor = Color(40, 44, 52);
+        wintest::SceneControl scene(ui);
+        scene.setFrame({ 0, 0, scene::kWidth, scene::kHeight });
+        scene.parent = &root;
+        if (acceleration == 0) {
+            pump(200);
+            software = wintest::capture(HWND(ui.nativeWindow()), w, h);
+        } else {
+            auto& control = static_cast<AcceleratedWindowsControl&>(*ui.windowControl());
+            Bitmap frame(nullptr, w, h);
+            volatile bool read = false;
+            control.frameHook = [&](OpenGLRenderer& renderer, const IntRect& viewport) {
+                EXPECT_EQ(viewport.width(), w);
+                renderer.readPixels(w, h, frame.pixels(), frame.rowStride());
+                read = true;
+            };
+            for (int i = 0; i < 100 && !read; ++i)
+                pump(20);
+            ASSERT_TRUE(read);
+            EXPECT_TRUE(control.renderThreadRunning());
+            control.stopRenderThread(1);
+            control.frameHook = nullptr;
+            hardware = golden::fromBitmap(frame);
+        }
+        if (const char* dir = std::getenv("VERRO_SAVE_WINDOW"))
+            golden::writePng(std::string(dir) + "/window_scene_" + std::to_string(int(scale * 100))
+                    + (acceleration ? "_gl.png" : "_software.png"),
+                acceleration ? hardware : software);
+        ui.shutDown();
+        scene.parent = nullptr;
+    }
+    const golden::Difference d = golden::compare(hardware, software, 24);
+    std::printf("scale %.2f: mean channel difference %.3f, max %d, pixels over 24: %d of %d\n", scale, d.meanChannel,
+        d.maxChannel, d.pixelsOver, w * h);
+    EXPECT_FALSE(d.sizeDiffers);
+    EXPECT_LT(d.meanChannel, 0.5);
+    EXPECT_LT(d.pixelsOver, w * h / 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowsScales, testing::Values(1.0f, 1.5f, 2.0f));
+
+TEST(WindowsWindow, ResizeOnTheHardwarePathReturnsAfterAFrameAtTheNewSize)
+{
+    HostWindow host;
+    WindowsInterface ui(options(host.handle(), 1.0f, 1));
+    ASSERT_TRUE(ui.valid());
+    if (!ui.accelerated())
+        GTEST_SKIP() << "no usable OpenGL driver";
+    auto& control = static_cast<AcceleratedWindowsControl&>(*ui.windowControl());
+    control.backgroundColor = Color(10, 120, 30);
+    pump(300);
+    ASSERT_TRUE(control.renderThreadRunning());
+    IntRect lastViewport;
+    control.frameHook = [&](OpenGLRenderer&, const IntRect& viewport) { lastViewport = viewport; };
+    control.lockEditor();
+    control.resizeTo({ 400, 300 });
+    control.unlockEditor();
+    EXPECT_EQ(lastViewport.width(), 400);
+    EXPECT_EQ(lastViewport.height(), 300);
+    RECT r {};
+    GetClientRect(HWND(ui.nativeWindow()), &r);
+    EXPECT_EQ(r.right, 400);
+    EXPECT_EQ(r.bottom, 300);
+    control.frameHook = nullptr;
+}
+
+TEST(WindowsWindow, WheelKeysAndForwarding)
+{
+    HostWindow host;
+    WindowsInterface ui(options(host.handle(), 2.0f, 0));
+    ASSERT_TRUE(ui.valid());
+    HWND child = HWND(ui.nativeWindow());
+    Recorder recorder(ui);
+    recorder.setFrame({ 0, 0, 240, 160 });
+    recorder.parent = ui.rootControl();
+    pump(50);
+    // A click at device (100, 60) is logical (50, 30) at scale 2.
+    SendMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 60));
+    SendMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(100, 60));
+    EXPECT_EQ(recorder.presses, 1);
+    EXPECT_FLOAT_EQ(recorder.lastPoint.x, 50.0f);
+    EXPECT_FLOAT_EQ(recorder.lastPoint.y, 30.0f);
+    // Ctrl and Shift with the vertical wheel: a sideways step and neither flag.
+    POINT screen { 20, 20 };
+    ClientToScreen(child, &screen);
+    SendMessageW(child, WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL | MK_SHIFT, 120), MAKELPARAM(screen.x, screen.y));
+    EXPECT_EQ(recorder.lastAxis, 0);
+    EXPECT_EQ(recorder.lastFlags & (CtrlKey | ShiftKey), 0);
+    EXPECT_GT(recorder.lastStep, 0.0f);
+    // A key the controls handle stays; one they do not goes to the host's top-level window.
+    HostWindow::keyDownsSeen = 0;
+    SendMessageW(child, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(recorder.lastKey, KeyLeft);
+    SendMessageW(child, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageW(child, WM_KEYDOWN, 'Q', 0);
+    pump(50);
+    EXPECT_EQ(HostWindow::keyDownsSeen, 2);
+    EXPECT_EQ(HostWindow::lastKey, WPARAM('Q'));
+    recorder.parent = nullptr;
+}
+
+TEST(WindowsWindow, EscapeLeavesFullScreen)
+{
+    for (int acceleration : { 0, 1 }) {
+        HostWindow host;
+        WindowsInterface ui(options(host.handle(), 1.0f, acceleration));
+        ASSERT_TRUE(ui.valid());
+        WindowsControl& control = *ui.windowControl();
+        HWND child = control.window();
+        const int classes = WindowsControl::classUsers();
+        pump(100);
+        control.lockEditor();
+        control.setFullScreen(true);
+        control.unlockEditor();
+        ASSERT_TRUE(control.isFullScreen());
+        HWND popup = control.window();
+        EXPECT_NE(popup, child);
+        EXPECT_EQ(control.childWindow(), child);
+        EXPECT_EQ(className(popup), "QW_UIWindow");
+        EXPECT_TRUE(GetWindowLongW(popup, GWL_STYLE) & WS_POPUP);
+        EXPECT_EQ(WindowsControl::classUsers(), classes + 1);
+        EXPECT_EQ(ui.nativeWindow(), popup);
+        pump(100);
+        HostWindow::keyDownsSeen = 0;
+        SendMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_FALSE(control.isFullScreen());
+        EXPECT_EQ(control.window(), child);
+        EXPECT_FALSE(IsWindow(popup));
+        EXPECT_EQ(WindowsControl::classUsers(), classes);
+        pump(100);
+        EXPECT_EQ(HostWindow::keyDownsSeen, 0); // the Escape was used, not forwarded
+        // WM_CLOSE while full screen leaves full screen as well.
+        control.lockEditor();
+        control.setFullScreen(true);
+        control.unlockEditor();
+        SendMessageW(control.window(), WM_CLOSE, 0, 0);
+        EXPECT_FALSE(control.isFullScreen());
+        ui.shutDown();
+    }
+}
+
+TEST(WindowsWindow, HostScaleAndOverride)
+{
+    HostWindow host;
+    {
+        WindowsInterface ui(options(host.handle(), 1.3f, 0));
+        EXPECT_FLOAT_EQ(ui.backingScale(), 1.25f);
+        ui.setHostScale(2.0f);
+        EXPECT_FLOAT_EQ(ui.backingScale(), 2.0f);
+        EXPECT_TRUE(ui.scaleFixed());
+    }
+    {
+        WindowsInterface::Options o = options(host.handle(), 2.0f, 0);
+        o.scaleOverride = 1.5f; // "RetinaEnabled" 150
+        WindowsInterface ui(o);
+        EXPECT_FLOAT_EQ(ui.backingScale(), 1.5f);
+        ui.setHostScale(2.0f);
+        EXPECT_FLOAT_EQ(ui.backingScale(), 1.5f);
+    }
+}
+
+TEST(WindowsWindow, OpensAndClosesManyTimes)
+{
+    HostWindow host;
+    const int classes = WindowsControl::classUsers();
+    int accelerated = 0;
+    for (int i = 0; i < 40; ++i) {
+        WindowsInterface ui(options(host.handle(), 1.0f, i % 2));
+        ASSERT_TRUE(ui.valid());
+        accelerated += ui.accelerated() ? 1 : 0;
+        ui.rootControl()->backgroundColor = Color(uint8_t(i * 5), 80, 90);
+        pump(30);
+        ui.shutDown();
+    }
+    EXPECT_EQ(WindowsControl::classUsers(), classes);
+    std::printf("accelerated windows: %d of 40\n", accelerated);
+}
