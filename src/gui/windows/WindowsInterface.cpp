@@ -3,11 +3,19 @@
 #include "gui/windows/AcceleratedWindowsControl.h"
 #include "gui/windows/NativeWindowsControl.h"
 #include "gui/windows/WindowsDisplay.h"
+#include "gui/windows/WindowsPlatformDelegate.h"
 #include "gui/windows/WindowsTimer.h"
 
 #include <algorithm>
 
 namespace gui {
+
+WindowsDelegateHolder::WindowsDelegateHolder()
+    : ownDelegate_(std::make_unique<WindowsPlatformDelegate>())
+{
+}
+
+WindowsDelegateHolder::~WindowsDelegateHolder() = default;
 
 float WindowsInterface::initialScale(const Options& options)
 {
@@ -19,9 +27,10 @@ float WindowsInterface::initialScale(const Options& options)
 }
 
 WindowsInterface::WindowsInterface(const Options& options, PlatformDelegate* delegate)
-    : UserInterface(delegate)
+    : UserInterface(delegate != nullptr ? delegate : ownDelegate_.get())
     , options_(options)
 {
+    ownDelegate_->setInterface(this);
     backing().parseOverrides(options.scaleOverrides);
     if (options.scaleOverride != 0.0f) {
         backing().setBackingScale(options.scaleOverride);

@@ -15,8 +15,18 @@
 namespace gui {
 
 class WindowsControl;
+class WindowsPlatformDelegate;
 
-class WindowsInterface : public UserInterface
+// Holds the platform delegate so that it exists before the user interface that is given it.
+class WindowsDelegateHolder
+{
+protected:
+    WindowsDelegateHolder();
+    ~WindowsDelegateHolder();
+    std::unique_ptr<WindowsPlatformDelegate> ownDelegate_;
+};
+
+class WindowsInterface : private WindowsDelegateHolder, public UserInterface
 {
 public:
     struct Options
@@ -43,7 +53,8 @@ public:
         virtual void monitorChanged() = 0;
     };
 
-    // [UI thread] Builds the window; `valid()` tells whether it exists.
+    // [UI thread] Builds the window; `valid()` tells whether it exists. Without a delegate of the
+    // caller's, the Windows services serve it.
     explicit WindowsInterface(const Options& options, PlatformDelegate* delegate = nullptr);
     ~WindowsInterface() override;
 
@@ -51,6 +62,8 @@ public:
     // [UI thread] Stops the render thread and frees its GL resources; call before the tree is torn down.
     void shutDown();
     bool accelerated() const { return accelerated_; }
+    // The Windows services (also when the caller gave a delegate of its own).
+    WindowsPlatformDelegate& windowsPlatform() const { return *ownDelegate_; }
     WindowsControl* windowControl() const { return control_.get(); }
     const Options& options() const { return options_; }
 

@@ -3,6 +3,8 @@
 #include "gui/windows/WindowsControl.h"
 #include "gui/windows/WindowsInterface.h"
 
+#include <windows.h>
+
 namespace gui {
 
 WindowsTimer::WindowsTimer(WindowsInterface& ui)
@@ -25,11 +27,22 @@ void WindowsTimer::propertyChanged(AbstractProperty* property)
         apply();
 }
 
+void WindowsTimer::componentNotification(int code)
+{
+    if (code == kApplyLater)
+        apply();
+}
+
 void WindowsTimer::apply()
 {
     WindowsControl* control = windows_.windowControl();
     if (control == nullptr)
         return;
+    // Native timers belong to the window's thread: a change made elsewhere is posted there.
+    if (control->window() != nullptr && GetWindowThreadProcessId(control->window(), nullptr) != GetCurrentThreadId()) {
+        windows_.postEvent(this, kApplyLater);
+        return;
+    }
     if (started_)
         control->stopTimer(this);
     if (running && interval >= 1)

@@ -10,10 +10,14 @@ class WindowsInterface;
 class WindowsTimer : public Timer
 {
 public:
+    static constexpr int kApplyLater = 1;
+
     explicit WindowsTimer(WindowsInterface& ui);
     ~WindowsTimer() override;
 
     void propertyChanged(AbstractProperty* property) override;
+    // A change made on another thread arrives here on the UI thread.
+    void componentNotification(int code) override;
 
     // [UI thread] Called by the window control: the timer's handler, then its listeners.
     void fire() { fired.fire(this); }

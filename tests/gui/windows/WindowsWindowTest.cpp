@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 using namespace gui;
 using wintest::HostWindow;
@@ -187,6 +188,12 @@ TEST(WindowsWindow, TimersRunOnTheWindow)
     EXPECT_EQ(firedA, stoppedAt);
     b.reset(); // a running timer stops when destroyed
     EXPECT_EQ(ui.windowControl()->timerCount(), running);
+    // Started on another thread: the start is posted to the window's thread.
+    std::thread([&] { a->start(); }).join();
+    EXPECT_EQ(ui.windowControl()->timerCount(), running);
+    pump(200);
+    EXPECT_EQ(ui.windowControl()->timerCount(), running + 1);
+    EXPECT_GT(firedA, stoppedAt);
 }
 
 TEST(WindowsWindow, SoftwarePaintingReachesTheScreen)
