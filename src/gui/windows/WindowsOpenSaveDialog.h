@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
 namespace gui {
 
 class WindowsInterface;

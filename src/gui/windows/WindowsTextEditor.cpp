@@ -107,7 +107,7 @@ void WindowsTextEditor::platformMove()
     SetWindowPos(edit_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
-std::string WindowsTextEditor::readBox() const
+std::string WindowsTextEditor::readBox()
 {
     if (edit_ == nullptr)
         return text().text;

@@ -32,7 +32,7 @@ protected:
 private:
     static LRESULT CALLBACK editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    std::string readBox() const;
+    std::string readBox();
     void sampleBackground();
 
     WindowsInterface& windows_;
