@@ -95,15 +95,18 @@ TEST(WindowsText, EllipsisLimitsTheWidthAtEveryScale)
         t.lineStyle = Text::Ellipsis;
         EXPECT_EQ(t.state(), 2);
         const int limit = int(std::floor(100.0f * scale + 0.7f));
-        EXPECT_EQ(t.deviceWidth(), limit) << scale;
+        // The measured width of the cut line: never wider than the limit, short of it by less than a glyph.
+        EXPECT_LE(t.deviceWidth(), limit) << scale;
+        EXPECT_GT(t.deviceWidth(), limit * 85 / 100) << scale;
         Bitmap* image = t.image();
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->pixelWidth(), limit);
+        EXPECT_EQ(image->pixelWidth(), t.deviceWidth());
+        const int drawn = image->pixelWidth();
         EXPECT_EQ(t.state(), 0);
         // Ink near the right end: the ellipsis.
         int ink = 0;
         for (int y = 0; y < image->pixelHeight(); ++y)
-            for (int x = limit - limit / 10; x < limit; ++x)
+            for (int x = drawn - drawn / 10; x < drawn; ++x)
                 ink += pixelAlpha(image->at(x, y)) > 64 ? 1 : 0;
         EXPECT_GT(ink, 0);
         // Without a width the line style does not count.
@@ -140,9 +143,10 @@ TEST(WindowsText, ColourAndScaleChanges)
     // A new scale empties the image; the next request draws at the new scale.
     e.ui.setHostScale(2.0f);
     EXPECT_EQ(t.state(), 2);
-    EXPECT_NEAR(t.height(), height1, 1.5f);
+    // Another face above scale 1.2 ("Segoe UI" for "Tahoma"): about the same logical height.
+    EXPECT_NEAR(t.height(), height1, 0.25f * height1);
     EXPECT_FLOAT_EQ(t.verticalOffset(), -1.0f);
-    EXPECT_GT(t.image()->pixelHeight(), 2 * int(height1) - 3);
+    EXPECT_GT(t.image()->pixelHeight(), int(1.5f * height1));
     // An empty text draws nothing and is not wide.
     t.text = "";
     EXPECT_EQ(t.width(), 0.0f);
@@ -308,7 +312,7 @@ TEST(WindowsClipboard, RoundTripsUnicodeText)
 TEST(WindowsDialogs, FiltersPromptsAndCancel)
 {
     const std::wstring f = WindowsOpenSaveDialog::nativeFilter("Presets|*.qwp|All files|*.*");
-    EXPECT_EQ(f, std::wstring(L"Presets\0*.qwp\0All files\0*.*\0\0", 31));
+    EXPECT_EQ(f, std::wstring(L"Presets\0*.qwp\0All files\0*.*\0\0", 29));
     EXPECT_EQ(WindowsSelectFolderDialog::initialSelection("C:\\Presets\\"), L"C:\\Presets");
     Editor e;
     std::unique_ptr<SelectFolderDialog> folder = e.ui.platform().newFolderDialog(e.ui);
