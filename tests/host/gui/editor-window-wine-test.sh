@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Windows plug-in's editor in the Win32 windowed host under Wine, on the X display this runs on
+# (ctest starts it under xvfb-run):
+#  - screenshots of the test editor at scales 1, 1.5 and 2, drawn in software and through OpenGL,
+#    the two paths compared;
+#  - "RetinaEnabled" 150 forces scale 1.5 whatever the host asks;
+#  - the editor opened and closed 100 times in one process while audio runs, in both paths;
+#  - the plug-in file imports only system DLLs.
+# Usage: editor-window-wine-test.sh VERRO_EDITOR_EXE PLUGIN OUTPUT_FOLDER
+set -euo pipefail
+editor=$1
+plugin=$2
+out=$3
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+compare="python3 $here/pngcompare.py"
+mkdir -p "$out"
+export WINEPREFIX="${VERRO_WINEPREFIX_DISPLAY:-$HOME/.cache/verro/wine-display}"
+export VERRO_WINEPREFIX="$WINEPREFIX" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || "$root/scripts/wine-prefix" >&2
+wineserver -w || true
+export VERRO_TEST_EDITOR_STILL=1
+fail() { echo "FAILED: $*" >&2; exit 1; }
+maker() { wine reg add 'HKCU\Software\Drovanell' /v "$1" /t REG_DWORD /d "$2" /f > /dev/null 2>&1; }
+unmaker() { wine reg delete 'HKCU\Software\Drovanell' /v "$1" /f > /dev/null 2>&1 || true; }
+run() { wine "$editor" --plugin "$plugin" "$@"; }
+
+# 0. Only system DLLs.
+imports=$(x86_64-w64-mingw32-objdump -p "$plugin" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+echo "imports:" $imports
+for dll in $imports; do
+  case $dll in
+    kernel32.dll|user32.dll|gdi32.dll|shell32.dll|comdlg32.dll|ole32.dll|advapi32.dll|version.dll|opengl32.dll|winmm.dll|msvcrt.dll|api-ms-win-*) ;;
+    *) fail "the plug-in imports $dll" ;;
+  esac
+done
+
+# 1. Both drawing paths at three scales.
+unmaker RetinaEnabled
+for scale in 1 1.5 2; do
+  name=$(printf '%s' "$scale" | tr -d .)
+  maker GraphicsAcceleration 0
+  run --scale "$scale" --open-ms 1500 --screenshot "$out/windows_software_$name.png" > "$out/software_$name.txt"
+  maker GraphicsAcceleration 1
+  run --scale "$scale" --open-ms 1500 --screenshot "$out/windows_opengl_$name.png" > "$out/opengl_$name.txt"
+  echo "scale $scale, software against OpenGL:"
+  $compare diff "$out/windows_software_$name.png" "$out/windows_opengl_$name.png" 24 200 || fail "the paths differ at scale $scale"
+done
+
+# 2. "RetinaEnabled" 150: the editor is 1.5 times its logical size whatever the host asks.
+maker GraphicsAcceleration 0
+maker RetinaEnabled 150
+run --scale 2 --open-ms 600 > "$out/retina.txt"
+grep -q "opening 1: 1275x900" "$out/retina.txt" || fail "RetinaEnabled 150 did not give scale 1.5: $(cat "$out/retina.txt")"
+unmaker RetinaEnabled
+
+# 3. Open and close 100 times in one process while audio runs, in both paths.
+unset VERRO_TEST_EDITOR_STILL
+for acc in 0 1; do
+  maker GraphicsAcceleration $acc
+  run --cycles 100 --open-ms 40 --audio > "$out/cycles_$acc.txt"
+  tail -2 "$out/cycles_$acc.txt"
+  [ "$(grep -c '^opening' "$out/cycles_$acc.txt")" = 100 ] || fail "not 100 openings"
+done
+unmaker GraphicsAcceleration
+wineserver -w || true
+echo "Windows editor window tests passed"
