@@ -8,21 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "TestNoise.h"
 #include "reverb/EQStage.h"
 #include "wave/Environment.h"
 #include "wave/Input.h"
 
 namespace {
 
-std::vector<float> noise(int n, std::uint32_t seed)
-{
-    std::vector<float> v(static_cast<size_t>(n));
-    for (float& x : v) {
-        seed = seed * 1664525u + 1013904223u;
-        x = static_cast<float>(static_cast<std::int32_t>(seed)) * 4.6e-10f;
-    }
-    return v;
-}
+using test::noise;
 
 TEST(EQStagePair, SoundsLikeTheStagesAlone)
 {

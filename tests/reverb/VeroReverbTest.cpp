@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ReverbHarness.h"
+#include "TestNoise.h"
 #include "support/DenormalGuard.h"
 
 namespace {
@@ -37,18 +38,7 @@ TEST(VeroReverb, ImpulseResponseIsFiniteAndDecays)
     EXPECT_LT(late, early * 1e-3);
 }
 
-namespace {
-// A repeatable noise source in [-1, 1).
-struct Noise
-{
-    uint32_t state = 12345u;
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<int32_t>(state)) * (1.0f / 2147483648.0f);
-    }
-};
-} // namespace
+using test::Noise;
 
 TEST(VeroReverb, NonFiniteInputDoesNotOutliveItself)
 {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <complex>
-#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TestNoise.h"
 #include "wave/Environment.h"
 #include "wave/FirstOrderAllPassFilter.h"
 #include "wave/Input.h"
@@ -55,12 +55,7 @@ std::vector<float> impulse(int n)
 
 std::vector<float> noise(int n, unsigned seed = 1)
 {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(static_cast<std::size_t>(n));
-    for (float& x : v)
-        x = d(rng);
-    return v;
+    return test::noise(n, seed);
 }
 
 // |DFT|^2 of an impulse response at omega.
