@@ -5,8 +5,6 @@
 #include <immintrin.h> // the AVX2 kernels are compiled for that target alone and chosen at run time
 #endif
 
-#include "reverb/BandDesign.h"
-
 namespace rv {
 
 void SectionGroup::setIdentity(int stage, int lane)
@@ -47,21 +45,50 @@ typedef float Float4 __attribute__((vector_size(16)));
     r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
+// S second-order sections in series over the lanes of V (a double, or a vector of doubles), every
+// coefficient and state in registers: the one direct-form-I step of every recursive kernel here.
+// The recursion on y1 comes last, so each section waits on one multiply and one add per sample and
+// the sections of one sample overlap with those of the next. With Blend a section's output is
+// blended with its input: in + (y - in) bl.
+template <typename V, int S> struct Sections
+{
+    V b0[S], b1[S], b2[S], a1[S], a2[S], bl[S], x1[S], x2[S], y1[S], y2[S];
+
+    // One sample through every section; x is the input and becomes the output.
+    template <bool Blend> [[gnu::always_inline]] inline void step(V& x)
+    {
+        V in = x;
+        for (int s = 0; s < S; ++s) {
+            const V t = b0[s] * in + b1[s] * x1[s] + b2[s] * x2[s] - a2[s] * y2[s];
+            const V y = t - a1[s] * y1[s];
+            x2[s] = x1[s];
+            x1[s] = in;
+            y2[s] = y1[s];
+            y1[s] = y;
+            if constexpr (Blend)
+                in = in + (y - in) * bl[s];
+            else
+                in = y;
+        }
+        x = in;
+    }
+};
+
 // S stages in series, every coefficient and state in registers for the whole block.
 template <int S, bool Blend> [[gnu::always_inline]] inline void chain(float* const* lanes, SectionGroup& g, int n)
 {
-    Double4 b0[S], b1[S], b2[S], a1[S], a2[S], bl[S], x1[S], x2[S], y1[S], y2[S];
+    Sections<Double4, S> r;
     for (int s = 0; s < S; ++s) {
-        __builtin_memcpy(&b0[s], g.c[s][SectionGroup::kB0], sizeof(Double4));
-        __builtin_memcpy(&b1[s], g.c[s][SectionGroup::kB1], sizeof(Double4));
-        __builtin_memcpy(&b2[s], g.c[s][SectionGroup::kB2], sizeof(Double4));
-        __builtin_memcpy(&a1[s], g.c[s][SectionGroup::kA1], sizeof(Double4));
-        __builtin_memcpy(&a2[s], g.c[s][SectionGroup::kA2], sizeof(Double4));
-        __builtin_memcpy(&bl[s], g.c[s][SectionGroup::kBlend], sizeof(Double4));
-        __builtin_memcpy(&x1[s], g.z[s][SectionGroup::kX1], sizeof(Double4));
-        __builtin_memcpy(&x2[s], g.z[s][SectionGroup::kX2], sizeof(Double4));
-        __builtin_memcpy(&y1[s], g.z[s][SectionGroup::kY1], sizeof(Double4));
-        __builtin_memcpy(&y2[s], g.z[s][SectionGroup::kY2], sizeof(Double4));
+        __builtin_memcpy(&r.b0[s], g.c[s][SectionGroup::kB0], sizeof(Double4));
+        __builtin_memcpy(&r.b1[s], g.c[s][SectionGroup::kB1], sizeof(Double4));
+        __builtin_memcpy(&r.b2[s], g.c[s][SectionGroup::kB2], sizeof(Double4));
+        __builtin_memcpy(&r.a1[s], g.c[s][SectionGroup::kA1], sizeof(Double4));
+        __builtin_memcpy(&r.a2[s], g.c[s][SectionGroup::kA2], sizeof(Double4));
+        __builtin_memcpy(&r.bl[s], g.c[s][SectionGroup::kBlend], sizeof(Double4));
+        __builtin_memcpy(&r.x1[s], g.z[s][SectionGroup::kX1], sizeof(Double4));
+        __builtin_memcpy(&r.x2[s], g.z[s][SectionGroup::kX2], sizeof(Double4));
+        __builtin_memcpy(&r.y1[s], g.z[s][SectionGroup::kY1], sizeof(Double4));
+        __builtin_memcpy(&r.y2[s], g.z[s][SectionGroup::kY2], sizeof(Double4));
     }
     float* __restrict p0 = lanes[0];
     float* __restrict p1 = lanes[1];
@@ -69,17 +96,9 @@ template <int S, bool Blend> [[gnu::always_inline]] inline void chain(float* con
     float* __restrict p3 = lanes[3];
     // One sample of the four lanes through every stage.
     auto step = [&](Float4 f) {
-        Double4 in = __builtin_convertvector(f, Double4);
-        for (int s = 0; s < S; ++s) {
-            const Double4 t = b0[s] * in + b1[s] * x1[s] + b2[s] * x2[s] - a2[s] * y2[s];
-            const Double4 y = t - a1[s] * y1[s];
-            x2[s] = x1[s];
-            x1[s] = in;
-            y2[s] = y1[s];
-            y1[s] = y;
-            in = Blend ? in + (y - in) * bl[s] : y;
-        }
-        return __builtin_convertvector(in, Float4);
+        Double4 x = __builtin_convertvector(f, Double4);
+        r.template step<Blend>(x);
+        return __builtin_convertvector(x, Float4);
     };
     int k = 0;
     // Four samples at a time: four loads, a 4 x 4 transpose to sample-major order and back, four stores.
@@ -106,10 +125,10 @@ template <int S, bool Blend> [[gnu::always_inline]] inline void chain(float* con
         p3[k] = o[3];
     }
     for (int s = 0; s < S; ++s) {
-        __builtin_memcpy(g.z[s][SectionGroup::kX1], &x1[s], sizeof(Double4));
-        __builtin_memcpy(g.z[s][SectionGroup::kX2], &x2[s], sizeof(Double4));
-        __builtin_memcpy(g.z[s][SectionGroup::kY1], &y1[s], sizeof(Double4));
-        __builtin_memcpy(g.z[s][SectionGroup::kY2], &y2[s], sizeof(Double4));
+        __builtin_memcpy(g.z[s][SectionGroup::kX1], &r.x1[s], sizeof(Double4));
+        __builtin_memcpy(g.z[s][SectionGroup::kX2], &r.x2[s], sizeof(Double4));
+        __builtin_memcpy(g.z[s][SectionGroup::kY1], &r.y1[s], sizeof(Double4));
+        __builtin_memcpy(g.z[s][SectionGroup::kY2], &r.y2[s], sizeof(Double4));
     }
 }
 
@@ -235,40 +254,36 @@ template <bool Accumulate>
     }
 }
 
-// S sections in series, sample by sample, in direct form I with 64-bit state (x1 x2 y1 y2 per
-// section). The recursion on y1 comes last, so each section waits on one multiply and one add per
-// sample, and the sections of one sample overlap with those of the next.
+// One signal through S sections in series, sample by sample, with 64-bit state (x1 x2 y1 y2 per
+// section).
 template <int S>
 [[gnu::always_inline]] inline void cascadeOf(
     const DigitalSection* c, double (*state)[4], const float* in, float* out, int count)
 {
-    double x1[S], x2[S], y1[S], y2[S];
+    Sections<double, S> r;
     for (int s = 0; s < S; ++s) {
-        x1[s] = state[s][0];
-        x2[s] = state[s][1];
-        y1[s] = state[s][2];
-        y2[s] = state[s][3];
+        r.b0[s] = c[s].b0;
+        r.b1[s] = c[s].b1;
+        r.b2[s] = c[s].b2;
+        r.a1[s] = c[s].a1;
+        r.a2[s] = c[s].a2;
+        r.x1[s] = state[s][0];
+        r.x2[s] = state[s][1];
+        r.y1[s] = state[s][2];
+        r.y2[s] = state[s][3];
     }
     for (int i = 0; i < count; ++i) {
         double x = in[i];
-        for (int s = 0; s < S; ++s) {
-            const double t = c[s].b0 * x + c[s].b1 * x1[s] + c[s].b2 * x2[s] - c[s].a2 * y2[s];
-            const double y = t - c[s].a1 * y1[s];
-            x2[s] = x1[s];
-            x1[s] = x;
-            y2[s] = y1[s];
-            y1[s] = y;
-            x = y;
-        }
+        r.template step<false>(x);
         out[i] = static_cast<float>(x);
     }
     for (int s = 0; s < S; ++s) {
         const bool finite
-            = std::isfinite(x1[s]) && std::isfinite(x2[s]) && std::isfinite(y1[s]) && std::isfinite(y2[s]);
-        state[s][0] = finite ? x1[s] : 0.0; // non-finite input never stays in the state
-        state[s][1] = finite ? x2[s] : 0.0;
-        state[s][2] = finite ? y1[s] : 0.0;
-        state[s][3] = finite ? y2[s] : 0.0;
+            = std::isfinite(r.x1[s]) && std::isfinite(r.x2[s]) && std::isfinite(r.y1[s]) && std::isfinite(r.y2[s]);
+        state[s][0] = finite ? r.x1[s] : 0.0; // non-finite input never stays in the state
+        state[s][1] = finite ? r.x2[s] : 0.0;
+        state[s][2] = finite ? r.y1[s] : 0.0;
+        state[s][3] = finite ? r.y2[s] : 0.0;
     }
 }
 
@@ -377,40 +392,33 @@ template <typename V> [[gnu::always_inline]] inline void hadamardChunk(const flo
 
 typedef double Double2 __attribute__((vector_size(16)));
 
+// Two signals through their own S sections, side by side in the two lanes of a vector.
 template <int S>
 [[gnu::always_inline]] inline void cascadePairOf(const DigitalSection* ca, double (*sa)[4], const DigitalSection* cb,
     double (*sb)[4], const float* inA, const float* inB, float* outA, float* outB, int n)
 {
-    Double2 b0[S], b1[S], b2[S], a1[S], a2[S], x1[S], x2[S], y1[S], y2[S];
+    Sections<Double2, S> r;
     for (int s = 0; s < S; ++s) {
-        b0[s] = Double2 { ca[s].b0, cb[s].b0 };
-        b1[s] = Double2 { ca[s].b1, cb[s].b1 };
-        b2[s] = Double2 { ca[s].b2, cb[s].b2 };
-        a1[s] = Double2 { ca[s].a1, cb[s].a1 };
-        a2[s] = Double2 { ca[s].a2, cb[s].a2 };
-        x1[s] = Double2 { sa[s][0], sb[s][0] };
-        x2[s] = Double2 { sa[s][1], sb[s][1] };
-        y1[s] = Double2 { sa[s][2], sb[s][2] };
-        y2[s] = Double2 { sa[s][3], sb[s][3] };
+        r.b0[s] = Double2 { ca[s].b0, cb[s].b0 };
+        r.b1[s] = Double2 { ca[s].b1, cb[s].b1 };
+        r.b2[s] = Double2 { ca[s].b2, cb[s].b2 };
+        r.a1[s] = Double2 { ca[s].a1, cb[s].a1 };
+        r.a2[s] = Double2 { ca[s].a2, cb[s].a2 };
+        r.x1[s] = Double2 { sa[s][0], sb[s][0] };
+        r.x2[s] = Double2 { sa[s][1], sb[s][1] };
+        r.y1[s] = Double2 { sa[s][2], sb[s][2] };
+        r.y2[s] = Double2 { sa[s][3], sb[s][3] };
     }
     for (int i = 0; i < n; ++i) {
         Double2 x = { inA[i], inB[i] };
-        for (int s = 0; s < S; ++s) {
-            const Double2 t = b0[s] * x + b1[s] * x1[s] + b2[s] * x2[s] - a2[s] * y2[s];
-            const Double2 y = t - a1[s] * y1[s];
-            x2[s] = x1[s];
-            x1[s] = x;
-            y2[s] = y1[s];
-            y1[s] = y;
-            x = y;
-        }
+        r.template step<false>(x);
         outA[i] = static_cast<float>(x[0]);
         outB[i] = static_cast<float>(x[1]);
     }
     for (int s = 0; s < S; ++s)
         for (int lane = 0; lane < 2; ++lane) {
             double(*st)[4] = lane == 0 ? sa : sb;
-            const double v[4] = { x1[s][lane], x2[s][lane], y1[s][lane], y2[s][lane] };
+            const double v[4] = { r.x1[s][lane], r.x2[s][lane], r.y1[s][lane], r.y2[s][lane] };
             const bool finite
                 = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
             for (int k = 0; k < 4; ++k)

@@ -5,7 +5,12 @@
 
 namespace rv {
 
-struct DigitalSection;
+// One second-order section in direct form: y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 (the layout of
+// the design's direct-form coefficients, wave::BiquadFilter::Coefficients).
+struct DigitalSection
+{
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+};
 
 // Second-order sections in series over four signals (lanes), one section per stage and lane, in
 // 64-bit direct form I: y = b0 x + b1 x1 + b2 x2 - a2 y2 - a1 y1, the recursion on y1 last so

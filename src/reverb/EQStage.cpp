@@ -4,19 +4,29 @@
 #include <cmath>
 
 #include "reverb/BlockKernels.h"
+#include "wave/EQFilter.h"
 #include "wave/Environment.h"
+#include "wave/FirstOrderAllPassFilter.h"
 
 namespace rv {
 
 namespace {
 constexpr float kEpsilon = 1.1920929e-7f;
-// Below this gain (dB) a band is designed at +-0.01 dB at least and blended with the dry signal,
-// so that 0 dB is an exact pass-through.
-constexpr float kSmallGainDb = 0.05f;
-constexpr float kMinDesignGainDb = 0.01f;
-constexpr int kRecheckInterval = 32; // samples between redesign checks of moving controls
-constexpr double kMaxWarpOmega = 3.1315928;
+constexpr float kFastMoveOctaves = 0.1f; // a larger frequency move is followed within 4 samples
+constexpr int kStep = 4;
+constexpr int kSlowStep = 32; // samples between redesign checks of slowly moving controls
 constexpr float kEnableFadeSeconds = 0.02f;
+
+DigitalSection toSection(const BiquadFilter::Coefficients& k)
+{
+    DigitalSection d;
+    d.b0 = k.c[0];
+    d.b1 = k.c[1];
+    d.b2 = k.c[2];
+    d.a1 = k.c[3];
+    d.a2 = k.c[4];
+    return d;
+}
 } // namespace
 
 EQStage::EQStage(wave::Environment* env, Shape s, float slopeValue)
@@ -68,36 +78,21 @@ void EQStage::design(float freq, float gainDb, float qValue)
     redesign_ = false;
     const Shape sh = static_cast<Shape>(shape.value());
     const double sr = environment()->sampleRate();
-    const double omega = octavesToOmega(freq, sr);
+    const int previous = sections_;
     if (sh == Shape::AllPass) {
-        const double c = std::tan(std::min(omega, kMaxWarpOmega) / 2.0);
-        const double a = (1.0 - c) / (1.0 + c);
-        DigitalSection d;
-        d.b0 = invert.value() ? -a : a;
-        d.b1 = invert.value() ? 1.0 : -1.0;
-        d.b2 = 0.0;
-        d.a1 = -a;
-        d.a2 = 0.0;
-        coefficients_[0] = d;
+        coefficients_[0] = toSection(FirstOrderAllPassFilter::directForm(freq, sr, invert.value()));
         sections_ = 1;
         blend_ = 1.0f;
-        return;
+    } else {
+        BiquadFilter::Coefficients sets[kMaxSections];
+        const int n = EQFilter::designSections(prototype_, sh, slope.value(), freq, gainDb, qValue, sr,
+            EQFilter::CoefficientCalculation::MagnitudeMatched, sets, blend_);
+        for (int i = 0; i < n; ++i)
+            coefficients_[i] = toSection(sets[i]);
+        if (n == 0) // a cut at slope 0 dB/oct: a pass-through
+            coefficients_[0] = DigitalSection {};
+        sections_ = std::max(1, n);
     }
-    BandSettings bs;
-    bs.shape = sh;
-    bs.slope = slope.value();
-    bs.q = qValue;
-    bs.omega = omega;
-    blend_ = 1.0f;
-    double g = std::clamp(gainDb, -30.0f, 30.0f);
-    if (AnalogFilterPrototype::hasGain(sh) && std::fabs(g) < kSmallGainDb) {
-        blend_ = static_cast<float>(std::fabs(g) * 20.0);
-        if (std::fabs(g) < kMinDesignGainDb)
-            g = g < 0.0 ? -kMinDesignGainDb : kMinDesignGainDb;
-    }
-    bs.gainDb = g;
-    const int previous = sections_;
-    sections_ = std::max(1, designDigital(bs, coefficients_));
     for (int i = previous; i < sections_; ++i)
         state_[i][0] = state_[i][1] = state_[i][2] = state_[i][3] = 0.0;
 }
@@ -204,16 +199,26 @@ void EQStage::filter(const wave::Block& input, wave::Block& output, int count, i
     if (f.isConstant() && q.isConstant() && g.isConstant())
         runCascade(in, out, count); // designed in prepare
     else {
-        for (int start = 0; start < count; start += kRecheckInterval) {
-            const int n = std::min(kRecheckInterval, count - start);
-            const float fv = f[f.isConstant() ? 0 : start];
-            const float gv = g[g.isConstant() ? 0 : start];
-            const float qv = q[q.isConstant() ? 0 : start];
-            if (redesign_ || std::fabs(fv - lastFrequency_) > kEpsilon || std::fabs(gv - lastGain_) > kEpsilon
-                || std::fabs(qv - lastQ_) > kEpsilon)
-                design(fv, gv, qv);
-            runCascade(in + start, out + start, n);
+        // Moving controls: redesign in the 4-sample group where the frequency jumped, or at every
+        // 32nd sample when anything moved; each design starts a new segment.
+        int start = 0;
+        for (int i = 0; i < count; i += kStep) {
+            const float fv = f[f.isConstant() ? 0 : i];
+            const float gv = g[g.isConstant() ? 0 : i];
+            const float qv = q[q.isConstant() ? 0 : i];
+            const bool slowCheck = (i % kSlowStep) == 0;
+            const bool redesign = redesign_ || !(std::fabs(fv - lastFrequency_) <= kFastMoveOctaves)
+                || (slowCheck
+                    && (std::fabs(fv - lastFrequency_) > kEpsilon || std::fabs(gv - lastGain_) > kEpsilon
+                        || std::fabs(qv - lastQ_) > kEpsilon));
+            if (!redesign)
+                continue;
+            if (i > start)
+                runCascade(in + start, out + start, i - start);
+            start = i;
+            design(fv, gv, qv);
         }
+        runCascade(in + start, out + start, count - start);
     }
 
     if (mixLeft_ > 0 || mix_ < 1.0f) {

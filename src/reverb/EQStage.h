@@ -1,18 +1,25 @@
 #pragma once
-// One EQ band as a graph stage: a cascade of up to eight second-order sections in 64-bit state,
-// redesigned from ramped frequency, gain and Q controls. Serves the reverb's input filters, its
-// first-order all-pass and the post EQ. Switching it on or off crossfades over 20 ms.
+// One EQ band as a graph stage: a cascade of up to eight second-order sections in 64-bit state, run
+// by the block kernels and designed by the framework's one design path (EQFilter::designSections,
+// magnitude-matched; the all-pass by FirstOrderAllPassFilter::directForm). Serves the reverb's input
+// filters, its first-order all-pass and the post EQ. Moving controls are followed as EQFilter
+// follows them: a redesign in the 4-sample group where the frequency moved by more than 0.1 octave,
+// and at every 32nd sample when any control moved at all. Switching it on or off crossfades over
+// 20 ms.
 
 #include <cstdint>
 
-#include "reverb/BandDesign.h"
+#include "reverb/BlockKernels.h"
 #include "support/Property.h"
 #include "support/PropertyOwner.h"
 #include "wave/AlignedBuffer.h"
+#include "wave/AnalogFilterPrototype.h"
 #include "wave/Filter.h"
 #include "wave/FloatParameterBus.h"
 
 namespace rv {
+
+using Shape = AnalogFilterPrototype::Shape;
 
 class EQStage : public wave::Filter, public PropertyOwner
 {
@@ -42,6 +49,8 @@ public:
     // pass; otherwise each runs alone.
     void pairWith(EQStage* other);
 
+    static constexpr int kMaxSections = AnalogFilterPrototype::kMaxSections;
+
     int sectionCount() const { return sections_; }
     const DigitalSection& section(int i) const { return coefficients_[i]; }
 
@@ -60,6 +69,7 @@ private:
     std::int64_t preparedEnd_ = -1;
     bool steady_ = false;
 
+    AnalogFilterPrototype prototype_; // the design's scratch
     DigitalSection coefficients_[kMaxSections];
     double state_[kMaxSections][4] = {}; // x1 x2 y1 y2 per section
     int sections_ = 1;

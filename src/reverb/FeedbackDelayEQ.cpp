@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "reverb/BlockKernels.h"
+#include "wave/EQFilter.h"
 #include "wave/Environment.h"
 
 namespace {
@@ -18,10 +19,25 @@ constexpr double kMinGainDb = 0.01;
 constexpr double kTopOctaves = 14.872674; // 30 kHz
 constexpr double kLowestGridOctaves = 3.321928; // 10 Hz
 
-bool isShelfShape(rv::Shape s)
+using Shape = AnalogFilterPrototype::Shape;
+
+bool isShelfShape(Shape s)
 {
-    return s == rv::Shape::LowShelf || s == rv::Shape::HighShelf || s == rv::Shape::LowShelfFixedCorner
-        || s == rv::Shape::HighShelfFixedCorner;
+    return s == Shape::LowShelf || s == Shape::HighShelf || s == Shape::LowShelfFixedCorner
+        || s == Shape::HighShelfFixedCorner;
+}
+
+// The band's digital sections: bilinear, with the band shapes' Q widened for the warping.
+int designBand(Shape shape, double gainDb, double q, float frequencyOctaves, double sampleRate, rv::DigitalSection* out)
+{
+    AnalogFilterPrototype prototype;
+    BiquadFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+    float unusedMix = 1.0f;
+    const int n = EQFilter::designSections(prototype, shape, 1.0f, frequencyOctaves, static_cast<float>(gainDb),
+        static_cast<float>(q), sampleRate, EQFilter::CoefficientCalculation::BilinearBandCompensated, k, unusedMix);
+    for (int i = 0; i < n; ++i)
+        out[i] = rv::DigitalSection { k[i].c[0], k[i].c[1], k[i].c[2], k[i].c[3], k[i].c[4] };
+    return n;
 }
 
 // |H(e^jw)|^2 of a digital section as a rational function of phi = sin^2(w/2).
@@ -200,18 +216,12 @@ float FeedbackDelayEQ::peakRatio()
     boosts_.clear();
     for (const auto& bp : bands_) {
         const Band& b = *bp;
-        const rv::Shape shape = static_cast<rv::Shape>(b.shape.value());
+        const Shape shape = static_cast<Shape>(b.shape.value());
         if (!b.enabled.value() || b.ratio.value() <= 1.0f || !AnalogFilterPrototype::hasGain(shape))
             continue;
-        rv::BandSettings st;
-        st.shape = shape;
-        st.slope = 1.0f;
-        st.gainDb = std::max(20.0 * std::log10(static_cast<double>(b.ratio.value())), kFloorDb);
-        st.q = isShelfShape(shape) ? std::min(b.q.value(), 1.0f) : b.q.value();
-        st.omega = rv::octavesToOmega(b.frequency.value(), sr);
-        st.compensateBandQ = true;
-        rv::DigitalSection sec[rv::kMaxSections];
-        const int n = rv::designDigital(st, sec);
+        rv::DigitalSection sec[AnalogFilterPrototype::kMaxSections];
+        const int n = designBand(shape, std::max(20.0 * std::log10(static_cast<double>(b.ratio.value())), kFloorDb),
+            isShelfShape(shape) ? std::min(b.q.value(), 1.0f) : b.q.value(), b.frequency.value(), sr, sec);
         for (int i = 0; i < n; ++i)
             boosts_.push_back(sec[i]);
     }
@@ -273,7 +283,7 @@ double FeedbackDelayEQ::computeGains(int line, double L, double T)
     const double sr = environment()->sampleRate();
     for (int b = 0; b < kBands; ++b) {
         const Band& band = *bands_[static_cast<size_t>(b)];
-        const rv::Shape shape = static_cast<rv::Shape>(band.shape.value());
+        const Shape shape = static_cast<Shape>(band.shape.value());
         const bool gainShape = AnalogFilterPrototype::hasGain(shape);
         double m = band.q.value();
         if (isShelfShape(shape))
@@ -286,15 +296,8 @@ double FeedbackDelayEQ::computeGains(int line, double L, double T)
             if (std::fabs(t) < kMinGainDb)
                 t = t < 0.0 ? -kMinGainDb : kMinGainDb;
         }
-        rv::BandSettings st;
-        st.shape = shape;
-        st.slope = 1.0f;
-        st.gainDb = t;
-        st.q = m;
-        st.omega = rv::octavesToOmega(band.frequency.value(), sr);
-        st.compensateBandQ = AnalogFilterPrototype::isBand(shape);
-        rv::DigitalSection sec[rv::kMaxSections];
-        rv::designDigital(st, sec);
+        rv::DigitalSection sec[AnalogFilterPrototype::kMaxSections];
+        designBand(shape, t, m, band.frequency.value(), sr, sec);
         stages_[static_cast<size_t>(b)]->setSection(line, sec[0], static_cast<float>(blend));
     }
     return d;

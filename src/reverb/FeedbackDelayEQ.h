@@ -11,12 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "reverb/BandDesign.h"
+#include "reverb/BlockKernels.h"
 #include "reverb/ReverbToneControl.h"
 #include "support/LimitedProperty.h"
 #include "support/Property.h"
 #include "support/PropertyOwner.h"
 #include "wave/AlignedBuffer.h"
+#include "wave/AnalogFilterPrototype.h"
 
 class FeedbackDelayEQ : public ReverbToneControl, public PropertyOwner
 {
@@ -31,7 +32,7 @@ public:
             , enabled(owner, false)
             , frequency(owner, 3.321928f, 14.872674f, 10.0f)
             , q(owner, 0.05f, 20.0f, 1.0f)
-            , shape(owner, static_cast<int>(rv::Shape::Bell))
+            , shape(owner, static_cast<int>(AnalogFilterPrototype::Shape::Bell))
         {
         }
         LimitedProperty<float> ratio; // factor on the decay time in this band

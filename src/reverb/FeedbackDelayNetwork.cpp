@@ -305,7 +305,9 @@ void FeedbackDelayNetwork::runLoopFilters(int count)
         g.clearNonFinite(1);
         for (int j = 0; j < used; ++j) {
             owner[j]->x1 = g.z[0][G::kX1][j];
+            owner[j]->x2 = g.z[0][G::kX2][j];
             owner[j]->y1 = g.z[0][G::kY1][j];
+            owner[j]->y2 = g.z[0][G::kY2][j];
         }
         used = 0;
     };
@@ -317,13 +319,14 @@ void FeedbackDelayNetwork::runLoopFilters(int count)
         x[used] = mixPointers_[static_cast<size_t>(i)];
         g.c[0][G::kB0][used] = s.b0;
         g.c[0][G::kB1][used] = s.b1;
-        g.c[0][G::kB2][used] = 0.0;
+        g.c[0][G::kB2][used] = s.b2;
         g.c[0][G::kA1][used] = s.a1;
-        g.c[0][G::kA2][used] = 0.0;
+        g.c[0][G::kA2][used] = s.a2;
         g.c[0][G::kBlend][used] = 1.0;
         g.z[0][G::kX1][used] = f->x1;
+        g.z[0][G::kX2][used] = f->x2;
         g.z[0][G::kY1][used] = f->y1;
-        g.z[0][G::kX2][used] = g.z[0][G::kY2][used] = 0.0;
+        g.z[0][G::kY2][used] = f->y2;
         owner[used] = f;
         if (++used == 4)
             flush();

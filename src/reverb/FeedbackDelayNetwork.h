@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "reverb/BlockKernels.h"
 #include "reverb/ModulatedLine.h"
 #include "reverb/ReverbToneControl.h"
 #include "support/Property.h"
@@ -30,21 +31,18 @@ public:
         kLinearInterpolation = 4,
     };
 
-    // A first-order filter in the loop of one line, after the tone control (shelves, all-passes). The
+    // A filter section in the loop of one line, after the tone control (shelves, all-passes). The
     // network runs the sections of several lines together, so their recursions overlap.
     class LoopFilter
     {
     public:
-        // y = b0 x + b1 x1 - a1 y1
-        struct Section
-        {
-            double b0 = 1.0, b1 = 0.0, a1 = 0.0;
-        };
+        // y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2
+        using Section = rv::DigitalSection;
         virtual ~LoopFilter() = default;
         // [audio-thread] The section for this block; false when the filter is off.
         virtual bool prepare(int count, Section& section) = 0;
-        virtual void reset() { x1 = y1 = 0.0; }
-        double x1 = 0.0, y1 = 0.0; // the previous input and output
+        virtual void reset() { x1 = x2 = y1 = y2 = 0.0; }
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0; // the previous inputs and outputs
     };
 
     // One line.

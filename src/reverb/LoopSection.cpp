@@ -3,15 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "reverb/BandDesign.h"
+#include "wave/EQFilter.h"
 #include "wave/Environment.h"
+#include "wave/FirstOrderAllPassFilter.h"
 
 namespace rv {
 
 namespace {
 constexpr float kEpsilon = 1.1920929e-7f;
-constexpr double kMaxWarpOmega = 3.1315928;
-constexpr double kDbToLog = 0.1151292546497023;
+
+FeedbackDelayNetwork::LoopFilter::Section toSection(const BiquadFilter::Coefficients& k)
+{
+    FeedbackDelayNetwork::LoopFilter::Section d;
+    d.b0 = k.c[0];
+    d.b1 = k.c[1];
+    d.b2 = k.c[2];
+    d.a1 = k.c[3];
+    d.a2 = k.c[4];
+    return d;
+}
 } // namespace
 
 LoopSection::LoopSection(wave::Environment* env, Kind kind)
@@ -30,22 +40,18 @@ void LoopSection::design(float f, float g)
     lastGain_ = g;
     lastInvert_ = invert;
     lastRate_ = environment_->sampleRate();
-    const double omega = octavesToOmega(f, environment_->sampleRate());
-    const double c = std::tan(std::min(omega, kMaxWarpOmega) / 2.0);
+    const double rate = environment_->sampleRate();
     if (kind_ == Kind::AllPass) {
-        const double a = (1.0 - c) / (1.0 + c);
-        section_.b0 = invert ? -a : a;
-        section_.b1 = invert ? 1.0 : -1.0;
-        section_.a1 = -a;
+        section_ = toSection(FirstOrderAllPassFilter::directForm(f, rate, invert));
         return;
     }
-    // (1 + G s)/(1 + s) with s = (1/c)(1 - z^-1)/(1 + z^-1).
-    const double G = std::exp(std::clamp(static_cast<double>(g), -30.0, 30.0) * kDbToLog);
-    const double k = 1.0 / c;
-    const double d0 = 1.0 + k;
-    section_.b0 = (1.0 + G * k) / d0;
-    section_.b1 = (1.0 - G * k) / d0;
-    section_.a1 = (1.0 - k) / d0;
+    // The fixed-corner high shelf of order 1, (1 + g s)/(1 + s), magnitude-matched like every audio EQ.
+    AnalogFilterPrototype prototype;
+    BiquadFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+    float blend = 1.0f;
+    EQFilter::designSections(prototype, AnalogFilterPrototype::Shape::HighShelfFixedCorner, 0.0f, f, g, 1.0f, rate,
+        EQFilter::CoefficientCalculation::MagnitudeMatched, k, blend);
+    section_ = toSection(k[0]);
 }
 
 bool LoopSection::prepare(int count, Section& section)

@@ -1,7 +1,7 @@
 #pragma once
-// A first-order section inside a feedback loop (a fixed-corner high shelf or an all-pass), in
-// 64-bit state, with ramped frequency and gain targets. Redesigned once per block while a target
-// moves; two sections with equal targets may share one design (a linked partner).
+// A section inside a feedback loop (a first-order fixed-corner high shelf, magnitude-matched, or a
+// first-order all-pass), in 64-bit state, with ramped frequency and gain targets. Redesigned once per block while a
+// target moves; two sections with equal targets may share one design (a linked partner).
 
 #include "reverb/FeedbackDelayNetwork.h"
 #include "wave/FloatParameter.h"
@@ -13,7 +13,7 @@ class LoopSection : public FeedbackDelayNetwork::LoopFilter
 public:
     enum class Kind
     {
-        HighShelf, // (1 + g s)/(1 + s) at the corner
+        HighShelf, // (1 + g s)/(1 + s) at the corner, gains below 0.05 dB designed at +-0.01 dB at least
         AllPass, // (s - 1)/(s + 1), optionally inverted
     };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "reverb/BandDesign.h"
+#include "wave/EQFilter.h"
 
 namespace rv {
 
@@ -78,22 +78,18 @@ void LoudnessCompensation::setBand(int band, bool enabled, AnalogFilterPrototype
 void LoudnessCompensation::computeCurve(int band)
 {
     const Band& b = bands_[static_cast<size_t>(band)];
-    BandSettings bs;
-    bs.shape = b.shape;
-    bs.slope = b.slope;
-    bs.gainDb = b.gainDb;
-    bs.q = b.q;
-    bs.omega = octavesToOmega(b.frequency, sampleRate_);
-    AnalogSection sections[2 * kMaxSections];
-    const int n = designAnalog(bs, sections);
-    auto& curve = curves_[static_cast<size_t>(band)];
+    AnalogFilterPrototype prototype;
+    EQFilter::designPrototype(prototype, b.shape, b.slope, b.frequency, b.gainDb, b.q, sampleRate_);
+    double omegas[kGridPoints];
+    double squared[kGridPoints];
     for (int i = 0; i < kGridPoints; ++i) {
-        const double w = kTwoPi * gridHz_[static_cast<size_t>(i)] / sampleRate_ / bs.omega;
-        double m = 1.0;
-        for (int s = 0; s < n; ++s)
-            m *= std::max(sections[s].magnitudeSquared(w), 0.0);
-        curve[static_cast<size_t>(i)] = static_cast<float>(m);
+        omegas[i] = kTwoPi * gridHz_[static_cast<size_t>(i)] / sampleRate_;
+        squared[i] = 1.0;
     }
+    prototype.magnitudeSquared(omegas, squared, kGridPoints);
+    auto& curve = curves_[static_cast<size_t>(band)];
+    for (int i = 0; i < kGridPoints; ++i)
+        curve[static_cast<size_t>(i)] = static_cast<float>(squared[i]);
 }
 
 void LoudnessCompensation::update()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "wave/Environment.h"
 
@@ -104,28 +105,50 @@ float EQFilter::designPrototype(AnalogFilterPrototype& prototype, Shape sh, floa
     return wetMix;
 }
 
-int EQFilter::design(float f, float g, float qv, Coefficients* out, float& wetMix)
+int EQFilter::designSections(AnalogFilterPrototype& prototype, Shape sh, float slopeValue, float f, float g, float qv,
+    double sampleRate, CoefficientCalculation calc, Coefficients* out, float& wetMix, bool stateVariable,
+    unsigned options)
 {
-    const Shape sh = shape.value();
-    const double sampleRate = environment_->sampleRate();
-    const CoefficientCalculation calc = coefficientCalculation.value();
-    const float slopeValue = effectiveSlope();
-    wetMix = designPrototype(prototype_, sh, slopeValue, f, g, qv, sampleRate, calc);
-    const double omega = prototype_.section(0).scale;
-    const int n = prototype_.sectionCount();
-    const bool stateVariable = isStateVariable();
-    const bool loose = (options_ & kOptionLooseFlatness) != 0;
+    wetMix = designPrototype(prototype, sh, slopeValue, f, g, qv, sampleRate, calc);
+    const double omega = prototype.section(0).scale;
+    const int n = prototype.sectionCount();
+    const bool loose = (options & kOptionLooseFlatness) != 0;
     for (int s = 0; s < n; ++s) {
         if (sh == Shape::LowCut && slopeValue < 1.0f && omega < kLowCutFloor / sampleRate) {
             out[s] = BiquadSectionDesign::plainGain(1.0, stateVariable);
             continue;
         }
         const BiquadSectionDesign::Bilinear t = calc == CoefficientCalculation::MagnitudeMatched
-            ? BiquadSectionDesign::matchMagnitude(prototype_.section(s), sh, loose)
-            : BiquadSectionDesign::bilinear(prototype_.section(s));
+            ? BiquadSectionDesign::matchMagnitude(prototype.section(s), sh, loose)
+            : BiquadSectionDesign::bilinear(prototype.section(s));
         out[s] = stateVariable ? BiquadSectionDesign::stateVariable(t) : BiquadSectionDesign::directForm(t);
     }
     return n;
+}
+
+int EQFilter::design(float f, float g, float qv, Coefficients* out, float& wetMix)
+{
+    return designSections(prototype_, shape.value(), effectiveSlope(), f, g, qv, environment_->sampleRate(),
+        coefficientCalculation.value(), out, wetMix, isStateVariable(), options_);
+}
+
+void EQFilter::magnitudeResponse(
+    Shape sh, float slopeValue, float f, float g, float qv, double sampleRate, const double* hz, double* out, int count)
+{
+    AnalogFilterPrototype prototype;
+    const double mix = designPrototype(prototype, sh, slopeValue, f, g, qv, sampleRate);
+    for (int i = 0; i < count; ++i) {
+        const double omega = 2.0 * kPi * hz[i] / sampleRate;
+        const std::complex<double> h = prototype.response(omega);
+        out[i] = std::abs(1.0 + (h - 1.0) * mix);
+    }
+}
+
+double EQFilter::magnitudeResponse(Shape sh, float slopeValue, float f, float g, float qv, double sampleRate, double hz)
+{
+    double out = 1.0;
+    magnitudeResponse(sh, slopeValue, f, g, qv, sampleRate, &hz, &out, 1);
+    return out;
 }
 
 void EQFilter::designInto(int set, float f, float g, float qv, float& wetMix)

@@ -84,6 +84,27 @@ public:
         float frequencyOctaves, float gainDb, float qValue, double sampleRate,
         CoefficientCalculation calculation = CoefficientCalculation::MagnitudeMatched);
 
+    // [any-thread] The one design path of every EQ band of the product: designs the prototype as
+    // designPrototype does and discretises each section with the given calculation, in direct form
+    // (b0, b1, b2, a1, a2 with y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) unless stateVariable is set.
+    // Writes up to kMaxSections sets into out and returns their count; wetMix receives the small-gain
+    // blend factor. Inputs out of range are clamped (NaN to the lower limit): the result is always a
+    // stable, finite cascade.
+    static int designSections(AnalogFilterPrototype& prototype, AnalogFilterPrototype::Shape shape, float slopeValue,
+        float frequencyOctaves, float gainDb, float qValue, double sampleRate, CoefficientCalculation calculation,
+        Coefficients* out, float& wetMix, bool stateVariable = false, unsigned options = 0);
+
+    // [any-thread] The magnitude (linear, not squared) of one band at hz, as the editor draws it: the
+    // analog prototype of designPrototype (shape, slope value, frequency in octaves above 1 Hz, gain in
+    // dB, the user's Q, at sampleRate), blended with the dry signal below 0.05 dB as the audio is. The
+    // digital sections the audio runs follow this curve within a fraction of a dB up to about 0.9 of
+    // the Nyquist frequency (tests/wave and tests/reverb measure them against it).
+    static double magnitudeResponse(AnalogFilterPrototype::Shape shape, float slopeValue, float frequencyOctaves,
+        float gainDb, float qValue, double sampleRate, double hz);
+    // The same for count frequencies at once (one design).
+    static void magnitudeResponse(AnalogFilterPrototype::Shape shape, float slopeValue, float frequencyOctaves,
+        float gainDb, float qValue, double sampleRate, const double* hz, double* out, int count);
+
 private:
     void designInto(int set, float f, float g, float qv, float& wetMix);
     void designBracket(float f, float qv, float gainDb);

@@ -35,16 +35,35 @@ void FirstOrderAllPassFilter::reset()
     pending_ = true;
 }
 
+namespace {
+double omegaOf(double f, double sampleRate)
+{
+    const double fc = f > 0.0 ? (f < 15.0 ? f : 15.0) : 0.0; // NaN gives 0
+    return std::pow(2.0, fc) * 2.0 * kPi / sampleRate;
+}
+} // namespace
+
+BiquadFilter::Coefficients FirstOrderAllPassFilter::directForm(double f, double sampleRate, bool invert)
+{
+    const double c = std::tan(std::min(omegaOf(f, sampleRate), kMaxWarp) * 0.5);
+    const double a = (1.0 - c) / (1.0 + c);
+    const double sign = invert ? -1.0 : 1.0;
+    Coefficients k;
+    k.c[0] = sign * a;
+    k.c[1] = -sign;
+    k.c[2] = 0.0;
+    k.c[3] = -a;
+    k.c[4] = 0.0;
+    return k;
+}
+
 void FirstOrderAllPassFilter::designInto(int set, float f)
 {
-    const double fc = f > 0.0f ? (f < 15.0f ? f : 15.0f) : 0.0; // NaN gives 0
-    const double omega = std::pow(2.0, fc) * 2.0 * kPi / environment_->sampleRate();
-    const double c = std::tan(std::min(omega, kMaxWarp) * 0.5);
-    const double a = (1.0 - c) / (1.0 + c);
-    // (a - 1/z) / (1 - a/z) as a bilinear section: numerator (1 + a)... expressed directly.
+    const double omega = omegaOf(f, environment_->sampleRate());
     Coefficients& k = coefficientSet(set)[0];
     if (isStateVariable()) {
         // In s = (1 - 1/z) / (1 + 1/z): H = (s - c) / (s + c), extended to second order.
+        const double c = std::tan(std::min(omega, kMaxWarp) * 0.5);
         BiquadSectionDesign::Bilinear t;
         t.n2 = 0.0;
         t.n1 = 1.0;
@@ -58,12 +77,7 @@ void FirstOrderAllPassFilter::designInto(int set, float f)
         }
         k = BiquadSectionDesign::stateVariable(t);
     } else {
-        const double sign = invert.value() ? -1.0 : 1.0;
-        k.c[0] = sign * a;
-        k.c[1] = -sign;
-        k.c[2] = 0.0;
-        k.c[3] = -a;
-        k.c[4] = 0.0;
+        k = directForm(f, environment_->sampleRate(), invert.value());
     }
     prototype_.setFrequencyScale(omega, 1.0 / omega);
     lastFrequency_ = f;

@@ -20,6 +20,11 @@ public:
     void reset() override;
     void computeCoefficients(int count) override;
 
+    // [any-thread] The direct-form section (b0, b1, b2, a1, a2) of the all-pass at a frequency in
+    // octaves above 1 Hz (clamped to 0 .. 15, NaN to 0): the one design of every first-order all-pass
+    // of the product.
+    static Coefficients directForm(double frequencyOctaves, double sampleRate, bool invert);
+
     // The prototype (s - 1) / (s + 1) for curves.
     const AnalogFilterPrototype& prototype() const { return prototype_; }
 

@@ -7,20 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "reverb/BandDesign.h"
+#include "TestNoise.h"
 #include "reverb/BlockKernels.h"
 
 namespace {
 
-std::vector<float> noise(int n, std::uint32_t seed)
-{
-    std::vector<float> v(static_cast<size_t>(n));
-    for (float& x : v) {
-        seed = seed * 1664525u + 1013904223u;
-        x = static_cast<float>(static_cast<std::int32_t>(seed)) * 4.6e-10f;
-    }
-    return v;
-}
+using test::noise;
 
 std::vector<const rv::BlockKernels*> kernelSets()
 {

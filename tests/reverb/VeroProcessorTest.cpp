@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <functional>
 #include <vector>
 
 #include "core/VeroProcessor.h"
+#include "reverb/ChannelChain.h"
 #include "reverb/VeroReverb.h"
+#include "wave/EQFilter.h"
+#include "wave/Input.h"
 
 namespace {
 constexpr int kRate = 48000;
@@ -237,5 +242,112 @@ TEST(VeroProcessor, AutomationDoesNotClick)
         }
         EXPECT_LT(worstStep(r), 3.0f * baseline + 0.01f)
             << "parameter " << index << " at sample " << where << " (" << where % (kRate / 10) << " after a change)";
+    }
+}
+
+// The post EQ as the processor runs it: the chain's wet source is replaced by a test input that
+// carries an impulse (the reverb is out of the path), the bands are set through the product's
+// parameters, and the response of the channel's output is compared with the same chain with every
+// band off (the compensation gain divided out) and with the band's curve from the one design path.
+namespace {
+Rendered postEQResponse(float rate, const std::function<void(VeroProcessor&)>& setup)
+{
+    VeroProcessor p(2);
+    p.setSampleRate(rate);
+    p.mix.setValue(100.0f, 1);
+    setup(p);
+    wave::Input wet(&p.environment());
+    for (int c = 0; c < p.channelCount(); ++c)
+        p.channel(c).setWetSource(&wet);
+    const int settle = static_cast<int>(rate) / 2, length = 1 << 15;
+    std::vector<float> x(static_cast<size_t>(settle + length), 0.0f), silence(x.size(), 0.0f);
+    x[static_cast<size_t>(settle)] = 1.0f;
+    std::vector<float> out[2] = { std::vector<float>(x.size()), std::vector<float>(x.size()) };
+    for (size_t start = 0; start < x.size(); start += 256) {
+        const int n = static_cast<int>(std::min<size_t>(256, x.size() - start));
+        wet.setSource(x.data() + start, n);
+        const float* in[2] = { silence.data() + start, silence.data() + start };
+        float* o[2] = { out[0].data() + start, out[1].data() + start };
+        p.processBlock(in, 2, o, 2, n, 0);
+    }
+    Rendered r;
+    r.left.assign(out[0].begin() + settle, out[0].end());
+    r.right.assign(out[1].begin() + settle, out[1].end());
+    for (auto* h : { &r.left, &r.right })
+        for (float& v : *h)
+            v /= p.compensationGain();
+    return r;
+}
+
+double responseDb(const std::vector<float>& h, double omega)
+{
+    std::complex<double> sum = 0.0;
+    for (size_t n = 0; n < h.size(); ++n)
+        sum += static_cast<double>(h[n]) * std::polar(1.0, -omega * static_cast<double>(n));
+    return 10.0 * std::log10(std::max(std::norm(sum), 1e-30));
+}
+} // namespace
+
+TEST(VeroProcessor, PostEQRunsTheDesignedBands)
+{
+    struct Case
+    {
+        int shapeItem; // Bell, Low Shelf, Low Cut, High Shelf, High Cut
+        int slopeItem; // 6, 12, 24, 48, 96 dB/oct
+        float hz, gainDb, qParameter;
+    };
+    const Case cases[] = {
+        { 0, 1, 12000.0f, 9.0f, 0.5f }, // a Bell high up: where the old design was narrower and lower
+        { 1, 1, 150.0f, -6.0f, 0.5f },
+        { 2, 2, 200.0f, 0.0f, 0.5f },
+        { 3, 1, 8000.0f, 4.0f, 0.3f },
+        { 4, 4, 5000.0f, 0.0f, 0.5f },
+        { 4, 0, 18000.0f, 0.0f, 0.5f },
+    };
+    const AnalogFilterPrototype::Shape shapes[] = { AnalogFilterPrototype::Shape::Bell,
+        AnalogFilterPrototype::Shape::LowShelf, AnalogFilterPrototype::Shape::LowCut,
+        AnalogFilterPrototype::Shape::HighShelf, AnalogFilterPrototype::Shape::HighCut };
+    const float slopes[] = { 0, 1, 3, 6, 8 };
+    for (float rate : { 44100.0f, 48000.0f, 96000.0f }) {
+        const std::vector<float> flat = postEQResponse(rate, [](VeroProcessor&) {}).left;
+        for (const Case& c : cases) {
+            auto setup = [&](VeroProcessor& p) {
+                auto& band = p.postEQ[2];
+                band.state.setValue(1.0f, 1);
+                band.shape.setValue(static_cast<float>(c.shapeItem), 1);
+                band.slope.setValue(static_cast<float>(c.slopeItem), 1);
+                band.frequency.setValue(std::log2(c.hz), 1);
+                band.gain.setValue(c.gainDb, 1);
+                band.q.setValue(c.qParameter, 1);
+            };
+            const Rendered r = postEQResponse(rate, setup);
+            const std::vector<float>& left = r.left;
+            const std::vector<float>& right = r.right;
+            const AnalogFilterPrototype::Shape shape = shapes[c.shapeItem];
+            const float slope = AnalogFilterPrototype::isCut(shape) ? slopes[c.slopeItem] : 1.0f;
+            const float q = std::pow(40.0f, 2.0f * c.qParameter - 1.0f);
+            AnalogFilterPrototype proto;
+            BiquadFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+            float mix = 1.0f;
+            const int n = EQFilter::designSections(proto, shape, slope, std::log2(c.hz), c.gainDb, q, rate,
+                EQFilter::CoefficientCalculation::MagnitudeMatched, k, mix);
+            for (double hz = 30.0; hz < 0.4 * rate; hz *= 1.5) {
+                const double w = 2.0 * 3.14159265358979 * hz / rate;
+                const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
+                double designed = 0.0;
+                for (int s = 0; s < n; ++s)
+                    designed += 10.0
+                        * std::log10(std::norm(
+                            (k[s].c[0] + k[s].c[1] * z1 + k[s].c[2] * z2) / (1.0 + k[s].c[3] * z1 + k[s].c[4] * z2)));
+                if (designed < -60.0)
+                    continue;
+                const double measured = responseDb(left, w) - responseDb(flat, w);
+                EXPECT_NEAR(measured, designed, 0.02) << "item " << c.shapeItem << " at " << hz << " Hz, " << rate;
+                EXPECT_NEAR(responseDb(right, w) - responseDb(flat, w), measured, 1e-3); // the pair
+                const double curve = 20.0
+                    * std::log10(EQFilter::magnitudeResponse(shape, slope, std::log2(c.hz), c.gainDb, q, rate, hz));
+                EXPECT_NEAR(measured, curve, 1.0) << "item " << c.shapeItem << " at " << hz << " Hz, " << rate;
+            }
+        }
     }
 }

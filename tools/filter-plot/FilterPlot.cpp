@@ -1,5 +1,8 @@
 // filter-plot: draws the magnitude of one EQ band, its analog prototype against the digital filter
-// the audio path runs, as an SVG file, and prints the largest difference over the audio band.
+// the audio path runs, as an SVG file, and prints the largest difference over the audio band. With
+// the magnitude-matched calculation (calc 0, every audio EQ of the product) the digital curve is
+// measured: an impulse runs through the reverb's EQ stage (the post EQ's and input filters' stage,
+// rv::EQStage) and its response is evaluated by a DFT. Other calculations show the designed cascade.
 //
 //   filter-plot --shape 7 --slope 1 --freq 1000 --gain 9 --q 1 --rate 48000 [--calc 0] [--out band.svg]
 //   filter-plot --survey full|typical
@@ -21,8 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "reverb/EQStage.h"
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
+#include "wave/Input.h"
 
 namespace {
 
@@ -78,6 +83,38 @@ double digitalPower(const BiquadFilter::Coefficients* k, int sections, double we
     }
     h = 1.0 + (h - 1.0) * wetMix;
     return std::norm(h);
+}
+
+// |H|^2 of the impulse response of the stage the audio runs, at each of the angular frequencies.
+std::vector<double> measuredPower(const Options& o, const std::vector<double>& omegas)
+{
+    wave::Environment env;
+    env.setSampleRate(o.sampleRate);
+    wave::Input input(&env);
+    rv::EQStage stage(&env, static_cast<AnalogFilterPrototype::Shape>(o.shape), o.slope);
+    stage.setInput(&input);
+    stage.frequency = static_cast<float>(std::log2(o.frequencyHz));
+    stage.gain = o.gainDb;
+    stage.q = o.q;
+    constexpr int kLength = 1 << 16, kBlock = 256;
+    std::vector<float> x(kBlock, 0.0f), h(kLength, 0.0f);
+    for (int start = 0; start < kLength; start += kBlock) {
+        x[0] = start == 0 ? 1.0f : 0.0f;
+        input.setSource(x.data(), kBlock);
+        env.beginCycle();
+        const wave::Block& b = stage.fetch(kBlock);
+        for (int i = 0; i < kBlock; ++i)
+            h[static_cast<std::size_t>(start + i)] = b.isConstant() ? b[0] : b[i];
+        env.advance(kBlock);
+    }
+    std::vector<double> power;
+    for (double w : omegas) {
+        std::complex<double> sum = 0.0;
+        for (int n = 0; n < kLength; ++n)
+            sum += static_cast<double>(h[static_cast<std::size_t>(n)]) * std::polar(1.0, -w * n);
+        power.push_back(std::norm(sum));
+    }
+    return power;
 }
 
 double toDb(double power)
@@ -173,7 +210,11 @@ int main(int argc, char** argv)
     // Curves over 10 Hz .. Nyquist on a log axis.
     const double fLo = 10.0, fHi = 0.5 * o.sampleRate;
     const int points = 600;
-    std::vector<double> hz(points), analogDb(points), digitalDb(points);
+    std::vector<double> hz(points), analogDb(points), digitalDb(points), omegas(points);
+    for (int i = 0; i < points; ++i)
+        omegas[static_cast<std::size_t>(i)]
+            = fLo * std::pow(fHi / fLo, static_cast<double>(i) / (points - 1)) * 2.0 * kPi / o.sampleRate;
+    const std::vector<double> measured = o.calc == 0 ? measuredPower(o, omegas) : std::vector<double> {};
     double worst = 0.0, worstHz = 0.0, lo = 1e9, hi = -1e9;
     for (int i = 0; i < points; ++i) {
         hz[static_cast<std::size_t>(i)] = fLo * std::pow(fHi / fLo, static_cast<double>(i) / (points - 1));
@@ -182,7 +223,8 @@ int main(int argc, char** argv)
         const double a = wetMix == 1.0f ? proto.magnitudeSquared(w)
                                         : std::norm(1.0 + (proto.response(w) - 1.0) * static_cast<double>(wetMix));
         analogDb[static_cast<std::size_t>(i)] = toDb(a);
-        digitalDb[static_cast<std::size_t>(i)] = toDb(digitalPower(sets, sections, wetMix, w));
+        digitalDb[static_cast<std::size_t>(i)]
+            = toDb(measured.empty() ? digitalPower(sets, sections, wetMix, w) : measured[static_cast<std::size_t>(i)]);
         lo = std::min({ lo, analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)] });
         hi = std::max({ hi, analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)] });
         const double both = std::max(analogDb[static_cast<std::size_t>(i)], digitalDb[static_cast<std::size_t>(i)]);
@@ -239,7 +281,8 @@ int main(int argc, char** argv)
         "largest difference %.3f dB at %.0f Hz</text>\n",
         left, o.shape, o.slope, o.frequencyHz, o.gainDb, o.q, o.sampleRate, o.calc, sections, worst, worstHz);
     std::fprintf(f, "<text x=\"%g\" y=\"%g\" fill=\"#1f5fbf\">analog prototype</text>\n", W - 260, top + 16);
-    std::fprintf(f, "<text x=\"%g\" y=\"%g\" fill=\"#e07000\">digital filter</text>\n", W - 140, top + 16);
+    std::fprintf(f, "<text x=\"%g\" y=\"%g\" fill=\"#e07000\">%s</text>\n", W - 140, top + 16,
+        measured.empty() ? "designed filter" : "measured stage");
     std::fprintf(f, "</svg>\n");
     std::fclose(f);
     std::printf("%s: %d sections, largest difference %.3f dB at %.0f Hz (20 Hz .. 20 kHz, above -60 dB)\n",
