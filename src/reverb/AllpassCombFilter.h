@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "reverb/HeadSwitch.h"
 #include "wave/Delay.h"
 #include "wave/Filter.h"
 #include "wave/FloatParameterBus.h"
+#include "wave/HeadSwitch.h"
 
 class AllpassCombFilter : public wave::Filter
 {
@@ -29,7 +29,7 @@ public:
 
 private:
     wave::Delay delay_;
-    rv::HeadSwitch head_;
+    wave::HeadSwitch head_;
     std::int64_t lastEnd_ = -1;
     int silentFor_ = 1 << 30;
 };

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "reverb/HeadSwitch.h"
 #include "wave/Delay.h"
 #include "wave/Environment.h"
 #include "wave/Filter.h"
 #include "wave/FloatParameter.h"
 #include "wave/FloatParameterBus.h"
+#include "wave/HeadSwitch.h"
 #include "wave/MultiFilter.h"
 #include "wave/MultiProducer.h"
 #include "wave/Source.h"
@@ -106,7 +106,7 @@ public:
 private:
     float maxDelayMs_;
     wave::Delay delay_;
-    HeadSwitch head_;
+    wave::HeadSwitch head_;
     std::int64_t lastEnd_ = -1;
     int silentFor_ = 1 << 30;
 };

@@ -9,111 +9,6 @@
 
 namespace rv {
 
-namespace {
-constexpr std::uint32_t kRegisterFeedback = 0x11D872B;
-constexpr float kHalfRange = 8388608.0f;
-constexpr float kInv2p24 = 1.0f / 16777216.0f;
-// A segment lasts 1 / ((u + 0.8) rate) samples: 0.8 to 1.8 times the nominal rate.
-constexpr float kRateSpreadBase = 0.8f;
-// A segment moves at most this fraction of the room left to the bound it heads for.
-constexpr float kRoomFraction = 0.9f;
-} // namespace
-
-RandomModulator::RandomModulator(std::uint32_t seed)
-    : state_((seed * 2654435761u) & 0xFFFFFFu)
-{
-    if (state_ == 0)
-        state_ = 1;
-    restart();
-}
-
-float RandomModulator::uniform()
-{
-    state_ = ((state_ << 1) ^ ((state_ & 0x800000u) != 0 ? kRegisterFeedback : 0u)) & 0xFFFFFFu;
-    return (static_cast<float>(state_) - kHalfRange) * kInv2p24 + 0.5f;
-}
-
-void RandomModulator::configure(float lower, float upper, float rate)
-{
-    // Glide from the current value into the new range: a new segment starts where the value is now,
-    // so a change of depth or rate never makes the delay jump.
-    const float p = static_cast<float>(std::min(phase_, 1.0));
-    const float now = first_ ? start_ : start_ + delta_ * (3.0f - 2.0f * p) * p * p;
-    lower_ = lower;
-    upper_ = std::max(lower, upper);
-    rise_ = fall_ = upper_ - lower_;
-    rate_ = rate;
-    if (first_)
-        return;
-    start_ = now;
-    delta_ = 0.0f;
-    const float target = std::clamp(now, lower_, upper_);
-    if (target != now || upper_ != lower_) {
-        // Head for a random point of the new range (or straight into it when outside).
-        const float u = uniform();
-        const float goal = upper_ != lower_ ? lower_ + u * (upper_ - lower_) : target;
-        delta_ = goal - start_;
-        increment_ = (uniform() + kRateSpreadBase) * std::max(rate_, 1.0f / 48000.0f);
-        phase_ = 0.0;
-    }
-}
-
-void RandomModulator::clear()
-{
-    start_ = lower_;
-    delta_ = 0.0f;
-    restart();
-}
-
-void RandomModulator::restart()
-{
-    phase_ = 1.0 + uniform();
-    first_ = true;
-}
-
-void RandomModulator::newSegment()
-{
-    start_ += delta_;
-    const float u = uniform();
-    float target;
-    if (delta_ > 0.0f || start_ >= upper_)
-        target = lower_ + u * std::max(0.0f, std::min(fall_, kRoomFraction * (start_ - lower_)));
-    else
-        target = upper_ - u * std::max(0.0f, std::min(rise_, kRoomFraction * (upper_ - start_)));
-    delta_ = target - start_;
-    increment_ = (uniform() + kRateSpreadBase) * rate_;
-}
-
-void RandomModulator::render(float* out, int count)
-{
-    int i = 0;
-    while (i < count) {
-        if (phase_ >= 1.0) {
-            phase_ -= std::floor(phase_);
-            if (first_) {
-                // The first segment starts at the current value and phase 0: a line whose modulation is
-                // switched on while it sounds moves off smoothly.
-                phase_ = 0.0;
-                first_ = false;
-            }
-            newSegment();
-        }
-        // Samples left in this segment: a plain smoothstep over the run, which vectorises.
-        const double left = increment_ > 0.0f ? std::ceil((1.0 - phase_) / increment_) : static_cast<double>(count);
-        const int m = static_cast<int>(std::min<double>(count - i, std::max(left, 1.0)));
-        const float p0 = static_cast<float>(phase_);
-        const float inc = increment_;
-        const float s = start_, d = delta_;
-        float* o = out + i;
-        for (int k = 0; k < m; ++k) {
-            const float p = p0 + static_cast<float>(k) * inc;
-            o[k] = s + d * (3.0f - 2.0f * p) * p * p;
-        }
-        phase_ += static_cast<double>(m) * increment_;
-        i += m;
-    }
-}
-
 ModulatedLine::ModulatedLine(wave::Environment* env, float maxDelayMs, std::uint32_t seed)
     : environment_(env)
     , modulator_(seed)
@@ -166,8 +61,7 @@ void ModulatedLine::clear()
 {
     writePosition_ = 0;
     written_ = 0; // older samples read as 0 without touching the memory
-    firstRead_ = true;
-    fadePosition_ = fadeLength_ = 0;
+    head_.reset();
     configureModulator();
     modulator_.clear();
 }
@@ -241,40 +135,24 @@ void ModulatedLine::readLinear(const float* delays, float* out, int count, int p
     }
 }
 
-void ModulatedLine::requestDelay(int whole)
-{
-    if (firstRead_) {
-        currentDelay_ = oldDelay_ = whole;
-        fadePosition_ = fadeLength_ = 0;
-        firstRead_ = false;
-        return;
-    }
-    if (whole == currentDelay_ || fadePosition_ < fadeLength_)
-        return;
-    oldDelay_ = currentDelay_;
-    currentDelay_ = whole;
-    fadeLength_ = std::max(1, static_cast<int>(environment_->sampleRate() * 0.2f));
-    fadePosition_ = 0;
-}
-
 void ModulatedLine::read(float* out, int count, int pending, float* mod, float* delays, float* old)
 {
     const float sr = environment_->sampleRate();
     const int whole = static_cast<int>(delayMs_ * 0.001f * sr);
-    requestDelay(whole);
-    const bool fading = fadePosition_ < fadeLength_;
+    head_.request(whole, sr);
+    const bool fading = head_.fading();
     if (!modulator_.isActive()) {
-        readWhole(currentDelay_, out, count, pending);
+        readWhole(head_.currentDelay, out, count, pending);
         if (fading)
-            readWhole(oldDelay_, old, count, pending);
+            readWhole(head_.oldDelay, old, count, pending);
     } else {
         modulator_.render(mod, count);
-        const float current = static_cast<float>(currentDelay_);
+        const float current = static_cast<float>(head_.currentDelay);
         for (int i = 0; i < count; ++i)
             delays[i] = current - mod[i];
         readLinear(delays, out, count, pending);
         if (fading) {
-            const float previous = static_cast<float>(oldDelay_);
+            const float previous = static_cast<float>(head_.oldDelay);
             for (int i = 0; i < count; ++i)
                 delays[i] = previous - mod[i];
             readLinear(delays, old, count, pending);
@@ -282,20 +160,13 @@ void ModulatedLine::read(float* out, int count, int pending, float* mod, float* 
     }
     // The next block reads from count samples further on.
     if (count > 0) {
-        const int nearest = modulator_.isActive() ? static_cast<int>(std::max(0.0f, delays[count - 1])) : currentDelay_;
+        const int nearest
+            = modulator_.isActive() ? static_cast<int>(std::max(0.0f, delays[count - 1])) : head_.currentDelay;
         const int next = (writePosition_ + pending - nearest - 1) & mask_;
         wave::prefetchSamples(memory_.data() + next, std::min(count + 2, size_ + guard_ - next), false);
     }
-    if (!fading)
-        return;
-    const float step = 1.0f / static_cast<float>(fadeLength_);
-    const int run = std::min(count, fadeLength_ - fadePosition_);
-    const float p0 = static_cast<float>(fadePosition_) * step;
-    for (int i = 0; i < run; ++i) {
-        const float p = p0 + static_cast<float>(i) * step;
-        out[i] = old[i] + (out[i] - old[i]) * p;
-    }
-    fadePosition_ += run;
+    if (fading)
+        head_.mix(old, out, count);
 }
 
 } // namespace rv

@@ -6,42 +6,14 @@
 #include <cstdint>
 
 #include "wave/AlignedBuffer.h"
+#include "wave/HeadSwitch.h"
+#include "wave/RandomModulator.h"
 
 namespace wave {
 class Environment;
 }
 
 namespace rv {
-
-// A smooth random zig-zag between a lower and an upper bound: segments of random length and height
-// joined by a smoothstep. Randomness from a 24-bit Galois shift register, seeded by the owner.
-class RandomModulator
-{
-public:
-    explicit RandomModulator(std::uint32_t seed);
-
-    // Bounds and rate (phase increment per sample). Largest rise and fall equal the bound spread.
-    void configure(float lower, float upper, float rate);
-    bool isActive() const { return upper_ != lower_ || delta_ != 0.0f; }
-    // Restarts at a random phase in [1, 2), so the next sample starts a new segment.
-    void restart();
-    // Back to the lower bound, then restart.
-    void clear();
-    // [audio-thread]
-    void render(float* out, int count);
-
-private:
-    float uniform();
-    void newSegment();
-
-    float lower_ = 0.0f, upper_ = 0.0f, rise_ = 0.0f, fall_ = 0.0f, rate_ = 0.0f;
-    float increment_ = 0.0f;
-    float start_ = 0.0f;
-    float delta_ = 0.0f;
-    double phase_ = 1.0;
-    std::uint32_t state_;
-    bool first_ = true;
-};
 
 class ModulatedLine
 {
@@ -74,7 +46,6 @@ private:
     void readWhole(int d, float* out, int count, int pending) const;
     // Linear interpolation at per-sample delays (each >= pending).
     void readLinear(const float* delays, float* out, int count, int pending) const;
-    void requestDelay(int whole);
 
     wave::Environment* environment_;
     // The ring of size samples followed by a guard that repeats its first samples, one block and one
@@ -86,12 +57,7 @@ private:
     int maxDelay_ = 0;
     int writePosition_ = 0;
     int written_ = 0;
-    // Head switch of the whole-sample base delay: 200 ms linear crossfade from the old delay.
-    int oldDelay_ = 0;
-    int currentDelay_ = 0;
-    int fadePosition_ = 0;
-    int fadeLength_ = 0;
-    bool firstRead_ = true;
+    wave::HeadSwitch head_; // of the whole-sample base delay
     RandomModulator modulator_;
     float maxDelayMs_;
     float delayMs_ = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "wave/AbstractDelay.h"
 #include "wave/DelayFilterBase.h"
+#include "wave/HeadSwitch.h"
 
 // Base of the delay-line stages: a maximum delay in milliseconds (the memory follows the sample rate)
 // and the whole-sample read with a head switch: when the whole-sample delay changes, the block is read
@@ -10,7 +11,7 @@
 class DelayLineBase : public wave::DelayFilterBase, public wave::AbstractDelay
 {
 public:
-    static constexpr float kHeadSwitchSeconds = 0.2f;
+    static constexpr float kHeadSwitchSeconds = wave::HeadSwitch::kFadeSeconds;
 
     // [main-thread]
     DelayLineBase(wave::Environment* environment, float maxDelayMs);
@@ -35,22 +36,16 @@ public:
         delay_.readAllPass(delays, destination, count);
     }
 
-    bool isHeadSwitching() const { return switchLength_ > 0; }
+    bool isHeadSwitching() const { return head_.fading(); }
 
 protected:
     // [audio-thread] Whole-sample read at delay, with the head-switch crossfade when delay changes.
     void readSwitched(int delay, float* destination, int count);
     // Starts a head switch to delay unless one is running; true when the current delay changed.
     bool requestWholeDelay(int delay);
-    // Mixes old (in scratch) into destination over the running head switch and advances it.
-    void mixHeadSwitch(const float* oldHead, float* destination, int count);
     int clampDelay(int samples) const;
 
     float maxDelayMs_;
-    bool firstRead_ = true;
-    int oldDelay_ = 0;
-    int currentDelay_ = 0;
-    int switchPosition_ = 0;
-    int switchLength_ = 0;
+    wave::HeadSwitch head_;
     wave::Block scratch_;
 };

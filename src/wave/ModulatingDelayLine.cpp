@@ -77,7 +77,7 @@ void ModulatingDelayLine::filter(const wave::Block&, wave::Block& output, int co
         delayModulator_.render(m, count);
         requestWholeDelay(b);
         float* delays = environment_->scratchBlock(1).data();
-        const float current = static_cast<float>(currentDelay_);
+        const float current = static_cast<float>(head_.currentDelay);
         for (int i = 0; i < count; ++i)
             delays[i] = current - m[i];
         const bool allPass = interpolation.value() == Interpolation::AllPass;
@@ -85,8 +85,8 @@ void ModulatingDelayLine::filter(const wave::Block&, wave::Block& output, int co
             delay_.readAllPass(delays, out, count);
         else
             delay_.readLinear(delays, out, count);
-        if (switchLength_ > 0) {
-            const float old = static_cast<float>(oldDelay_);
+        if (head_.fading()) {
+            const float old = static_cast<float>(head_.oldDelay);
             for (int i = 0; i < count; ++i)
                 delays[i] = old - m[i];
             float* oldHead = scratch_.data();
@@ -94,7 +94,7 @@ void ModulatingDelayLine::filter(const wave::Block&, wave::Block& output, int co
                 delay_.readAllPass(delays, oldHead, count, oldHeadAllPassState_);
             else
                 delay_.readLinear(delays, oldHead, count);
-            mixHeadSwitch(oldHead, out, count);
+            head_.mix(oldHead, out, count);
         }
     } else {
         readSwitched(b, out, count);

@@ -1,68 +1,137 @@
 #include "wave/RandomModulator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
 // Galois feedback of the 24-bit register (bit 24 is the bit shifted out, cleared by the XOR).
 constexpr std::uint32_t kFeedback = 0x11d872bu;
-constexpr std::uint32_t kOutBit = 0x1000000u;
-constexpr double kTwoPowMinus24 = 1.0 / 16777216.0;
+constexpr float kHalfRange = 8388608.0f;
+constexpr float kTwoPowMinus24 = 1.0f / 16777216.0f;
 // A segment lasts 1 / ((u + kMinPeriods) * rate) samples, u uniform in [0, 1).
-constexpr double kMinPeriods = 0.8;
+constexpr float kMinPeriods = 0.8f;
 // A new target covers at most this fraction of the way to the bound.
-constexpr double kReach = 0.9;
+constexpr float kReach = 0.9f;
+// Scrambles owner seeds (Knuth's multiplicative hash).
+constexpr std::uint32_t kSeedScramble = 2654435761u;
+constexpr float kLowestGlideRate = 1.0f / 48000.0f;
 } // namespace
 
 RandomModulator::RandomModulator()
 {
     seed(static_cast<std::uint32_t>(std::rand()));
-    phase_ = 1.0 + uniform();
+    restart();
 }
 
-double RandomModulator::uniform()
+RandomModulator::RandomModulator(std::uint32_t seedValue)
 {
-    state_ <<= 1;
-    if ((state_ & kOutBit) != 0)
-        state_ ^= kFeedback;
-    state_ &= 0xFFFFFFu;
-    return (static_cast<double>(state_) - 8388608.0) * kTwoPowMinus24 + 0.5;
+    seed(seedValue * kSeedScramble);
+    restart();
+}
+
+float RandomModulator::uniform()
+{
+    state_ = ((state_ << 1) ^ ((state_ & 0x800000u) != 0 ? kFeedback : 0u)) & 0xFFFFFFu;
+    return (static_cast<float>(state_) - kHalfRange) * kTwoPowMinus24 + 0.5f;
+}
+
+float RandomModulator::current() const
+{
+    if (first_)
+        return start_;
+    const float p = static_cast<float>(std::min(phase_, 1.0));
+    const float s = interpolationMode.value() == InterpolationMode::Smoothstep ? (3.0f - 2.0f * p) * p * p : p;
+    return start_ + delta_ * s;
+}
+
+void RandomModulator::configure(float lower, float upper, float rateValue)
+{
+    const float now = current();
+    upper = std::max(lower, upper);
+    lowerBound = lower;
+    upperBound = upper;
+    largestRise = upper - lower;
+    largestFall = upper - lower;
+    rate = rateValue;
+    if (first_)
+        return;
+    start_ = now;
+    delta_ = 0.0f;
+    const float target = std::clamp(now, lower, upper);
+    if (target != now || upper != lower) {
+        // Head for a random point of the new range (or straight into it when outside).
+        const float u = uniform();
+        const float goal = upper != lower ? lower + u * (upper - lower) : target;
+        delta_ = goal - start_;
+        increment_ = (uniform() + kMinPeriods) * std::max(rateValue, kLowestGlideRate);
+        phase_ = 0.0;
+    }
+}
+
+void RandomModulator::clear()
+{
+    start_ = lowerBound.value();
+    delta_ = 0.0f;
+    restart();
 }
 
 void RandomModulator::restart()
 {
     phase_ = 1.0 + uniform();
-    firstSegment_ = true;
-}
-
-void RandomModulator::startSegment()
-{
-    start_ += delta_;
-    const double lower = lowerBound.value();
-    const double upper = upperBound.value();
-    double target;
-    if (delta_ > 0.0 || start_ >= upper)
-        target = lower + uniform() * std::max(0.0, std::min<double>(largestFall.value(), kReach * (start_ - lower)));
-    else
-        target = upper - uniform() * std::max(0.0, std::min<double>(largestRise.value(), kReach * (upper - start_)));
-    delta_ = target - start_;
-    increment_ = (uniform() + kMinPeriods) * rate.value();
+    first_ = true;
 }
 
 void RandomModulator::newSegment()
 {
-    phase_ -= 1.0;
-    if (phase_ >= 1.0 || phase_ < 0.0)
-        phase_ = 0.0; // a rate above one segment per sample, or a bad phase
-    startSegment();
-    if (firstSegment_) {
-        firstSegment_ = false;
-        startSegment();
-    }
+    start_ += delta_;
+    const float lower = lowerBound.value();
+    const float upper = upperBound.value();
+    const float u = uniform();
+    float target;
+    if (delta_ > 0.0f || start_ >= upper)
+        target = lower + u * std::max(0.0f, std::min(largestFall.value(), kReach * (start_ - lower)));
+    else
+        target = upper - u * std::max(0.0f, std::min(largestRise.value(), kReach * (upper - start_)));
+    delta_ = target - start_;
+    increment_ = (uniform() + kMinPeriods) * rate.value();
 }
 
-void RandomModulator::render(float* destination, int count)
+void RandomModulator::render(float* out, int count)
 {
-    for (int i = 0; i < count; ++i)
-        destination[i] = next();
+    const bool smooth = interpolationMode.value() == InterpolationMode::Smoothstep;
+    int i = 0;
+    while (i < count) {
+        if (phase_ >= 1.0) {
+            phase_ -= std::floor(phase_);
+            if (first_) {
+                // The first segment starts at the current value (inside the bounds) and phase 0.
+                start_
+                    = std::clamp(start_ + delta_, lowerBound.value(), std::max(lowerBound.value(), upperBound.value()));
+                delta_ = 0.0f;
+                phase_ = 0.0;
+                first_ = false;
+            }
+            newSegment();
+        }
+        if (!(phase_ >= 0.0))
+            phase_ = 0.0; // a bad phase
+        // Samples left in this segment: a plain curve over the run, which vectorises.
+        const double left = increment_ > 0.0f ? std::ceil((1.0 - phase_) / increment_) : static_cast<double>(count);
+        const int m = static_cast<int>(std::min<double>(count - i, std::max(left, 1.0)));
+        const float p0 = static_cast<float>(phase_);
+        const float inc = increment_;
+        const float s = start_, d = delta_;
+        float* o = out + i;
+        if (smooth)
+            for (int k = 0; k < m; ++k) {
+                const float p = p0 + static_cast<float>(k) * inc;
+                o[k] = s + d * (3.0f - 2.0f * p) * p * p;
+            }
+        else
+            for (int k = 0; k < m; ++k)
+                o[k] = s + d * (p0 + static_cast<float>(k) * inc);
+        phase_ += static_cast<double>(m) * increment_;
+        i += m;
+    }
 }
