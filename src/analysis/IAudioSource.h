@@ -1,17 +1,16 @@
 #pragma once
 // Audio handed from the audio thread to a reader in whole chunks. The reader brackets its reads with
-// lock() and unlock(); between them the chunk list does not change.
+// lock() and unlock(); between them the chunk list does not change, and the last unlock consumes it.
 
-class IAudioSource
+#include "analysis/ILockedSource.h"
+
+class IAudioSource : public ILockedSource
 {
 public:
-    virtual ~IAudioSource() = default;
-    // [main-thread]
-    virtual void lock() = 0;
-    virtual void unlock() = 0;
     virtual int chunkLength() const = 0;
+    // Chunks available since the last unlock.
     virtual int chunkCount() const = 0;
     virtual int channelCount() const = 0;
-    // Samples of chunk `chunk`, channel `channel` (chunkLength() of them).
+    // Samples of chunk `chunk`, channel `channel` (chunkLength() of them), oldest chunk first.
     virtual const float* chunkData(int chunk, int channel) const = 0;
 };

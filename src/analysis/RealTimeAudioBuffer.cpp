@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/MeasurementStream.h"
 #include "wave/Environment.h"
 
 namespace {
@@ -11,22 +12,6 @@ constexpr uint32_t kInitialNodes = 1024;
 constexpr float kReferenceRate = 96000.0f;
 constexpr float kHighestRate = 768000.0f;
 
-void appendInt(std::string& out, int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    const char bytes[4] = { static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF),
-        static_cast<char>((u >> 16) & 0xFF), static_cast<char>((u >> 24) & 0xFF) };
-    out.append(bytes, 4);
-}
-
-void appendFloats(std::string& out, const float* v, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        uint32_t u;
-        std::memcpy(&u, v + i, 4);
-        appendInt(out, static_cast<int32_t>(u));
-    }
-}
 } // namespace
 
 RealTimeAudioBuffer::Measurement::Measurement(RealTimeAudioBuffer* owner, int source)
@@ -150,10 +135,10 @@ void RealTimeAudioBuffer::produce(wave::Block* block, int count, int)
     }
 }
 
-void RealTimeAudioBuffer::lockReader()
+int RealTimeAudioBuffer::lockReader()
 {
     if (readerLocks_++ > 0)
-        return;
+        return readerLocks_;
     int32_t base;
     const bool overflow = overflow_.load(std::memory_order_acquire);
     while (filled_.pop(base)) {
@@ -164,6 +149,7 @@ void RealTimeAudioBuffer::lockReader()
     }
     if (overflow)
         overflow_.store(false, std::memory_order_release);
+    return readerLocks_;
 }
 
 void RealTimeAudioBuffer::unlockReader()
@@ -181,12 +167,12 @@ void RealTimeAudioBuffer::writeAudioSources(std::string& out)
         m->lock();
     for (auto& m : measurements_) {
         const int chunks = m->chunkCount();
-        appendInt(out, channels_);
-        appendInt(out, chunks);
-        appendInt(out, kChunkLength);
+        measurement::appendInt(out, channels_);
+        measurement::appendInt(out, chunks);
+        measurement::appendInt(out, kChunkLength);
         for (int k = 0; k < chunks; ++k)
             for (int c = 0; c < channels_; ++c)
-                appendFloats(out, m->chunkData(k, c), kChunkLength);
+                measurement::appendFloats(out, m->chunkData(k, c), kChunkLength);
     }
     for (auto& m : measurements_)
         m->unlock();

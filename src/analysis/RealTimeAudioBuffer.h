@@ -33,7 +33,7 @@ public:
         void setTap(int channel, wave::Producer* producer) { taps_[static_cast<size_t>(channel)] = producer; }
         wave::Producer* tap(int channel) const { return taps_[static_cast<size_t>(channel)]; }
 
-        void lock() override { owner_->lockReader(); }
+        int lock() override { return owner_->lockReader(); }
         void unlock() override { owner_->unlockReader(); }
         int chunkLength() const override { return kChunkLength; }
         int chunkCount() const override;
@@ -68,7 +68,7 @@ public:
     void writeAudioSources(std::string& out);
 
 private:
-    void lockReader();
+    int lockReader();
     void unlockReader();
     void updateActivity();
     int wantedSets() const;

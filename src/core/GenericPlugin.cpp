@@ -1,4 +1,5 @@
 #include "core/GenericPlugin.h"
+#include "analysis/MeasurementProxies.h"
 
 #include "core/GenericPluginInstanceList.h"
 #include "core/Settings.h"
@@ -27,6 +28,7 @@ GenericPlugin::GenericPlugin()
     : mainThread_(std::this_thread::get_id())
     , undoHistory_(*this)
     , compareStates_(*this)
+    , measurements_(std::make_unique<MeasurementProxies>(0, 0, 0))
 {
     asyncEvents_ = AsyncEventQueue::create();
     if (asyncEvents_ != nullptr)
@@ -187,6 +189,24 @@ void GenericPlugin::updateTrackContext(const TrackContext& context)
 void GenericPlugin::setSampleRate(float rate)
 {
     sampleRate_ = rate;
+    measurements_->setSampleRate(rate);
+}
+
+void GenericPlugin::setMeasurementSources(int audioSources, int levelSources, int spectrumSources)
+{
+    measurements_ = std::make_unique<MeasurementProxies>(audioSources, levelSources, spectrumSources);
+    measurements_->setSampleRate(sampleRate_);
+}
+
+void GenericPlugin::transferMeasurements()
+{
+    if (adapter_ != nullptr)
+        adapter_->transferMeasurements();
+}
+
+void GenericPlugin::readMeasurements(const std::string& stream)
+{
+    measurements_->read(stream);
 }
 
 void GenericPlugin::receiveMidi(const uint8_t message[3])

@@ -18,6 +18,7 @@
 #include <vector>
 
 class AsyncEventQueue;
+class MeasurementProxies;
 class ControllerMapping;
 class PresetManager;
 class PresetParameterCollection;
@@ -136,6 +137,15 @@ public:
     void updateTrackContext(const TrackContext& context);
     const TrackContext& trackContext() const { return trackContext_; }
 
+    // [main-thread] The processor's audio sources, level sources and spectra as last transferred, with
+    // the host tempo and the processor's transport stamps.
+    MeasurementProxies& measurements() { return *measurements_; }
+    // [main-thread] Fetches the processor's current measurements into `measurements()` (the editor's
+    // displays call this once per frame). Nothing happens without a host adapter.
+    void transferMeasurements();
+    // [main-thread] Called back by the adapter, under its lock, with the processor's stream.
+    void readMeasurements(const std::string& stream);
+
     float sampleRate() const { return sampleRate_; }
     // [main-thread] The host activated at a new rate.
     virtual void setSampleRate(float rate);
@@ -213,6 +223,9 @@ protected:
     // (settings, controller map, preset library, factory presets), this core's settings and
     // interface settings, and the default preset.
     void initialisePresets();
+    // [main-thread] The product's counts of audio, level and spectrum sources in the measurement transfer.
+    void setMeasurementSources(int audioSources, int levelSources, int spectrumSources);
+
     // True while the core loads its default preset at creation.
     bool creatingPreset() const { return creatingPreset_; }
 
@@ -254,6 +267,7 @@ private:
 
     UndoHistory undoHistory_;
     CompareStates compareStates_;
+    std::unique_ptr<MeasurementProxies> measurements_;
 
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<PresetParameterCollection> interfaceSettings_;

@@ -1,5 +1,6 @@
 #include "core/GenericPluginProcessor.h"
 
+#include "analysis/MeasurementStream.h"
 #include "core/BypassProcessor.h"
 #include "core/SpeakerSets.h"
 #include "params/AbstractPluginParameter.h"
@@ -151,7 +152,8 @@ void GenericPluginProcessor::applyParameter(int index)
 
 void GenericPluginProcessor::setTransport(float tempo, float beatPosition, int64_t steadyTime, bool playing)
 {
-    (void)steadyTime;
+    hostSteadyTime_ = steadyTime >= 0 ? steadyTime : -1;
+    hostBlockStart_ = samplePosition_;
     const float newTempo = std::fabs(tempo) > kEpsilon ? tempo : 120.0f;
     const bool started = playing && !playing_;
     if (std::fabs(beatPosition - hostBeatPosition_) > kEpsilon || playing) {
@@ -266,6 +268,7 @@ uint32_t GenericPluginProcessor::processBlock(
         midiEvents_.advance();
     }
     midiEvents_.clear();
+    publishTransportStamps();
 
     // MIDI learn: the last controller of the block goes to the core (notification -1027).
     if (const int controller = midi_->takeLastController(); controller != -1 && adapter_ != nullptr)
@@ -276,6 +279,53 @@ uint32_t GenericPluginProcessor::processBlock(
         blockNotification_ = 0;
     }
     return blockFlags;
+}
+
+void GenericPluginProcessor::publishTransportStamps()
+{
+    const int64_t values[4] = { hostSteadyTime_, hostBlockStart_, samplePosition_,
+        std::llround(static_cast<double>(beatPosition_) * double(TransportStamps::kBeatTimeFactor)) };
+    stampSequence_.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (int i = 0; i < 4; ++i)
+        stampValues_[i].store(values[i], std::memory_order_relaxed);
+    stampTempo_.store(tempo_, std::memory_order_relaxed);
+    stampSequence_.fetch_add(1, std::memory_order_release);
+}
+
+TransportStamps GenericPluginProcessor::transportStamps(float* tempo) const
+{
+    int64_t values[4] = { -1, 0, 0, 0 };
+    float t = 120.0f;
+    // The writer never waits; a reader that keeps meeting a write in progress takes its last reading.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const uint32_t before = stampSequence_.load(std::memory_order_acquire);
+        for (int i = 0; i < 4; ++i)
+            values[i] = stampValues_[i].load(std::memory_order_relaxed);
+        t = stampTempo_.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1) == 0 && stampSequence_.load(std::memory_order_relaxed) == before)
+            break;
+    }
+    if (tempo != nullptr)
+        *tempo = t;
+    TransportStamps stamps;
+    stamps.steadyTime = values[0];
+    stamps.blockStart = values[1];
+    stamps.position = values[2];
+    stamps.beatTime = values[3];
+    return stamps;
+}
+
+void GenericPluginProcessor::writeTransportMeasurements(std::string& out) const
+{
+    float tempo = 120.0f;
+    const TransportStamps stamps = transportStamps(&tempo);
+    measurement::appendFloat(out, tempo);
+    measurement::appendInt64(out, stamps.steadyTime);
+    measurement::appendInt64(out, stamps.blockStart);
+    measurement::appendInt64(out, stamps.position);
+    measurement::appendInt64(out, stamps.beatTime);
 }
 
 bool GenericPluginProcessor::scheduleEvent(int64_t position, int32_t a, int32_t b)

@@ -4,6 +4,7 @@
 // calls `processBlock` once per segment of a host block; the frame cuts it into sub-blocks, applies
 // queued parameter changes and MIDI at their positions, and runs the product's graph.
 
+#include "analysis/TransportStamps.h"
 #include "core/GenericPluginAdapter.h"
 #include "core/GenericPluginBase.h"
 #include "core/MidiEventQueue.h"
@@ -81,6 +82,9 @@ public:
     float tempo() const { return tempo_; }
     float beatPosition() const { return beatPosition_; }
     bool playing() const { return playing_; }
+    // [any-thread] The tempo and transport stamps published after the latest block (a consistent pair
+    // even while the audio thread runs).
+    TransportStamps transportStamps(float* tempo = nullptr) const;
 
     // [audio-thread] MIDI of the current host segment, stamped relative to its start.
     MidiEventQueue& midiEvents() { return midiEvents_; }
@@ -141,6 +145,9 @@ protected:
     // [audio-thread] Posts `code` to the core at the end of the block when nonzero.
     int32_t blockNotification_ = 0;
 
+    // [main-thread] Appends the tempo and the four transport stamps to a measurement stream.
+    void writeTransportMeasurements(std::string& out) const;
+
     bool bypassed() const { return bypassParameterOn_ || bypassRequested_; }
     // [any-thread] An internal bypass request besides the Bypass parameter.
     void requestBypass(bool on);
@@ -186,6 +193,13 @@ private:
     bool playing_ = false;
     bool transportUpdated_ = false;
     uint32_t samplesSinceTransport_ = 0;
+    // Published after every block for the main thread (sequence-counted: odd while being written).
+    void publishTransportStamps();
+    int64_t hostSteadyTime_ = -1;
+    int64_t hostBlockStart_ = 0;
+    std::atomic<uint32_t> stampSequence_ { 0 };
+    std::atomic<int64_t> stampValues_[4] = { -1, 0, 0, 0 };
+    std::atomic<float> stampTempo_ { 120.0f };
 
     int32_t midiState_ = 0;
     bool bypassParameterOn_ = false;

@@ -6,6 +6,8 @@ VeroPlugin::VeroPlugin()
     : VeroParameters(*this, info_)
 {
     finishParameterTable();
+    // The Pre and Post analyzer taps; no meters, and the editor computes the spectra itself.
+    setMeasurementSources(2, 0, 0);
     presetExcludedParameters_ = presetExcludedParameterIndexes();
     // A Post EQ band's Q reads differently for each shape: re-select the display curves on change.
     auto* shapes

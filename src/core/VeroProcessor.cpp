@@ -261,10 +261,5 @@ void VeroProcessor::writeMeasurements(std::string& out) const
 {
     out.clear();
     analyzer_->writeAudioSources(out);
-    const float tempo = hostTempo_;
-    uint32_t bits;
-    std::memcpy(&bits, &tempo, 4);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-    out.append(32, '\0'); // four 64-bit transport stamps
+    writeTransportMeasurements(out);
 }

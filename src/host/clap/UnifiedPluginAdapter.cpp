@@ -138,6 +138,8 @@ void UnifiedPluginAdapter::transferMeasurements()
         return;
     ScopedLock guard(*lock_);
     processor_->writeMeasurements(measurements_);
+    if (core_)
+        core_->readMeasurements(measurements_);
 }
 
 void UnifiedPluginAdapter::forwardToProcessor(int a, int b)
