@@ -163,6 +163,10 @@ void RealTimeAudioBuffer::unlockReader()
 
 void RealTimeAudioBuffer::writeAudioSources(std::string& out)
 {
+    // The largest transfer (every set handed over) is reserved at once, so the stream grows only once.
+    const size_t largest
+        = static_cast<size_t>(kSources) * (12 + 4 * static_cast<size_t>(blocks_.size() / kSources) * kChunkLength);
+    out.reserve(out.size() + largest + 256);
     for (auto& m : measurements_)
         m->lock();
     for (auto& m : measurements_) {

@@ -1,0 +1,96 @@
+// The editor's side of the analyzer allocates nothing after its first frame: the transfer stream,
+// the core's proxies and the analyzer reuse their storage. A replaced global operator new counts every
+// allocation made while frames run.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "analysis/MeasurementProxies.h"
+#include "analysis/RealTimeAudioBuffer.h"
+#include "analysis/RealTimeFrequencyAnalyzer.h"
+#include "wave/Environment.h"
+#include "wave/Input.h"
+
+namespace {
+std::atomic<bool> trapping { false };
+std::atomic<int> allocations { 0 };
+} // namespace
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    if (trapping.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+// 48 kHz stereo at 60 frames per second: 800 samples of audio per frame through the real buffer,
+// the transfer stream, the core's proxies and the analyzer.
+TEST(AnalysisFrames, NoAllocationAfterTheFirstFrame)
+{
+    wave::Environment env;
+    env.setSampleRate(48000.0f);
+    RealTimeAudioBuffer buffer(&env, 2);
+    std::vector<std::unique_ptr<wave::Input>> inputs;
+    for (int s = 0; s < 2; ++s)
+        for (int c = 0; c < 2; ++c) {
+            inputs.push_back(std::make_unique<wave::Input>(&env));
+            buffer.measurement(s).setTap(c, inputs.back().get());
+        }
+    env.reset(wave::Environment::ResetKind::Active);
+    MeasurementProxies proxies(2, 0, 0);
+    proxies.setSampleRate(48000.0f);
+    RealTimeFrequencyAnalyzer analyzer;
+    analyzer.measurement(0).setSource(&proxies.audioSource(0));
+    analyzer.measurement(1).setSource(&proxies.audioSource(1));
+    std::string stream;
+    std::vector<float> signal(200);
+    long t = 0;
+
+    auto frame = [&](int blocks) {
+        for (int b = 0; b < blocks; ++b) {
+            for (float& v : signal)
+                v = 0.3f * std::sin(0.01f * float(t++));
+            for (auto& in : inputs)
+                in->setSource(signal.data(), 200);
+            env.beginCycle();
+            env.advance(200);
+        }
+        stream.clear();
+        buffer.writeAudioSources(stream);
+        measurement::appendFloat(stream, 120.0f);
+        for (int i = 0; i < 4; ++i)
+            measurement::appendInt64(stream, 0);
+        ASSERT_TRUE(proxies.read(stream));
+        analyzer.measurement(0).lock();
+        analyzer.measurement(1).lock();
+        analyzer.measurement(1).unlock();
+        analyzer.measurement(0).unlock();
+    };
+    frame(100); // the first frame: everything buffered, the largest transfer
+    const uint32_t before = analyzer.measurement(0).updateCount();
+    trapping = true;
+    for (int i = 0; i < 120; ++i)
+        frame(4);
+    trapping = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GE(analyzer.measurement(0).updateCount() - before, 180u) << "the frames were analysed";
+}
