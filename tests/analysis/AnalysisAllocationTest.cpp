@@ -85,11 +85,11 @@ TEST(AnalysisFrames, NoAllocationAfterTheFirstFrame)
         analyzer.measurement(1).unlock();
         analyzer.measurement(0).unlock();
     };
-    frame(100); // the first frame: everything buffered, the largest transfer
+    frame(4); // the first frame sizes the stream and the proxies' rings
     const uint32_t before = analyzer.measurement(0).updateCount();
     trapping = true;
     for (int i = 0; i < 120; ++i)
-        frame(4);
+        frame(i == 60 ? 100 : 4); // one long stall in between: the buffer overflows and starts over
     trapping = false;
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_GE(analyzer.measurement(0).updateCount() - before, 180u) << "the frames were analysed";

@@ -74,8 +74,9 @@ TEST_F(MeasurementTransferTest, ChunksTempoAndStampsReachTheCore)
             for (int i = 0; i < a.chunkLength(); ++i)
                 energy += a.chunkData(k, 0)[i] * a.chunkData(k, 0)[i];
         a.unlock();
-        if (s == 0)
+        if (s == 0) {
             EXPECT_GT(energy, 1.0f) << "the Pre tap carries the noise";
+        }
         a.lock();
         EXPECT_EQ(a.chunkCount(), 0) << "the unlock consumed the chunks";
         a.unlock();
