@@ -86,9 +86,11 @@ void GenericPlugin::endUpdate()
     if (updateDepth_.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     const int32_t pending = pendingChange_.exchange(0, std::memory_order_acq_rel);
+    // The mode is reset with the bracket even when nothing changed inside it: a bracket that marked
+    // "all parameters" without changing any must not carry that mode into the next one.
+    const int32_t mode = pendingMode_.exchange(-1, std::memory_order_acq_rel);
     if (pending == 0)
         return;
-    const int32_t mode = pendingMode_.exchange(-1, std::memory_order_acq_rel);
     if (pending != 2 && adapter_ != nullptr)
         adapter_->parametersChanged(mode);
     notifyListeners(ParametersChanged, -1);
