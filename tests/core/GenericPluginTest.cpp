@@ -59,6 +59,20 @@ TEST_F(CoreFixture, ChangesInsideABracketAreReportedOnceWhenItCloses)
     EXPECT_EQ(listener.notifications.back(), std::make_pair(int(GenericPlugin::ParametersChanged), -1));
 }
 
+TEST_F(CoreFixture, ABracketThatChangedNothingLeavesNoModeBehind)
+{
+    // A preset load that marks every parameter but finds them all at their values changes nothing;
+    // the next bracket must still report its own kind of change.
+    plugin.beginUpdate();
+    plugin.markAllChanged();
+    plugin.endUpdate();
+    EXPECT_TRUE(adapter.parametersChangedCalls.empty());
+    plugin.beginUpdate();
+    nudge(0);
+    plugin.endUpdate();
+    EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ -1 }));
+}
+
 TEST_F(CoreFixture, HostOriginatedChangesInsideABracketAreNotReportedBack)
 {
     plugin.beginUpdate();
