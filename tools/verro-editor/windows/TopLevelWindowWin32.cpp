@@ -126,7 +126,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TopLevelWindow> TopLevelWindow::create(int width, int height, const std::string& title, std::string& error)
+std::unique_ptr<TopLevelWindow> TopLevelWindow::create(
+    int width, int height, const std::string& title, std::string& error)
 {
     static bool registered = false;
     if (!registered) {
@@ -145,8 +146,8 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::create(int width, int height, co
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT r { 0, 0, width, height };
     AdjustWindowRect(&r, style, FALSE);
-    HWND window = CreateWindowExW(0, kClassName, wide(title).c_str(), style, 0, 0, r.right - r.left,
-        r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, kClassName, wide(title).c_str(), style, 0, 0, r.right - r.left, r.bottom - r.top,
+        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         error = "cannot create the host window";
         return nullptr;
