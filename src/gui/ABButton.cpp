@@ -34,20 +34,9 @@ void ABButton::drawLabels(Canvas& canvas, const Point& shift)
     first_->textColor = whole->textColor.value().withAlpha(std::uint8_t(state == 0 ? full : dim));
     second_->textColor = whole->textColor.value().withAlpha(std::uint8_t(state == 0 ? dim : full));
     const float w = first_->width() + second_->width();
-    float x;
-    switch (labelAlignment.value()) {
-    case Alignment::Left:
-        x = labelMargin + labelOffset;
-        break;
-    case Alignment::Right:
-        x = width() - labelMargin - w + labelOffset;
-        break;
-    default:
-        x = (width() - w) * 0.5f + labelOffset;
-        break;
-    }
-    x = std::max(x, labelMargin.value()) + shift.x;
-    const float middle = height() * 0.5f + labelVerticalOffset + shift.y;
+    const Point origin = labelOrigin(w, shift);
+    const float x = origin.x;
+    const float middle = origin.y;
     const std::uint8_t a = blendedAlpha(labelAlpha);
     first_->draw(canvas, x, middle - first_->height() * 0.5f, a);
     second_->draw(canvas, x + first_->width(), middle - second_->height() * 0.5f, a);

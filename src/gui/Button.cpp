@@ -310,20 +310,9 @@ void Button::drawLabels(Canvas& canvas, const Point& shift)
         total += t->width();
         ++shown;
     }
-    float x;
-    switch (labelAlignment.value()) {
-    case Alignment::Left:
-        x = labelMargin + labelOffset;
-        break;
-    case Alignment::Right:
-        x = width() - labelMargin - total + labelOffset;
-        break;
-    default:
-        x = (width() - total) * 0.5f + labelOffset;
-        break;
-    }
-    x = std::max(x, labelMargin.value()) + shift.x;
-    const float middle = height() * 0.5f + labelVerticalOffset + shift.y;
+    const Point origin = labelOrigin(total, shift);
+    float x = origin.x;
+    const float middle = origin.y;
     if (icon != nullptr) {
         int base = labelAlpha;
         if (selected)
@@ -392,6 +381,24 @@ void Button::propertyChanged(AbstractProperty* property)
         invalidateAll();
     }
     RolloverValueControl::propertyChanged(property);
+}
+
+Point Button::labelOrigin(float total, const Point& shift) const
+{
+    float x;
+    switch (labelAlignment.value()) {
+    case Alignment::Left:
+        x = labelMargin + labelOffset;
+        break;
+    case Alignment::Right:
+        x = width() - labelMargin - total + labelOffset;
+        break;
+    default:
+        x = (width() - total) * 0.5f + labelOffset;
+        break;
+    }
+    x = std::max(x, labelMargin.value()) + shift.x;
+    return { x, height() * 0.5f + labelVerticalOffset + shift.y };
 }
 
 } // namespace gui

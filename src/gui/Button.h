@@ -161,6 +161,9 @@ protected:
     Bitmap* currentIcon() const;
     // The text segments' drawing colour alpha, blended up by the rollover level.
     std::uint8_t blendedAlpha(int base) const;
+    // Where a label run `total` wide starts, and its vertical middle, under the label alignment,
+    // margin and offsets, moved by `shift` (the pressed offset).
+    Point labelOrigin(float total, const Point& shift) const;
 
 private:
     void applyStyle();
