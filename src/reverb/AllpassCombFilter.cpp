@@ -41,6 +41,11 @@ void AllpassCombFilter::reset()
     silentFor_ = 1 << 30;
 }
 
+bool AllpassCombFilter::isSilent() const
+{
+    return lastEnd_ != environment()->totalPosition() || silentFor_ > delay_.maxDelay() * 8;
+}
+
 void AllpassCombFilter::filter(const wave::Block& input, wave::Block& output, int count, int)
 {
     wave::Environment& env = *environment();
@@ -57,7 +62,9 @@ void AllpassCombFilter::filter(const wave::Block& input, wave::Block& output, in
 
     const int shortest = head_.shortest();
     if (shortest < kMinDelay) {
+        // Passed through: the stage is as quiet as what passes.
         setCurrentOutput(&input);
+        noteInput(input, count);
         return;
     }
 
@@ -68,7 +75,6 @@ void AllpassCombFilter::filter(const wave::Block& input, wave::Block& output, in
     float* v = env.scratchBlock(0).data();
     float* old = env.scratchBlock(1).data();
     float* w = y; // the delay input is built in the output block, then turned into the output
-    bool quiet = true;
     for (int start = 0; start < count; start += chunkMax) {
         const int m = std::min(chunkMax, count - start);
         // The chunk is read before it is written: the read reference is where its write will start,
@@ -92,9 +98,15 @@ void AllpassCombFilter::filter(const wave::Block& input, wave::Block& output, in
             for (int i = 0; i < m; ++i)
                 ws[i] = v[i] - gs[i] * ws[i];
         }
-        for (int i = 0; i < m && quiet; ++i)
-            quiet = std::fabs(xs[i]) <= kSilence;
     }
     output.setConstant(false);
+    noteInput(input, count);
+}
+
+void AllpassCombFilter::noteInput(const wave::Block& input, int count)
+{
+    bool quiet = true;
+    for (int i = 0; i < count && quiet; ++i)
+        quiet = std::fabs(input[input.isConstant() ? 0 : i]) <= kSilence;
     silentFor_ = quiet ? std::min(silentFor_ + count, 1 << 30) : 0;
 }

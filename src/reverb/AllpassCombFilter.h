@@ -25,9 +25,14 @@ public:
     // [audio-thread]
     void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
     void reset() override;
-    bool isSilent() const override { return silentFor_ > delay_.maxDelay() * 8; }
+    // Silent once its input has been quiet for eight times its longest delay, or when it was not run
+    // in the last block (it then clears its memory before it next sounds).
+    bool isSilent() const override;
 
 private:
+    // Counts the samples since the input last carried sound.
+    void noteInput(const wave::Block& input, int count);
+
     wave::Delay delay_;
     wave::HeadSwitch head_;
     std::int64_t lastEnd_ = -1;

@@ -233,6 +233,11 @@ void SwitchedDelayLine::reset()
     silentFor_ = 1 << 30;
 }
 
+bool SwitchedDelayLine::isSilent() const
+{
+    return lastEnd_ != environment()->totalPosition() || silentFor_ > delay_.maxDelay();
+}
+
 void SwitchedDelayLine::filter(const wave::Block& input, wave::Block& output, int count, int)
 {
     wave::Environment& env = *environment();

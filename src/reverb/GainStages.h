@@ -101,7 +101,9 @@ public:
 
     void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
     void reset() override;
-    bool isSilent() const override { return silentFor_ > delay_.maxDelay(); }
+    // Silent once its input has been quiet for longer than its delay, or when it was not run in the
+    // last block (it then clears its memory before it next sounds).
+    bool isSilent() const override;
 
 private:
     float maxDelayMs_;

@@ -292,6 +292,42 @@ TEST_F(PluginInstanceTest, SleepsOnceTheTailIsOverAndWakesWithTheSameSound)
     EXPECT_TRUE(cleanAudio(slept));
 }
 
+// Every tone knob moved while sound plays, then silence: the tail ends and the instance sleeps,
+// whatever stateful stage the knob brought in. Brightness is taken to both of its extremes and back,
+// as a user sweeps it.
+TEST_F(PluginInstanceTest, SleepsAfterAnyToneKnobMovedDuringSound)
+{
+    constexpr uint32_t kBlock = 256;
+    const uint32_t burst = 24000, gap = 48000 * 20;
+    Audio input(2, burst + gap);
+    const Audio sound = Audio::noise(2, burst, 5);
+    for (uint32_t c = 0; c < 2; ++c)
+        std::copy(sound.channels[c].begin(), sound.channels[c].end(), input.channels[c].begin());
+
+    using Moves = std::vector<std::pair<uint32_t, std::pair<clap_id, double>>>;
+    const std::vector<std::pair<const char*, Moves>> cases = {
+        { "Brightness 0.6", { { 4000, { 2, 0.6 } } } },
+        { "Brightness 1", { { 4000, { 2, 1.0 } } } },
+        { "Brightness 0 and back", { { 4000, { 2, 0.0 } }, { 12000, { 2, 0.5 } } } },
+        { "Brightness 1 and back", { { 4000, { 2, 1.0 } }, { 12000, { 2, 0.5 } } } },
+        { "Decay Rate", { { 4000, { 1, 0.14 } } } },
+        { "Character", { { 4000, { 3, 0.9 } } } },
+        { "Distance", { { 4000, { 4, 0.1 } } } },
+        { "Stereo Width", { { 4000, { 5, 1.2 } } } },
+    };
+    for (const auto& [name, moves] : cases) {
+        SCOPED_TRACE(name);
+        tinyhost::Host host;
+        auto instance = createSeeded(host);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_TRUE(start(*instance));
+        std::vector<clap_process_status> statuses;
+        run(*instance, input, kBlock, moves, false, &statuses);
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.back(), CLAP_PROCESS_SLEEP);
+    }
+}
+
 TEST_F(PluginInstanceTest, SampleRatesAndReactivation)
 {
     for (double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 }) {
