@@ -9,6 +9,13 @@ cmake --preset native -B "$build" >/dev/null
 cmake --build "$build" -j1 --target Verro reverb-measure
 plugin=$(find "$build" -name Verro.clap -not -path '*/CMakeFiles/*' | head -n 1)
 tool="$build/tools/reverb-measure/reverb-measure"
+# Measure the product as shipped: a scratch home, so no user's settings, saved default preset or
+# preset folder of this machine can change the sound being measured.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch" XDG_CONFIG_HOME="$scratch/.config" XDG_DATA_HOME="$scratch/.local/share" \
+  XDG_DOCUMENTS_DIR="$scratch/Documents"
+export XDG_CONFIG_DIRS="$scratch/xdg"
 echo "== Sound ($plugin)"
 "$tool" --plugin "$plugin" --svg "$root/docs/decay-over-frequency.svg"
 echo "== Speed"
