@@ -2,6 +2,7 @@
 
 #include "gui/x11/X11Control.h"
 #include "gui/x11/X11Interface.h"
+#include "gui/x11/X11Text.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -31,6 +32,11 @@ struct Atoms
 X11PlatformDelegate::X11PlatformDelegate(X11Interface& ui)
     : ui_(ui)
 {
+}
+
+std::unique_ptr<Text> X11PlatformDelegate::newText(UserInterface& ui)
+{
+    return std::make_unique<X11Text>(ui.backing(), fonts_);
 }
 
 Point X11PlatformDelegate::availableScreenSize() const

@@ -1,9 +1,10 @@
 #pragma once
-// The platform services of an X11 editor window that X itself offers: the CLIPBOARD selection
-// (owned and served while the editor holds it, converted to UTF-8 text when read), double-click
-// metrics and the screen size. Main thread only.
+// The platform services of an X11 editor window: text through FreeType and fontconfig, the
+// CLIPBOARD selection (owned and served while the editor holds it, converted to UTF-8 text when
+// read), double-click metrics and the screen size. Main thread only.
 
 #include "gui/UserInterface.h"
+#include "gui/x11/X11Fonts.h"
 
 #include <string>
 
@@ -21,6 +22,7 @@ public:
 
     explicit X11PlatformDelegate(X11Interface& ui);
 
+    std::unique_ptr<Text> newText(UserInterface& ui) override;
     Point availableScreenSize() const override;
     std::string readClipboardText() override;
     int doubleClickDistance() const override { return 4; }
@@ -33,6 +35,7 @@ public:
 
 private:
     X11Interface& ui_;
+    X11Fonts fonts_;
     std::string clipboard_; // what the editor put on the clipboard while it owns it
     bool owner_ = false;
 };
