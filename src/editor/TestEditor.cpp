@@ -2,6 +2,9 @@
 
 #include "gui/Canvas.h"
 #include "gui/InputTypes.h"
+#include "gui/PopupMenu.h"
+#include "gui/Text.h"
+#include "gui/TextEditor.h"
 #include "gui/Timer.h"
 #include "gui/UserInterface.h"
 
@@ -19,6 +22,16 @@ const gui::Color kAccentDim(0x2C, 0x5A, 0x74);
 const gui::Color kButtonOn(0xE8, 0xA0, 0x3C);
 const gui::Color kFieldBack(0x14, 0x17, 0x1B);
 const gui::Color kCell(0xC8, 0xD0, 0xD8);
+const gui::Color kTitle(0xF2, 0xF4, 0xF6);
+const gui::Color kCaption(0x9A, 0xA6, 0xB2);
+
+enum CaptionStyle
+{
+    Plain = 0,
+    Bold = 1,
+    Italic = 2,
+    Underline = 4,
+};
 
 constexpr int kAnimationPeriodMs = 40;
 constexpr int kAnimationSteps = 100;
@@ -46,6 +59,92 @@ TestEditor::TestEditor(gui::UserInterface& ui, GenericPlugin&)
     // Screenshots and idle measurements want a still picture.
     if (std::getenv("VERRO_TEST_EDITOR_STILL") == nullptr)
         timer_->start();
+
+    if (gui::Text* title = addCaption("Verro", 20, { 300, 16 }, Bold))
+        title->textColor = kTitle;
+    addCaption("Test editor: the platform's text, input and drawing", 9, { 300, 50 }, Italic);
+    addCaption("Value: drag or turn the wheel", 8, { kValueBar.left, kValueBar.top - 20 });
+    addCaption("Toggle", 8, { kButton.left, kButton.top - 20 });
+    addCaption("Field: type, Ctrl+C copies, Ctrl+V pastes", 8, { kField.left, kField.top - 20 });
+    addCaption("Animation", 8, { kAnimation.left, kAnimation.top - 20 });
+    addCaption("Menu", 8, { kMenuButton.left, kMenuButton.top - 20 });
+    chosenCaption_ = addCaption("Choose a room", 9, { kMenuButton.left + 10, kMenuButton.top + 11 });
+
+    addCaption("Name: click, type, Enter", 8, { kNameBox.left, kNameBox.top - 20 });
+    nameCaption_ = addCaption("Untitled", 9, { kNameBox.left + 6, kNameBox.top + 11 });
+    nameEditor_ = ui.platform().newTextEditor(ui);
+    if (nameEditor_ != nullptr && nameCaption_ != nullptr) {
+        nameEditor_->text().copyStyle(*nameCaption_);
+        nameEditor_->text().textColor = kTitle;
+        nameEditor_->rect = kNameBox;
+        nameEditor_->changed.setHandler(NotifyEvent::function([this](void*) {
+            nameCaption_->text = nameEditor_->text().text.value();
+            invalidate(kNameBox);
+        }));
+    }
+
+    // A menu with every kind of entry; a chosen item's label shows on the menu button.
+    menu_ = ui.platform().newPopupMenu(ui);
+    if (menu_ != nullptr) {
+        auto add = [this](gui::Menu& menu, const std::string& label) -> gui::MenuItem& {
+            gui::MenuItem& item = menu.add(label);
+            item.chosen.setHandler(NotifyEvent::function([this, label](void*) {
+                chosen_ = label;
+                if (chosenCaption_ != nullptr)
+                    chosenCaption_->text = label;
+                invalidate(kMenuButton);
+            }));
+            return item;
+        };
+        add(*menu_, "Small room");
+        add(*menu_, "Hall").ticked = true;
+        add(*menu_, "Plate & Spring");
+        menu_->addSeparator();
+        gui::MenuItem& more = menu_->add("More rooms");
+        add(more, "Cathedral");
+        add(more, "Chamber");
+        add(*menu_, "Not available").enabled = false;
+    }
+
+    // The samples: sizes, styles, an ellipsis and word breaks, stacked down the panel.
+    float y = kSamples.top + 8;
+    const float x = kSamples.left + 10;
+    auto sample = [&](const std::string& content, float points, int style) {
+        gui::Text* text = addCaption(content, points, { x, y }, style);
+        if (text != nullptr)
+            y += text->height() + 2;
+        return text;
+    };
+    sample("7 pt: Early reflections 0.25 s", 7, Plain);
+    sample("8 pt: Pre-delay 12.0 ms", 8, Plain);
+    sample("10 pt bold: Decay 2.40 s", 10, Bold);
+    sample("12 pt italic: Diffusion 80 %", 12, Italic);
+    sample("16 pt: Wet -6.0 dB", 16, Underline);
+    if (gui::Text* cut = sample("Ellipsis: a preset name far too long for its field", 9, Plain)) {
+        cut->wrapWidth = 240;
+        cut->lineStyle = gui::Text::Ellipsis;
+    }
+    if (gui::Text* wrapped = sample("", 8, Plain)) {
+        wrapped->wrapWidth = 340;
+        wrapped->lineStyle = gui::Text::WordWrap;
+        wrapped->text = "Word wrap: the tail of a large hall rings long after the early reflections, "
+                        "and the lines break between words at the panel's width.";
+    }
+}
+
+gui::Text* TestEditor::addCaption(const std::string& content, float points, const gui::Point& at, int style)
+{
+    std::unique_ptr<gui::Text> text = userInterface().platform().newText(userInterface());
+    if (text == nullptr)
+        return nullptr;
+    text->fontSize = points;
+    text->bold = (style & Bold) != 0;
+    text->italic = (style & Italic) != 0;
+    text->underline = (style & Underline) != 0;
+    text->textColor = style == Plain ? kCaption : kCell;
+    text->text = content;
+    captions_.push_back({ std::move(text), at });
+    return captions_.back().text.get();
 }
 
 TestEditor::~TestEditor()
@@ -91,8 +190,10 @@ void TestEditor::paint(gui::Canvas& canvas)
     filled.right = kValueBar.left + kValueBar.width() * value_;
     canvas.fillRect(filled, kAccent);
 
-    // The toggle button.
+    // The toggle button and the menu button.
     panel(canvas, kButton, buttonOn_ ? kButtonOn : kPanel);
+    panel(canvas, kMenuButton, kPanel);
+    panel(canvas, kNameBox, kFieldBack);
 
     // The field: one cell per typed character.
     panel(canvas, kField, kFieldBack);
@@ -110,14 +211,18 @@ void TestEditor::paint(gui::Canvas& canvas)
     const float x = kAnimation.left + (kAnimation.width() - 60.0f) * (0.5f - 0.5f * std::cos(t * 6.2831853f));
     canvas.fillRect({ x, kAnimation.top + 6, x + 60, kAnimation.bottom - 6 }, kAccent);
 
-    // A diagonal pattern of thin lines at the bottom, to show anti-aliasing at each scale.
-    const gui::Rect pattern { 40, 360, 810, all.bottom - 40 };
+    // Text samples, and a diagonal pattern of thin lines to show anti-aliasing at each scale.
+    panel(canvas, kSamples, kFieldBack);
+    const gui::Rect pattern = kPattern;
     panel(canvas, pattern, kPanel);
     for (int i = 0; i <= 20; ++i) {
         const float u = float(i) / 20.0f;
         canvas.drawLine(pattern, { pattern.left + u * pattern.width(), pattern.bottom },
             { pattern.right - u * pattern.width() * 0.5f, pattern.top }, i % 5 == 0 ? kAccent : kAccentDim, 1.0f);
     }
+
+    for (const Caption& caption : captions_)
+        caption.text->draw(canvas, caption.at.x, caption.at.y, 255);
 }
 
 void TestEditor::mouseDown(int button, const gui::Point& point, int flags)
@@ -128,6 +233,12 @@ void TestEditor::mouseDown(int button, const gui::Point& point, int flags)
     if (kButton.contains(point)) {
         buttonOn_ = !buttonOn_;
         invalidate(grow(kButton));
+    } else if (kMenuButton.contains(point) && menu_ != nullptr) {
+        menu_->show({ kMenuButton.left, kMenuButton.bottom + 2 });
+        return;
+    } else if (kNameBox.contains(point) && nameEditor_ != nullptr) {
+        nameEditor_->beginEditing();
+        return;
     } else if (kValueBar.contains(point)) {
         dragging_ = true;
         setValue((point.x - kValueBar.left) / kValueBar.width());

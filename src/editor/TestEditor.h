@@ -7,12 +7,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class GenericPlugin;
 
 namespace gui {
+class PopupMenu;
+class Text;
+class TextEditor;
 class Timer;
-}
+} // namespace gui
 
 class TestEditor : public gui::Control
 {
@@ -20,8 +24,14 @@ public:
     // Logical areas of the editor's parts (at the default size 850 x 600).
     static constexpr gui::Rect kValueBar { 40, 120, 440, 160 };
     static constexpr gui::Rect kButton { 480, 120, 600, 160 };
+    static constexpr gui::Rect kMenuButton { 640, 120, 810, 160 };
+    // A name edited in place by the platform's text editor.
+    static constexpr gui::Rect kNameBox { 640, 200, 810, 240 };
     static constexpr gui::Rect kField { 40, 200, 600, 240 };
     static constexpr gui::Rect kAnimation { 40, 280, 810, 320 };
+    // Text in several sizes and styles, and the thin-line pattern beside it.
+    static constexpr gui::Rect kSamples { 40, 360, 420, 560 };
+    static constexpr gui::Rect kPattern { 440, 360, 810, 560 };
     // How many typed characters the field shows as cells.
     static constexpr int kFieldCells = 28;
 
@@ -31,6 +41,10 @@ public:
     float value() const { return value_; }
     bool buttonOn() const { return buttonOn_; }
     const std::u32string& typed() const { return typed_; }
+    // The label of the last item chosen from the menu ("" before any).
+    const std::string& chosen() const { return chosen_; }
+    // The platform's text editor of the name box (null when the platform has none).
+    gui::TextEditor* nameEditor() const { return nameEditor_.get(); }
     // Stops the animation (for still screenshots and idle measurements).
     void setAnimating(bool animating);
 
@@ -44,8 +58,16 @@ public:
     bool keyPressed(int code, char32_t character) override;
 
 private:
+    struct Caption
+    {
+        std::unique_ptr<gui::Text> text;
+        gui::Point at;
+    };
+
     void setValue(float value);
     void onTick();
+    // A text at a logical position; the platform may offer no text (nothing is drawn then).
+    gui::Text* addCaption(const std::string& content, float points, const gui::Point& at, int style = 0);
 
     float value_ = 0.25f;
     bool buttonOn_ = false;
@@ -53,6 +75,12 @@ private:
     std::u32string typed_;
     int phase_ = 0;
     std::unique_ptr<gui::Timer> timer_;
+    std::vector<Caption> captions_;
+    std::unique_ptr<gui::PopupMenu> menu_;
+    gui::Text* chosenCaption_ = nullptr;
+    std::string chosen_;
+    std::unique_ptr<gui::TextEditor> nameEditor_;
+    gui::Text* nameCaption_ = nullptr;
 };
 
 // The editor the window opens with.

@@ -2,7 +2,9 @@
 
 #include "gui/x11/X11Control.h"
 #include "gui/x11/X11Interface.h"
+#include "gui/x11/X11PopupMenu.h"
 #include "gui/x11/X11Text.h"
+#include "gui/x11/X11TextEditor.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,9 +36,19 @@ X11PlatformDelegate::X11PlatformDelegate(X11Interface& ui)
 {
 }
 
+std::unique_ptr<PopupMenu> X11PlatformDelegate::newPopupMenu(UserInterface& ui)
+{
+    return std::make_unique<X11PopupMenu>(ui);
+}
+
 std::unique_ptr<Text> X11PlatformDelegate::newText(UserInterface& ui)
 {
     return std::make_unique<X11Text>(ui.backing(), fonts_);
+}
+
+std::unique_ptr<TextEditor> X11PlatformDelegate::newTextEditor(UserInterface& ui)
+{
+    return std::make_unique<X11TextEditor>(ui);
 }
 
 Point X11PlatformDelegate::availableScreenSize() const

@@ -1,7 +1,8 @@
 #pragma once
-// The platform services of an X11 editor window: text through FreeType and fontconfig, the
-// CLIPBOARD selection (owned and served while the editor holds it, converted to UTF-8 text when
-// read), double-click metrics and the screen size. Main thread only.
+// The platform services of an X11 editor window: text through FreeType and fontconfig, popup menus
+// and the text editor drawn by the toolkit, the CLIPBOARD selection (owned and served while the
+// editor holds it, converted to UTF-8 text when read), double-click metrics and the screen size.
+// Main thread only.
 
 #include "gui/UserInterface.h"
 #include "gui/x11/X11Fonts.h"
@@ -22,7 +23,9 @@ public:
 
     explicit X11PlatformDelegate(X11Interface& ui);
 
+    std::unique_ptr<PopupMenu> newPopupMenu(UserInterface& ui) override;
     std::unique_ptr<Text> newText(UserInterface& ui) override;
+    std::unique_ptr<TextEditor> newTextEditor(UserInterface& ui) override;
     Point availableScreenSize() const override;
     std::string readClipboardText() override;
     int doubleClickDistance() const override { return 4; }

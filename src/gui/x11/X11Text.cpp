@@ -1,8 +1,8 @@
 #include "gui/x11/X11Text.h"
 
 #include "gui/TextGamma.h"
+#include "gui/x11/CodePoints.h"
 #include "gui/x11/X11Fonts.h"
-#include "support/TextConversion.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,20 +16,11 @@ namespace {
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT;
 
-// The code points of UTF-8 text, read as strictly as on Windows: invalid text shows nothing.
 // Carriage returns are dropped (a line ends at each line feed).
 std::u32string codePoints(const std::string& text)
 {
-    const std::u16string units = toUtf16(text);
-    std::u32string out;
-    out.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(units[++i]) - 0xDC00);
-        if (c != U'\r')
-            out.push_back(c);
-    }
+    std::u32string out = toCodePoints(text);
+    out.erase(std::remove(out.begin(), out.end(), U'\r'), out.end());
     return out;
 }
 

@@ -1,0 +1,83 @@
+#pragma once
+// In-place text entry on Linux, drawn by the toolkit: an editing box (a control over the editor's
+// rectangle, on top of everything, holding the keys) with a caret, a selection made with the pointer
+// or Shift and the arrow keys, Home/End, Backspace/Delete, Ctrl+A, and Ctrl+C/Ctrl+X/Ctrl+V through
+// the CLIPBOARD selection. Enter, Escape, Tab and Shift+Tab go to the portable protocol of
+// gui::TextEditor; a line style of word wrap takes Enter as a line break.
+
+#include "gui/Control.h"
+#include "gui/TextEditor.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace gui {
+
+class X11EditBox;
+
+class X11TextEditor : public TextEditor
+{
+public:
+    explicit X11TextEditor(UserInterface& ui);
+    ~X11TextEditor() override;
+
+    // The box while editing (for tests), else null.
+    X11EditBox* box() const { return box_.get(); }
+
+protected:
+    void platformShow() override;
+    void platformHide() override;
+    void platformMove() override;
+    void platformReadText() override;
+    void platformSetText(const std::string& value) override;
+
+private:
+    std::unique_ptr<X11EditBox> box_;
+    std::unique_ptr<X11EditBox> retired_; // hidden from inside its own key handler
+};
+
+class X11EditBox : public Control
+{
+public:
+    static constexpr float kPadding = 3; // logical pixels between the frame and the text
+
+    X11EditBox(UserInterface& ui, X11TextEditor& editor);
+    ~X11EditBox() override;
+
+    void attach(RootControl& root);
+    void detach();
+
+    const std::u32string& value() const { return value_; }
+    std::string utf8() const;
+    void setValue(const std::string& utf8, bool selectAll);
+    int caret() const { return caret_; }
+    int selectionStart() const { return std::min(caret_, anchor_); }
+    int selectionEnd() const { return std::max(caret_, anchor_); }
+    // The caret position nearest to a point's x (box coordinates).
+    int indexAt(float x);
+
+    void paint(Canvas& canvas) override;
+    void mouseDown(int button, const Point& point, int flags) override;
+    void mouseMoved(const Point& point, int flags) override;
+    void mouseUp(int button, const Point& point, int flags) override;
+    bool keyPressed(int code, char32_t character) override;
+
+private:
+    float xOf(int index); // of a caret position, relative to the text's start
+    void moveCaret(int index, bool extend);
+    void replaceSelection(const std::u32string& with);
+    void changed();
+
+    X11TextEditor& editor_;
+    std::unique_ptr<Text> shown_;
+    std::unique_ptr<Text> measure_;
+    std::u32string value_;
+    int caret_ = 0;
+    int anchor_ = 0;
+    float scroll_ = 0; // logical pixels the text is moved left to keep the caret visible
+    bool dragging_ = false;
+    Control* savedFocus_ = nullptr;
+};
+
+} // namespace gui
