@@ -2,7 +2,10 @@
 
 #include "gui/Canvas.h"
 #include "gui/InputTypes.h"
+#include "gui/MessageBox.h"
+#include "gui/OpenSaveDialog.h"
 #include "gui/PopupMenu.h"
+#include "gui/SelectFolderDialog.h"
 #include "gui/Text.h"
 #include "gui/TextEditor.h"
 #include "gui/Timer.h"
@@ -70,6 +73,10 @@ TestEditor::TestEditor(gui::UserInterface& ui, GenericPlugin&)
     addCaption("Menu", 8, { kMenuButton.left, kMenuButton.top - 20 });
     chosenCaption_ = addCaption("Choose a room", 9, { kMenuButton.left + 10, kMenuButton.top + 11 });
 
+    const char* dialogLabels[3] = { "Open...", "Save...", "Folder..." };
+    for (int i = 0; i < 3; ++i)
+        addCaption(dialogLabels[i], 8, { kDialogButtons[i].left + 8, kDialogButtons[i].top + 4 });
+    addCaption("Message box", 9, { kMessageButton.left + 10, kMessageButton.top + 10 });
     addCaption("Name: click, type, Enter", 8, { kNameBox.left, kNameBox.top - 20 });
     nameCaption_ = addCaption("Untitled", 9, { kNameBox.left + 6, kNameBox.top + 11 });
     nameEditor_ = ui.platform().newTextEditor(ui);
@@ -79,6 +86,7 @@ TestEditor::TestEditor(gui::UserInterface& ui, GenericPlugin&)
         nameEditor_->rect = kNameBox;
         nameEditor_->changed.setHandler(NotifyEvent::function([this](void*) {
             nameCaption_->text = nameEditor_->text().text.value();
+            named_ = true;
             invalidate(kNameBox);
         }));
     }
@@ -192,8 +200,10 @@ void TestEditor::paint(gui::Canvas& canvas)
 
     // The toggle button and the menu button.
     panel(canvas, kButton, buttonOn_ ? kButtonOn : kPanel);
-    panel(canvas, kMenuButton, kPanel);
-    panel(canvas, kNameBox, kFieldBack);
+    // Panels that something was chosen, named or confirmed through them turn blue.
+    panel(canvas, kMenuButton, chosen_.empty() ? kPanel : kAccentDim);
+    panel(canvas, kNameBox, named_ ? kAccentDim : kFieldBack);
+    panel(canvas, kMessageButton, confirmed_ ? kAccentDim : kBackground);
 
     // The field: one cell per typed character.
     panel(canvas, kField, kFieldBack);
@@ -221,6 +231,8 @@ void TestEditor::paint(gui::Canvas& canvas)
             { pattern.right - u * pattern.width() * 0.5f, pattern.top }, i % 5 == 0 ? kAccent : kAccentDim, 1.0f);
     }
 
+    for (int i = 0; i < 3; ++i)
+        panel(canvas, kDialogButtons[i], picked_[i] ? kAccentDim : kPanel);
     for (const Caption& caption : captions_)
         caption.text->draw(canvas, caption.at.x, caption.at.y, 255);
 }
@@ -239,11 +251,56 @@ void TestEditor::mouseDown(int button, const gui::Point& point, int flags)
     } else if (kNameBox.contains(point) && nameEditor_ != nullptr) {
         nameEditor_->beginEditing();
         return;
+    } else if (kDialogButtons[0].contains(point) || kDialogButtons[1].contains(point)
+        || kDialogButtons[2].contains(point)) {
+        openDialog(kDialogButtons[0].contains(point) ? 0 : kDialogButtons[1].contains(point) ? 1 : 2);
+        return;
+    } else if (kMessageButton.contains(point)) {
+        userInterface().platform().messageBox(
+            "Replace the current room with the chosen one?", gui::MessageBoxConfirmation, [this] {
+                confirmed_ = true;
+                invalidate(grow(kMessageButton));
+            });
+        return;
     } else if (kValueBar.contains(point)) {
         dragging_ = true;
         setValue((point.x - kValueBar.left) / kValueBar.width());
     }
     setFocusChild(nullptr);
+}
+
+void TestEditor::openDialog(int which)
+{
+    gui::UserInterface& ui = userInterface();
+    auto done = [this, which](bool success) {
+        picked_[which] = success;
+        invalidate(grow(kDialogButtons[which]));
+    };
+    if (which < 2) {
+        auto& dialog = which == 0 ? openDialog_ : saveDialog_;
+        if (dialog == nullptr) {
+            dialog = ui.platform().newOpenSaveDialog(
+                ui, which == 0 ? gui::OpenSaveDialog::Open : gui::OpenSaveDialog::Save);
+            if (dialog == nullptr)
+                return;
+            dialog->filter = "Presets|*.qwp|All files|*.*";
+            dialog->defaultExtension = "qwp";
+            dialog->name = "New room";
+            gui::OpenSaveDialog* d = dialog.get();
+            dialog->completed.setHandler(NotifyEvent::function([d, done](void*) { done(d->success.value()); }));
+        }
+        dialog->show();
+        return;
+    }
+    if (folderDialog_ == nullptr) {
+        folderDialog_ = ui.platform().newFolderDialog(ui);
+        if (folderDialog_ == nullptr)
+            return;
+        folderDialog_->prompt = "Presets folder";
+        gui::SelectFolderDialog* d = folderDialog_.get();
+        folderDialog_->completed.setHandler(NotifyEvent::function([d, done](void*) { done(d->success.value()); }));
+    }
+    folderDialog_->show();
 }
 
 void TestEditor::mouseMoved(const gui::Point& point, int flags)

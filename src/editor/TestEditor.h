@@ -12,7 +12,9 @@
 class GenericPlugin;
 
 namespace gui {
+class OpenSaveDialog;
 class PopupMenu;
+class SelectFolderDialog;
 class Text;
 class TextEditor;
 class Timer;
@@ -27,6 +29,11 @@ public:
     static constexpr gui::Rect kMenuButton { 640, 120, 810, 160 };
     // A name edited in place by the platform's text editor.
     static constexpr gui::Rect kNameBox { 640, 200, 810, 240 };
+    // Opens a confirmation message box.
+    static constexpr gui::Rect kMessageButton { 640, 24, 810, 60 };
+    // Open the file dialogs (open, save) and the folder dialog.
+    static constexpr gui::Rect kDialogButtons[3]
+        = { { 50, 528, 150, 550 }, { 160, 528, 260, 550 }, { 270, 528, 370, 550 } };
     static constexpr gui::Rect kField { 40, 200, 600, 240 };
     static constexpr gui::Rect kAnimation { 40, 280, 810, 320 };
     // Text in several sizes and styles, and the thin-line pattern beside it.
@@ -45,6 +52,7 @@ public:
     const std::string& chosen() const { return chosen_; }
     // The platform's text editor of the name box (null when the platform has none).
     gui::TextEditor* nameEditor() const { return nameEditor_.get(); }
+    bool confirmed() const { return confirmed_; }
     // Stops the animation (for still screenshots and idle measurements).
     void setAnimating(bool animating);
 
@@ -64,6 +72,7 @@ private:
         gui::Point at;
     };
 
+    void openDialog(int which);
     void setValue(float value);
     void onTick();
     // A text at a logical position; the platform may offer no text (nothing is drawn then).
@@ -81,6 +90,12 @@ private:
     std::string chosen_;
     std::unique_ptr<gui::TextEditor> nameEditor_;
     gui::Text* nameCaption_ = nullptr;
+    bool named_ = false; // a name was committed
+    bool confirmed_ = false; // the message box was answered with OK
+    std::unique_ptr<gui::OpenSaveDialog> openDialog_;
+    std::unique_ptr<gui::OpenSaveDialog> saveDialog_;
+    std::unique_ptr<gui::SelectFolderDialog> folderDialog_;
+    bool picked_[3] = { false, false, false }; // a dialog ended with a choice
 };
 
 // The editor the window opens with.

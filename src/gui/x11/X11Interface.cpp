@@ -86,6 +86,8 @@ X11Interface::X11Interface(const Options& options)
 
 X11Interface::~X11Interface()
 {
+    // Layers of the services leave the tree before it goes.
+    services_->closeMessageBoxes();
     control_.reset();
     connection_.reset();
 }

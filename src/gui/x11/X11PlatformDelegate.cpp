@@ -1,14 +1,19 @@
 #include "gui/x11/X11PlatformDelegate.h"
 
+#include "gui/RootControl.h"
 #include "gui/x11/X11Control.h"
 #include "gui/x11/X11Interface.h"
+#include "gui/x11/X11MessageBox.h"
+#include "gui/x11/X11OpenSaveDialog.h"
 #include "gui/x11/X11PopupMenu.h"
+#include "gui/x11/X11SelectFolderDialog.h"
 #include "gui/x11/X11Text.h"
 #include "gui/x11/X11TextEditor.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <poll.h>
 
@@ -34,6 +39,51 @@ struct Atoms
 X11PlatformDelegate::X11PlatformDelegate(X11Interface& ui)
     : ui_(ui)
 {
+}
+
+X11PlatformDelegate::~X11PlatformDelegate()
+{
+    closeMessageBoxes();
+}
+
+void X11PlatformDelegate::messageBox(const std::string& text, int flags, std::function<void()> onOK)
+{
+    RootControl* root = ui_.rootControl();
+    if (std::this_thread::get_id() != uiThread_ || root == nullptr)
+        return;
+    finished_.clear();
+    auto box = std::make_unique<X11MessageBox>(ui_, text, flags, nullptr);
+    X11MessageBox* raw = box.get();
+    box->setDone([this, raw, onOK = std::move(onOK)](bool ok) {
+        auto it = std::find_if(boxes_.begin(), boxes_.end(), [raw](const auto& b) { return b.get() == raw; });
+        if (it != boxes_.end()) {
+            finished_.push_back(std::move(*it));
+            boxes_.erase(it);
+        }
+        if (ok && onOK)
+            onOK();
+    });
+    box->attach(*root);
+    boxes_.push_back(std::move(box));
+}
+
+void X11PlatformDelegate::closeMessageBoxes()
+{
+    for (auto& box : boxes_)
+        box->detach();
+    boxes_.clear();
+    finished_.clear();
+}
+
+std::unique_ptr<OpenSaveDialog> X11PlatformDelegate::newOpenSaveDialog(UserInterface& ui, int mode)
+{
+    return std::make_unique<X11OpenSaveDialog>(
+        ui, mode == OpenSaveDialog::Save ? OpenSaveDialog::Save : OpenSaveDialog::Open);
+}
+
+std::unique_ptr<SelectFolderDialog> X11PlatformDelegate::newFolderDialog(UserInterface& ui)
+{
+    return std::make_unique<X11SelectFolderDialog>(ui);
 }
 
 std::unique_ptr<PopupMenu> X11PlatformDelegate::newPopupMenu(UserInterface& ui)

@@ -4,7 +4,8 @@
 #    the two paths compared;
 #  - a driver that OpenGL refuses (an old version) falls back to software and draws the same;
 #  - scripted input with xdotool: click the button, drag the value bar, wheel, type into the field,
-#    paste from and copy to the CLIPBOARD selection (with xclip);
+#    paste from and copy to the CLIPBOARD selection (with xclip), choose a menu item, type a name
+#    into the in-place text editor, answer a message box;
 #  - open and close 20 times while audio runs, with the host's timers and without them.
 # Usage: editor-window-test.sh VERRO_EDITOR OUTPUT_FOLDER
 set -euo pipefail
@@ -38,7 +39,7 @@ $compare diff "$out/software_1.png" "$out/refused_1.png" 0 0 || fail "the refuse
 # 3. Scripted input through the real window (software path, scale 1; logical = device pixels).
 if command -v xdotool > /dev/null; then
   acceleration 0
-  "$editor" --scale 1 --open-ms 4000 --screenshot "$out/input.png" --title "Verro input test" > /dev/null &
+  "$editor" --scale 1 --open-ms 6000 --screenshot "$out/input.png" --title "Verro input test" > /dev/null &
   host=$!
   window=$(xdotool search --sync --name "Verro input test" | head -1)
   sleep 0.5
@@ -58,7 +59,23 @@ if command -v xdotool > /dev/null; then
     [ "$copied" = "hellxyz" ] || fail "the editor's clipboard gave '$copied'"
     pasted=1
   fi
+  # The toolkit's services: a menu item, a name typed in place, a message box answered with Enter.
+  xdotool mousemove --window "$window" 700 140 click 1                  # opens the menu below the button
+  sleep 0.2
+  xdotool mousemove --window "$window" 700 214 click 1                  # its third row, "Plate & Spring"
+  xdotool mousemove --window "$window" 700 220 click 1                  # the name box
+  sleep 0.2
+  xdotool type --delay 30 "Room" && xdotool key Return
+  xdotool mousemove --window "$window" 700 42 click 1                   # the message box
+  sleep 0.2
+  xdotool key Return
   wait $host
+  read -r r g b < <($compare pixel "$out/input.png" 800 125)
+  [ "$b" -gt 100 ] || fail "no menu item was chosen ($r $g $b)"
+  read -r r g b < <($compare pixel "$out/input.png" 800 205)
+  [ "$b" -gt 100 ] || fail "the name was not committed ($r $g $b)"
+  read -r r g b < <($compare pixel "$out/input.png" 800 28)
+  [ "$b" -gt 100 ] || fail "the message box was not answered with OK ($r $g $b)"
   read -r r g b < <($compare pixel "$out/input.png" 540 140)
   [ "$r" -gt 200 ] && [ "$g" -gt 120 ] && [ "$b" -lt 100 ] || fail "the button did not toggle ($r $g $b)"
   read -r r g b < <($compare pixel "$out/input.png" 330 140)    # inside 75 %
@@ -75,7 +92,7 @@ if command -v xdotool > /dev/null; then
   else
     [ "$r" -lt 100 ] || fail "backspace did not erase ($r $g $b)"
   fi
-  echo "scripted input: button, drag, wheel, typing${pasted:+, paste and copy} reached the editor"
+  echo "scripted input: button, drag, wheel, typing${pasted:+, paste and copy}, menu, name, message box reached the editor"
 else
   echo "xdotool missing: scripted input skipped"
 fi
