@@ -243,6 +243,7 @@ void X11FileBrowser::refresh()
         return la != lb ? la < lb : a.name < b.name;
     });
     selected_ = -1;
+    listActive_ = false;
     top_ = 0;
     if (pathText_ != nullptr)
         pathText_->text = shownName(folder_.string());
@@ -256,6 +257,7 @@ void X11FileBrowser::select(int index)
     if (entries_.empty())
         return;
     selected_ = std::clamp(index, 0, int(entries_.size()) - 1);
+    listActive_ = true;
     if (mode_ == SaveFile && !entries_[std::size_t(selected_)].folder)
         setName(entries_[std::size_t(selected_)].name);
     scrollToSelection();
@@ -298,7 +300,8 @@ void X11FileBrowser::accept()
         finish(path);
         return;
     }
-    if (entry != nullptr && entry->folder && (mode_ == OpenFile || name_.empty() || name_ == entry->name)) {
+    // A folder chosen in the list opens (when saving: unless a name was typed since).
+    if (entry != nullptr && entry->folder && (mode_ == OpenFile || listActive_ || name_.empty())) {
         enter(folder_ / entry->name);
         return;
     }
@@ -420,6 +423,7 @@ bool X11FileBrowser::keyPressed(int code, char32_t character)
             accept();
         } else if (character == 8) {
             if (mode_ == SaveFile) {
+                listActive_ = false;
                 std::u32string points = toCodePoints(name_);
                 if (!points.empty())
                     points.pop_back();
@@ -429,6 +433,7 @@ bool X11FileBrowser::keyPressed(int code, char32_t character)
             }
         } else if (mode_ == SaveFile && character >= 0x20 && character != 0x7F && character != U'/') {
             setName(name_ + fromCodePoints(std::u32string(1, character)));
+            listActive_ = false;
         }
         invalidate(nameField_);
         break;

@@ -98,6 +98,7 @@ private:
     std::string name_;
     bool unreadable_ = false;
     int selected_ = -1;
+    bool listActive_ = false; // the last input chose in the list (not typed a name)
     int top_ = 0; // first visible row
     Rect panel_, path_, list_, nameField_, up_, cancel_, accept_;
     std::unique_ptr<Text> title_, pathText_, nameText_, note_, upLabel_, cancelLabel_, acceptLabel_;

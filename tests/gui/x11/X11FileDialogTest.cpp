@@ -113,6 +113,22 @@ TEST_F(DialogFixture, SavingAddsTheDefaultExtensionAndRefusesBadNames)
     dialog.show();
     X11FileBrowser& b = *dialog.browser();
     EXPECT_EQ(b.name(), "Room");
+    // A folder chosen in the list opens on Enter; a file chosen there gives its name.
+    key(KeyDown);
+    key(KeyCharacter, U'\r');
+    EXPECT_EQ(b.folder(), folder / "Sub");
+    EXPECT_FALSE(dialog.success.value());
+    key(KeyCharacter, 8);
+    EXPECT_EQ(b.name(), "Roo") << "Backspace edits the name when saving";
+    type(U"m");
+    b.enter(folder);
+    b.select(indexOf(b, "b.qwp"));
+    EXPECT_EQ(b.name(), "b.qwp");
+    b.select(0);
+    type(U"x");
+    EXPECT_EQ(b.name(), "b.qwpx");
+    b.enter(folder); // nothing selected
+    b.setName("Room");
     type(U"/..");
     EXPECT_EQ(b.name(), "Room..") << "no separators in a name";
     for (int i = 0; i < 6; ++i)
