@@ -267,18 +267,26 @@ bool GenericPlugin::claimInstanceNumber(int32_t number)
 
 ErrorResult GenericPlugin::loadPreset(const std::string& path)
 {
+    if (!fileExists(path))
+        return loadPresetFrom(nullptr, path);
+    auto stream = openFileStream(path, std::ios::in | std::ios::binary);
+    return loadPresetFrom(stream.get(), path);
+}
+
+ErrorResult GenericPlugin::loadPresetFrom(std::istream* stream, const std::string& path)
+{
     // Everything is remembered, so that a failed load can put the parameters back as they were.
     const int count = parameterCount();
     std::vector<float> before(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         before[static_cast<size_t>(i)] = parameter(i)->value();
+    const PresetState stateBefore = presetState_;
 
     beginUpdate();
     ErrorResult result;
-    if (!fileExists(path)) {
+    if (stream == nullptr) {
         result = ErrorResult(-1, PresetMessages::kUnreadable);
     } else {
-        auto stream = openFileStream(path, std::ios::in | std::ios::binary);
         CustomPresetLoader loader(this, parameters(), presetSignature(), presetVersion());
         result = loader.load(*stream, -1, std::string());
     }
@@ -296,12 +304,17 @@ ErrorResult GenericPlugin::loadPreset(const std::string& path)
     markAllChanged();
     endUpdate();
 
-    if (result.ok()) {
-        presetState_ = PresetState { fileNameOf(path), path, false };
-        if (adapter_ != nullptr)
-            adapter_->stateChanged(0);
-        notifyListeners(PresetChanged, 0);
+    if (result.failed()) {
+        // A text load may have adopted its name before failing.
+        if (!(presetState_ == stateBefore))
+            setPresetState(stateBefore);
+        return result;
     }
+    if (!path.empty())
+        presetState_ = PresetState { fileNameOf(path), path, false };
+    if (adapter_ != nullptr)
+        adapter_->stateChanged(0);
+    notifyListeners(PresetChanged, 0);
     return result;
 }
 

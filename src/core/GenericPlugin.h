@@ -186,6 +186,20 @@ public:
     void postNotification(int32_t code, int32_t argument);
     // [main-thread] "Restore Factory Presets": installs the factory presets with overwrite.
     bool restoreFactoryPresets();
+    // [main-thread] "Change Preset Folder...": rescans the preset library in `folder` and stores it
+    // as the "PresetFolder" setting for every later instance.
+    void changePresetFolder(const std::string& folder);
+
+    // [main-thread] Presets as text, for the clipboard: the whole preset with its name and modified
+    // flag, and the load of such a text (a failed load leaves every parameter as it was).
+    std::string presetText() const;
+    ErrorResult loadPresetText(const std::string& text);
+    // True when `text` begins with a preset header of this plug-in in a version it can read. Texts
+    // longer than kMaxPresetTextBytes are refused unread.
+    bool isPresetText(const std::string& text) const;
+    static constexpr size_t kMaxPresetTextBytes = 1u << 20;
+    // The installed help file ("HelpFileName" of the installation key), empty when none is recorded.
+    std::string helpFileName() const;
 
     // [main-thread] Lock Mix and Analyzer Mode, and their file "InterfaceDefaults.qwd".
     PresetParameterCollection& interfaceSettings() { return *interfaceSettings_; }
@@ -236,6 +250,8 @@ protected:
     virtual std::string findPresetPath(const std::string& name) const;
 
 private:
+    // Loads a preset from a stream; `path` becomes the current preset's file (empty for a text).
+    ErrorResult loadPresetFrom(std::istream* stream, const std::string& path);
     void onControllerMapChanged();
     void loadDefaultPreset();
     void onAsyncEvent(void* sender);

@@ -1,5 +1,7 @@
 #include "core/SpeakerSets.h"
 
+#include "core/GenericPluginBase.h"
+
 namespace chl {
 
 namespace {
@@ -49,3 +51,8 @@ const char* speakerSetPortType(int32_t set)
 }
 
 } // namespace chl
+
+int GenericPluginBase::channelCount() const
+{
+    return chl::speakerSetChannels(speakerSet_);
+}

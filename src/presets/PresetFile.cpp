@@ -325,7 +325,7 @@ bool writeMetadata(const std::string& path, const PresetMetadata& metadata)
     return replaceFile(temporary, path);
 }
 
-bool checkHeader(std::istream& in, const std::string& sectionName, const std::string& signature)
+bool checkHeader(std::istream& in, const std::string& sectionName, const std::string& signature, int32_t maxVersion)
 {
     const std::istream::pos_type start = in.tellg();
     if (!isTextPreset(in, signature, start))
@@ -334,10 +334,22 @@ bool checkHeader(std::istream& in, const std::string& sectionName, const std::st
     if (!reader.findSection(sectionName.empty() ? "Preset" : sectionName))
         return false;
     std::string found;
-    for (std::string key = reader.nextKey(); !key.empty(); key = reader.nextKey())
+    std::string version;
+    for (std::string key = reader.nextKey(); !key.empty(); key = reader.nextKey()) {
         if (key == "Signature")
             found = reader.value();
-    return reader.errorCode() == 0 && found == signature;
+        else if (key == "Version")
+            version = reader.value();
+    }
+    if (reader.errorCode() != 0 || found != signature)
+        return false;
+    if (maxVersion <= 0)
+        return true;
+    // A version is digits only, without sign or spaces.
+    if (version.empty() || version.size() > 9 || version.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const long number = std::stol(version);
+    return number >= 1 && number <= maxVersion;
 }
 
 } // namespace PresetFile

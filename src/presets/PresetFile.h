@@ -52,8 +52,10 @@ bool readMetadata(const std::string& path, PresetMetadata& metadata);
 bool readMetadata(std::istream& in, PresetMetadata& metadata);
 
 // True when `in` begins with the text header of `sectionName` ("Preset" when empty) carrying
-// `signature`, whatever its version (offered before a paste).
-bool checkHeader(std::istream& in, const std::string& sectionName, const std::string& signature);
+// `signature` (offered before a paste). With `maxVersion` > 0 the header's version must also be one
+// that a loader of that version reads (1 ... maxVersion); 0 accepts any version.
+bool checkHeader(
+    std::istream& in, const std::string& sectionName, const std::string& signature, int32_t maxVersion = 0);
 
 // Tags are stored joined with ",".
 std::vector<std::string> splitTags(const std::string& joined);

@@ -3,12 +3,14 @@
 #include "core/GenericPlugin.h"
 #include "core/Settings.h"
 #include "editor/TestEditor.h"
+#include "editor/VeroInterface.h"
 #include "gui/DeviceBacking.h"
 #include "gui/RootControl.h"
 #include "gui/UserInterface.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -190,7 +192,11 @@ bool ClapPluginEditor::setParent(const clap_window_t* window)
     windowOpen_ = true;
     gui::RootControl* root = rootControl();
     root->lock();
-    product_ = createTestEditor(*userInterface(), core_);
+    // The window tests draw the plain test editor; everyone else sees the product's editor.
+    if (std::getenv("VERRO_TEST_EDITOR") != nullptr)
+        product_ = createTestEditor(*userInterface(), core_);
+    else
+        product_ = std::make_unique<VeroInterface>(*userInterface(), core_, this);
     product_->setFrame({ 0, 0, float(size.width), float(size.height) });
     product_->anchors
         = gui::Control::AnchorLeft | gui::Control::AnchorTop | gui::Control::AnchorRight | gui::Control::AnchorBottom;
@@ -220,5 +226,19 @@ bool ClapPluginEditor::requestResize(float width, float height)
     if (!windowOpen_ || hostGui_ == nullptr || hostGui_->request_resize == nullptr)
         return false;
     const float s = effectiveScale();
-    return hostGui_->request_resize(host_, uint32_t(width * s), uint32_t(height * s));
+    if (!hostGui_->request_resize(host_, uint32_t(width * s), uint32_t(height * s)))
+        return false;
+    resizeWindow(int(std::lround(width)), int(std::lround(height)));
+    return true;
+}
+
+void ClapPluginEditor::applyBackingScale(float scale)
+{
+    if (!windowOpen_)
+        return;
+    const InterfaceSize size = interfaceSize();
+    applyScale(scale);
+    // The host's window keeps the logical size at the new scale.
+    if (hostGui_ != nullptr && hostGui_->request_resize != nullptr)
+        hostGui_->request_resize(host_, uint32_t(float(size.width) * scale), uint32_t(float(size.height) * scale));
 }

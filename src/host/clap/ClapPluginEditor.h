@@ -6,6 +6,7 @@
 // Sizes: the host speaks physical pixels, the editor logical ones; every conversion goes through
 // the effective scale. Main thread only.
 
+#include "editor/EditorHost.h"
 #include "host/clap/ClapAbi.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class RootControl;
 class UserInterface;
 } // namespace gui
 
-class ClapPluginEditor
+class ClapPluginEditor : public EditorHost
 {
 public:
     // The interface sizes of this product, in logical points, by size index.
@@ -65,8 +66,11 @@ public:
     bool hide();
 
     // --- Towards the host.
-    // Asks the host to resize its window to a logical size; false without a window or host support.
-    bool requestResize(float width, float height);
+    // EditorHost: asks the host to resize its window to a logical size; false without a window or
+    // host support. A size the host accepts is stored as the interface size.
+    bool requestResize(float width, float height) override;
+    float monitorScale() const override { return displayScale(); }
+    void applyBackingScale(float scale) override;
 
     // --- Host callbacks routed to the editor (the platform half uses what it registered).
     virtual void onTimer(clap_id) { }

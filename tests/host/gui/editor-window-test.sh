@@ -14,7 +14,7 @@ out=$2
 here=$(cd "$(dirname "$0")" && pwd)
 compare="python3 $here/pngcompare.py"
 mkdir -p "$out"
-export VERRO_TEST_EDITOR_STILL=1
+export VERRO_TEST_EDITOR=1 VERRO_TEST_EDITOR_STILL=1
 maker="${XDG_CONFIG_HOME:?}/Drovanell"
 mkdir -p "$maker"
 acceleration() { printf 'dword GraphicsAcceleration=%s\n' "$1" > "$maker/settings.conf"; }

@@ -19,7 +19,7 @@ export WINEPREFIX="${VERRO_WINEPREFIX_DISPLAY:-$HOME/.cache/verro/wine-display}"
 export VERRO_WINEPREFIX="$WINEPREFIX" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/system.reg" ] || "$root/scripts/wine-prefix" >&2
 wineserver -w || true
-export VERRO_TEST_EDITOR_STILL=1
+export VERRO_TEST_EDITOR=1 VERRO_TEST_EDITOR_STILL=1
 fail() { echo "FAILED: $*" >&2; exit 1; }
 maker() { wine reg add 'HKCU\Software\Drovanell' /v "$1" /t REG_DWORD /d "$2" /f > /dev/null 2>&1; }
 unmaker() { wine reg delete 'HKCU\Software\Drovanell' /v "$1" /f > /dev/null 2>&1 || true; }

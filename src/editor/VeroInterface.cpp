@@ -1,0 +1,460 @@
+#include "editor/VeroInterface.h"
+
+#include "core/Settings.h"
+#include "gui/Canvas.h"
+#include "gui/Image.h"
+#include "gui/ImageSelectButton.h"
+#include "gui/Label.h"
+#include "gui/PopupButton.h"
+#include "gui/SelectButton.h"
+#include "gui/ToggleButton.h"
+#include "params/AbstractPluginParameter.h"
+#include "params/VeroHelpTexts.h"
+#include "params/VeroParameters.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+using P = VeroParameters;
+
+const gui::Color kLabelText(214, 220, 228, 255);
+const gui::Color kFinalTime(243, 175, 68, 255);
+const gui::Color kModelTime(167, 190, 205, 128);
+const gui::Color kBypassOn(230, 60, 50, 255);
+
+// Space icon j sits here relative to the Space knob's area (174 x 145, the knob centred in it).
+constexpr gui::Point kSpaceIconAt[6] = { { 32, 125 }, { 0, 65 }, { 32, 2 }, { 120, 2 }, { 150, 65 }, { 120, 125 } };
+
+// Until the reverb display lands: a calm panel that says what will be there.
+class DisplayArea : public gui::Control
+{
+public:
+    explicit DisplayArea(gui::UserInterface& ui)
+        : gui::Control(ui)
+    {
+        hitThreshold = 256;
+    }
+    void paint(gui::Canvas& canvas) override
+    {
+        const gui::Rect b = bounds();
+        canvas.fillRect(b, gui::Color(22, 26, 32, 255));
+        // A faint grid of octaves and 6 dB steps, so that the area reads as the display to come.
+        for (int i = 1; i < 10; ++i) {
+            const float x = std::floor(b.width() * float(i) / 10.0f);
+            canvas.fillRect({ x, b.top, x + 1, b.bottom }, gui::Color(40, 46, 56, 255));
+        }
+        for (int i = 1; i < 6; ++i) {
+            const float y = std::floor(b.height() * float(i) / 6.0f);
+            canvas.fillRect({ b.left, y, b.right, y + 1 }, gui::Color(40, 46, 56, 255));
+        }
+    }
+};
+
+// The red strip on the Output button while the plug-in is bypassed.
+class BypassStrip : public gui::Control
+{
+public:
+    explicit BypassStrip(gui::UserInterface& ui)
+        : gui::Control(ui)
+    {
+        hitThreshold = 256;
+    }
+    void paint(gui::Canvas& canvas) override { canvas.fillRect(bounds(), kBypassOn); }
+};
+
+std::string seconds(float ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fs", double(ms) / 1000.0);
+    return text;
+}
+
+} // namespace
+
+VeroInterface::VeroInterface(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host)
+    : DrovanellPluginInterface(ui, core, host)
+    , hoverStyle_(ui)
+    , iconStyle_(ui)
+    , spaceIconStyle_(ui)
+    , bypassStyle_(ui)
+    , syncStyle_(ui)
+{
+    makeStyles();
+    display_ = &make<DisplayArea>(this);
+    buildKnobRow();
+    buildBottomBar();
+    buildPanels();
+
+    // The help hint panel, above everything but the dialogs.
+    hintLabel_ = &make<gui::Label>(this);
+    hintLabel_->setBackground(image("HelpHintBackground.png"));
+    hintLabel_->leftMargin = 15;
+    hintLabel_->topMargin = 10;
+    hintLabel_->rightMargin = 35;
+    hintLabel_->bottomMargin = 15;
+    hintLabel_->minWidth = 278;
+    hintLabel_->maxWidth = 278;
+    hintLabel_->minHeight = 90;
+    hintLabel_->hitThreshold = 256;
+    if (gui::Text* t = hintLabel_->segment()) {
+        t->textColor = gui::Color(226, 230, 236, 255);
+        t->lineStyle = gui::Text::WordWrap;
+        t->wrapWidth = 278 - 15 - 35;
+    }
+    hintLabel_->visible = false;
+
+    updateChannels();
+    updateTexts();
+    layout();
+
+    GenericPlugin::SharedSettings& shared = GenericPlugin::sharedSettings();
+    if (shared.showWelcomeHint.value()) {
+        shared.showWelcomeHint = false;
+        showHint(kWelcomeHint, true, true);
+    }
+}
+
+VeroInterface::~VeroInterface()
+{
+    destroyControls();
+}
+
+gui::Knob::Style& VeroInterface::knobStyle(
+    const std::string& body, const std::string& overlay, float size, float ring, float dead)
+{
+    auto style = std::make_unique<gui::Knob::Style>(userInterface());
+    const char* names[] = { "BackNormal.png", "BackActive.png", "OverlayNormal.png", "OverlayActive.png",
+        "OverlayRotate.png", "OverlayDown.png" };
+    for (int i = 0; i < gui::Knob::Style::kImageCount; ++i) {
+        auto bitmap = std::make_unique<gui::Bitmap>(&userInterface().backing());
+        try {
+            bitmap->load((i < 2 ? body : overlay) + names[i]);
+        } catch (...) {
+            bitmap->setLogicalSize(size, size);
+            bitmap->clear();
+        }
+        style->setImage(i, std::move(bitmap));
+    }
+    style->ringAngle = 50;
+    style->ringOuterRadius = ring;
+    style->deadZone = dead;
+    knobStyles_.push_back(std::move(style));
+    return *knobStyles_.back();
+}
+
+void VeroInterface::makeStyles()
+{
+    outerStyle_ = &knobStyle("KnobOuter", "KnobOuter", 73, 27, 7);
+    innerStyle_ = &knobStyle("KnobInner", "KnobSmall", 47, 19, 7);
+    largeStyle_ = &knobStyle("KnobLarge", "KnobLarge", 73, 27, 7);
+    outerLargeStyle_ = &knobStyle("KnobOuter", "KnobLarge", 73, 27, 7);
+    spaceStyle_ = &knobStyle("KnobSpace", "KnobSpace", 131, 55, 27);
+
+    hoverStyle_.images[gui::Button::Style::Background] = image("ButtonHoverNormal.png");
+    hoverStyle_.images[gui::Button::Style::BackgroundRollover] = image("ButtonHoverActive.png");
+    hoverStyle_.images[gui::Button::Style::BackgroundPressed] = image("ButtonHoverDown.png");
+    hoverStyle_.labelColor = kLabelText;
+    hoverStyle_.height = 20;
+    iconStyle_.labelColor = kLabelText;
+    iconStyle_.overlayAlignment = gui::Alignment::Center;
+    spaceIconStyle_.overlayStyle = gui::Button::FillFrame;
+    bypassStyle_.images[gui::Button::Style::Background] = image("ButtonBypassNormal.png");
+    bypassStyle_.images[gui::Button::Style::BackgroundRollover] = image("ButtonBypassActive.png");
+    bypassStyle_.images[gui::Button::Style::BackgroundPressed] = image("ButtonBypassDown.png");
+    bypassStyle_.images[gui::Button::Style::OverlayOff] = image("ButtonBypassOff.png");
+    bypassStyle_.images[gui::Button::Style::OverlayOn] = image("ButtonBypassOn.png");
+    bypassStyle_.backgroundStyle = gui::Button::Centered;
+    bypassStyle_.overlayStyle = gui::Button::FillFrame;
+    syncStyle_.images[gui::Button::Style::Background] = image("ButtonPredelaySyncNormal.png");
+    syncStyle_.images[gui::Button::Style::BackgroundRollover] = image("ButtonPredelaySyncActive.png");
+    syncStyle_.images[gui::Button::Style::BackgroundPressed] = image("ButtonPredelaySyncDown.png");
+    syncStyle_.labelColor = kLabelText;
+}
+
+void VeroInterface::buildKnobRow()
+{
+    row_ = &make<gui::Control>(this);
+    row_->setSize({ kRowWidth, 201 });
+    gui::Image& background = make<gui::Image>(row_, image("ControlsBackground.png"));
+    background.setFrame({ 0, 0, kRowWidth, 201 });
+    background.hitThreshold = 256;
+    gui::Image& captions = make<gui::Image>(row_, image("ControlsLabels.png"));
+    captions.setFrame({ 0, 0, kRowWidth, 201 });
+    captions.hitThreshold = 256;
+    if (captions.bitmap().pixelWidth() == 0)
+        captions.visible = false;
+
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        gui::Knob& k = make<gui::Knob>(row_, slot == SpaceSlot ? spaceStyle_ : largeStyle_);
+        const float size = slot == SpaceSlot ? 131.0f : 73.0f;
+        k.setFrame({ kKnobX[slot], kKnobTop[slot], kKnobX[slot] + size, kKnobTop[slot] + size });
+        bind(k, kSlotParameters[slot]);
+        knobs_[slot] = &k;
+    }
+    // The Stereo Width knob's angle follows the parameter's display scale.
+    gui::Knob& width = *knobs_[StereoWidthSlot];
+    if (AbstractPluginParameter* p = core().parameter(P::StereoWidthIndex)) {
+        const double lo = p->toDisplay(p->minimum());
+        const double hi = p->toDisplay(p->maximum());
+        width.valueToPosition = [p, lo, hi](int minimum, int offset) {
+            const float v = ControlChangeManager::parameterValueOf(*p, minimum + offset);
+            return hi > lo ? float((p->toDisplay(v) - lo) / (hi - lo)) : 0.0f;
+        };
+        width.positionToFraction
+            = [p, lo, hi](float position) { return p->normalise(p->fromDisplay(lo + double(position) * (hi - lo))); };
+        width.transformBehavior = gui::ValueControl::MappedPosition;
+    }
+
+    // Lock Mix: 7 pixels right of and below the Mix knob's bottom-left corner.
+    lockMix_ = &make<gui::ToggleButton>(row_, &iconStyle_);
+    lockMix_->setIcons(image("IconLockMixOff.png"), image("IconLockMixOn.png"));
+    lockMix_->setFrame(
+        { kKnobX[MixSlot] + 7, kKnobTop[MixSlot] + 73 + 7 - 16, kKnobX[MixSlot] + 7 + 16, kKnobTop[MixSlot] + 73 + 7 });
+    bind(*lockMix_, P::LockMixIndex);
+
+    // The six space icons around the Space knob (its area: 174 x 145 around the 131 knob).
+    spaceIconStyle_.images[gui::Button::Style::Background] = nullptr;
+    const gui::Point area { kKnobX[SpaceSlot] + 65.5f - 87.0f, kKnobTop[SpaceSlot] - 7.0f };
+    gui::Bitmap* normal = image("SpaceIconsNormal.png");
+    gui::Bitmap* active = image("SpaceIconsActive.png");
+    for (int j = 0; j < 6; ++j) {
+        gui::Button& icon = make<gui::Button>(row_, &spaceIconStyle_);
+        icon.setFrame({ area.x + kSpaceIconAt[j].x, area.y + kSpaceIconAt[j].y, area.x + kSpaceIconAt[j].x + 24,
+            area.y + kSpaceIconAt[j].y + 22 });
+        icon.helpText = substitutePluginName(VeroHelpTexts::space, core().info().name);
+        // The sheet's cell under the icon is its picture: the image is drawn with the area's origin.
+        auto& picture = make<gui::Image>(&icon, normal);
+        picture.stretchMode = gui::Image::Sprite;
+        picture.setSourceRect({ kSpaceIconAt[j].x, kSpaceIconAt[j].y, kSpaceIconAt[j].x + 24, kSpaceIconAt[j].y + 22 });
+        picture.hitThreshold = 256;
+        icon.onMouseEntered.setHandler(NotifyEvent::function([&picture, active] {
+            picture.opacity = 255;
+            (void)active;
+        }));
+        icon.onClicked.setHandler(NotifyEvent::function([this, j] {
+            AbstractPluginParameter* space = core().parameter(P::SpaceIndex);
+            core().beginParameterGesture(P::SpaceIndex);
+            space->setValue(space->denormalise(float(j) * 0.2f), 0);
+            core().endParameterGesture(P::SpaceIndex);
+            core().setPresetModified(true);
+            recordUndoStep(P::SpaceIndex);
+        }));
+        spaceIcons_[std::size_t(j)] = &icon;
+    }
+
+    // The Space time labels inside the Space knob.
+    for (int i = 0; i < 2; ++i) {
+        gui::Label& label = make<gui::Label>(knobs_[SpaceSlot]);
+        label.hitThreshold = 256;
+        if (gui::Text* t = label.segment()) {
+            t->textColor = i == 0 ? kFinalTime : kModelTime;
+            t->fontSize = i == 0 ? 10.0f : 7.0f;
+            t->bold = i == 0;
+        }
+        label.setPosition({ 20, i == 0 ? 52.0f : 75.0f });
+        timeLabels_[std::size_t(i)] = &label;
+    }
+}
+
+void VeroInterface::buildBottomBar()
+{
+    predelayButton_ = &make<gui::PopupButton>(this, &hoverStyle_);
+    predelayButton_->popupBehavior = gui::PopupButton::Hover;
+    predelayButton_->setSize({ 115, 20 });
+    predelayButton_->labelCount = 2;
+    predelayButton_->setText("Predelay:", 0);
+    predelayButton_->labelSpacing = 4;
+    predelayButton_->helpText = substitutePluginName(VeroHelpTexts::predelayButton, core().info().name);
+
+    analyzerLabel_ = &make<gui::Label>(this);
+    analyzerLabel_->setText("Analyzer:");
+    analyzerLabel_->hitThreshold = 256;
+    if (gui::Text* t = analyzerLabel_->segment())
+        t->textColor = kLabelText;
+    analyzer_ = &make<gui::SelectButton>(this, &darkStyle_);
+    analyzer_->setSize({ 80, 20 });
+    if (AbstractPluginParameter* p = core().parameter(P::AnalyzerModeIndex))
+        for (int i = int(p->minimum()); i <= int(p->maximum()); ++i)
+            analyzer_->addItem(p->valueText(float(i)));
+    bind(*analyzer_, P::AnalyzerModeIndex);
+
+    outputButton_ = &make<gui::PopupButton>(this, &hoverStyle_);
+    outputButton_->popupBehavior = gui::PopupButton::Hover;
+    outputButton_->setSize({ 150, 20 });
+    outputButton_->labelCount = 4;
+    outputButton_->setText("In:", 0);
+    outputButton_->setText("    Out:", 2);
+    outputButton_->labelSpacing = 3;
+    outputButton_->helpText = substitutePluginName(VeroHelpTexts::outputButton, core().info().name);
+    bypassLight_ = &make<BypassStrip>(outputButton_);
+    bypassLight_->setFrame({ 2, 1, 148, 3 });
+    bypassLight_->anchors = AnchorLeft | AnchorTop | AnchorRight;
+}
+
+void VeroInterface::buildPanels()
+{
+    // Predelay panel: the time knob (or the offset knob while synced) and the sync selector.
+    auto& predelayPanel = make<gui::Image>(this, image("OutputBackground.png"));
+    predelayPanel.stretchMode = gui::Image::Stretch;
+    predelayPanel.setSize({ 115 + 16, 94 });
+    predelayPanel.opacity = 0;
+    predelayPanel_ = &predelayPanel;
+    predelay_ = &make<gui::Knob>(predelayPanel_, outerLargeStyle_);
+    predelay_->setFrame({ 12, 17, 85, 90 });
+    bind(*predelay_, P::PredelayIndex);
+    predelayOffset_ = &make<gui::Knob>(predelayPanel_, outerLargeStyle_);
+    predelayOffset_->setFrame({ 12, 17, 85, 90 });
+    bind(*predelayOffset_, P::PredelayOffsetIndex);
+    predelaySync_ = &make<gui::ImageSelectButton>(predelayPanel_, &syncStyle_);
+    predelaySync_->setItemImages(image("PredelayIconsOff.png"), 5, 22);
+    predelaySync_->setFrame({ 88, 43, 88 + 30, 43 + 22 });
+    if (AbstractPluginParameter* p = core().parameter(P::PredelaySyncIndex))
+        for (int i = int(p->minimum()); i <= int(p->maximum()); ++i)
+            predelaySync_->addItem(p->valueText(float(i)));
+    bind(*predelaySync_, P::PredelaySyncIndex);
+    predelayButton_->setPanel(predelayPanel_);
+    predelayButton_->addItem(*predelay_, { 0, 0, 115, 20 });
+
+    // Output panel: level knobs inside pan rings (stereo) or large level knobs (mono), and bypass.
+    auto& outputPanel = make<gui::Image>(this, image("OutputBackground.png"));
+    outputPanel.stretchMode = gui::Image::Stretch;
+    outputPanel.setSize({ 166, 94 });
+    outputPanel.opacity = 0;
+    outputPanel_ = &outputPanel;
+    inputPan_ = &make<gui::Knob>(outputPanel_, outerStyle_);
+    inputPan_->setFrame({ 12, 17, 85, 90 });
+    bind(*inputPan_, P::InputPanIndex);
+    inputLevel_ = &make<gui::Knob>(outputPanel_, innerStyle_);
+    inputLevel_->setFrame({ 25, 30, 72, 77 });
+    bind(*inputLevel_, P::InputLevelIndex);
+    inputLevelMono_ = &make<gui::Knob>(outputPanel_, outerLargeStyle_);
+    inputLevelMono_->setFrame({ 12, 17, 85, 90 });
+    bind(*inputLevelMono_, P::InputLevelIndex);
+    outputPan_ = &make<gui::Knob>(outputPanel_, outerStyle_);
+    outputPan_->setFrame({ 81, 17, 154, 90 });
+    bind(*outputPan_, P::OutputPanIndex);
+    outputLevel_ = &make<gui::Knob>(outputPanel_, innerStyle_);
+    outputLevel_->setFrame({ 94, 30, 141, 77 });
+    bind(*outputLevel_, P::OutputLevelIndex);
+    outputLevelMono_ = &make<gui::Knob>(outputPanel_, outerLargeStyle_);
+    outputLevelMono_->setFrame({ 81, 17, 154, 90 });
+    bind(*outputLevelMono_, P::OutputLevelIndex);
+    bypass_ = &make<gui::ToggleButton>(outputPanel_, &bypassStyle_);
+    bypass_->setIcons(image("IconBypass.png"), nullptr);
+    bypass_->overlayAlignment = gui::Alignment::Center;
+    bypass_->setFrame({ 62, 24, 84, 46 });
+    bind(*bypass_, P::BypassIndex);
+    outputButton_->setPanel(outputPanel_);
+    outputButton_->addItem(*inputLevel_, { 0, 0, 60, 20 });
+    outputButton_->addItem(*outputLevel_, { 60, 0, 150, 20 });
+
+    inputLevel_->linkWith(*outputLevel_, 1);
+    inputLevelMono_->linkWith(*outputLevelMono_, 1);
+}
+
+void VeroInterface::updateChannels()
+{
+    const bool mono = core().channelCount() == 1;
+    inputLevelMono_->visible = mono;
+    outputLevelMono_->visible = mono;
+    inputPan_->visible = !mono;
+    outputPan_->visible = !mono;
+    inputLevel_->visible = !mono;
+    outputLevel_->visible = !mono;
+    gui::Knob& width = *knobs_[StereoWidthSlot];
+    width.enabled = !mono;
+    width.opacity = mono ? 128 : 255;
+    if (mono)
+        unbind(width);
+    else if (controlsOf(P::StereoWidthIndex).empty())
+        bind(width, P::StereoWidthIndex);
+}
+
+void VeroInterface::speakerSetChanged()
+{
+    updateChannels();
+}
+
+void VeroInterface::updateTexts()
+{
+    const auto text = [this](int index) {
+        const AbstractPluginParameter* p = core().parameter(index);
+        return p != nullptr ? p->valueText() : std::string();
+    };
+    const AbstractPluginParameter* sync = core().parameter(P::PredelaySyncIndex);
+    const bool synced = sync != nullptr && sync->value() >= 0.5f;
+    predelay_->visible = !synced;
+    predelayOffset_->visible = synced;
+    predelayButton_->setText(
+        synced ? text(P::PredelaySyncIndex) + " " + text(P::PredelayOffsetIndex) : text(P::PredelayIndex), 1);
+    outputButton_->setText(text(P::InputLevelIndex), 1);
+    outputButton_->setText(text(P::OutputLevelIndex), 3);
+    const AbstractPluginParameter* bypassed = core().parameter(P::BypassIndex);
+    bypassLight_->visible = bypassed != nullptr && bypassed->value() >= 0.5f;
+
+    // The Space times: the model's time, and the final time after the Decay Rate.
+    const AbstractPluginParameter* space = core().parameter(P::SpaceIndex);
+    const AbstractPluginParameter* rate = core().parameter(P::DecayRateIndex);
+    if (space != nullptr && rate != nullptr) {
+        const float model = float(space->toDisplay(space->value()));
+        const float percent = float(rate->toDisplay(rate->value()));
+        const int whole = int(std::lround(percent));
+        timeLabels_[0]->setText(seconds(model * percent / 100.0f));
+        timeLabels_[1]->setText(seconds(model) + "  " + std::to_string(whole) + "%");
+        timeLabels_[1]->visible = whole != 100;
+        // Keep clear of the knob's pointer.
+        const float s = space->normalise(space->value());
+        const int k = int(std::floor(3.3333333f * s + 0.8333334f)) % 4;
+        const float xs[4] = { 20, 25, 20, 15 };
+        const float shifts[4] = { -3, 0, 2, 0 };
+        const float lift = whole != 100 ? 2.0f : 0.0f;
+        for (int i = 0; i < 2; ++i) {
+            gui::Label& label = *timeLabels_[std::size_t(i)];
+            const float w = label.width();
+            label.setPosition(
+                { xs[k] + (131.0f - 2.0f * 20.0f - w) / 2.0f, (i == 0 ? 52.0f : 75.0f) + shifts[k] - lift });
+        }
+    }
+}
+
+void VeroInterface::parametersChanged(int)
+{
+    updateTexts();
+}
+
+void VeroInterface::resized()
+{
+    DrovanellPluginInterface::resized();
+    layout();
+}
+
+void VeroInterface::layout()
+{
+    if (row_ == nullptr)
+        return;
+    const gui::Rect content = contentArea();
+    const float h = std::clamp(content.height(), 400.0f, 500.0f);
+    const float d = 400.0f - h;
+    const float rowTop = std::round(-20.0f - 0.2f * d);
+    const float left = std::floor((width() - kRowWidth) / 2.0f);
+    row_->setPosition({ left, content.top + rowTop });
+    const float displayTop = std::round(156.0f - (0.28f * d + 28.0f));
+    display_->setFrame({ 0, content.top + displayTop, width(), content.bottom });
+
+    // Bottom bar: Predelay, Analyzer, Output, right of the MIDI controls and left of the resize button.
+    const float barY = height() - kBottomBarHeight + 2;
+    const float right = width() - 30;
+    outputButton_->setPosition({ right - 4 - outputButton_->width(), barY });
+    analyzer_->setPosition({ outputButton_->position().x - 24 - analyzer_->width(), barY });
+    analyzerLabel_->setPosition({ analyzer_->position().x - 58, barY + 3 });
+    predelayButton_->setPosition({ analyzerLabel_->position().x - 24 - predelayButton_->width(), barY });
+    const auto centreUnder = [this](gui::Control& panel, gui::Control& button) {
+        const float x = button.position().x + (button.width() - panel.width()) / 2.0f;
+        panel.setPosition({ std::floor(std::clamp(x, 0.0f, width() - panel.width())), height() - 116.0f });
+    };
+    centreUnder(*predelayPanel_, *predelayButton_);
+    centreUnder(*outputPanel_, *outputButton_);
+}

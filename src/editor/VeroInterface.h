@@ -1,0 +1,111 @@
+#pragma once
+// The product's editor: the maker's frame (DrovanellPluginInterface) with the row of seven macro
+// knobs around the Space knob, the Lock Mix button and the space icons, the Space time labels, the
+// reverb display area, and the bottom bar's Predelay and Output hover panels and Analyzer selector.
+// Every control is bound to its parameter through the control change manager and shows the
+// parameter's help text.
+//
+// [main-thread] Every operation.
+
+#include "editor/DrovanellPluginInterface.h"
+#include "gui/Knob.h"
+
+#include <array>
+#include <memory>
+
+namespace gui {
+class ImageSelectButton;
+class Label;
+class PopupButton;
+class SelectButton;
+class Shape;
+class ToggleButton;
+} // namespace gui
+
+class VeroInterface : public DrovanellPluginInterface
+{
+public:
+    // Knob row slots, left to right.
+    enum Slot : int
+    {
+        BrightnessSlot,
+        CharacterSlot,
+        DistanceSlot,
+        SpaceSlot,
+        DecayRateSlot,
+        StereoWidthSlot,
+        MixSlot,
+        SlotCount,
+    };
+    static constexpr int kSlotParameters[SlotCount] = { 2, 3, 4, 0, 1, 5, 6 };
+    static constexpr float kKnobX[SlotCount] = { 1, 111, 221, 337, 511, 621, 731 };
+    static constexpr float kKnobTop[SlotCount] = { 61, 61, 61, 49, 50, 50, 50 };
+    static constexpr float kRowWidth = 850.0f;
+
+    VeroInterface(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host);
+    ~VeroInterface() override;
+
+    gui::Knob& knob(int slot) const { return *knobs_[slot]; }
+    gui::ToggleButton& lockMix() const { return *lockMix_; }
+    gui::Button& spaceIcon(int i) const { return *spaceIcons_[i]; }
+    gui::SelectButton& analyzer() const { return *analyzer_; }
+    gui::PopupButton& predelayButton() const { return *predelayButton_; }
+    gui::PopupButton& outputButton() const { return *outputButton_; }
+    gui::Control& display() const { return *display_; }
+    gui::ToggleButton& bypass() const { return *bypass_; }
+    gui::Label& timeLabel(int i) const { return *timeLabels_[i]; }
+
+    // The layout for the current size (run on every resize).
+    void layout();
+    void resized() override;
+
+protected:
+    void parametersChanged(int index) override;
+    void speakerSetChanged() override;
+
+private:
+    void makeStyles();
+    gui::Knob::Style& knobStyle(
+        const std::string& body, const std::string& overlay, float size, float ring, float dead);
+    void buildKnobRow();
+    void buildBottomBar();
+    void buildPanels();
+    void updateTexts();
+    void updateChannels();
+
+    std::vector<std::unique_ptr<gui::Knob::Style>> knobStyles_;
+    gui::Knob::Style* largeStyle_ = nullptr;
+    gui::Knob::Style* outerStyle_ = nullptr;
+    gui::Knob::Style* innerStyle_ = nullptr;
+    gui::Knob::Style* outerLargeStyle_ = nullptr;
+    gui::Knob::Style* spaceStyle_ = nullptr;
+    gui::Button::Style hoverStyle_;
+    gui::Button::Style iconStyle_;
+    gui::Button::Style spaceIconStyle_;
+    gui::Button::Style bypassStyle_;
+    gui::Button::Style syncStyle_;
+
+    gui::Control* row_ = nullptr;
+    gui::Control* display_ = nullptr;
+    std::array<gui::Knob*, SlotCount> knobs_ {};
+    gui::ToggleButton* lockMix_ = nullptr;
+    std::array<gui::Button*, 6> spaceIcons_ {};
+    std::array<gui::Label*, 2> timeLabels_ {};
+    gui::PopupButton* predelayButton_ = nullptr;
+    gui::PopupButton* outputButton_ = nullptr;
+    gui::Label* analyzerLabel_ = nullptr;
+    gui::SelectButton* analyzer_ = nullptr;
+    gui::Control* predelayPanel_ = nullptr;
+    gui::Control* outputPanel_ = nullptr;
+    gui::Knob* predelay_ = nullptr;
+    gui::Knob* predelayOffset_ = nullptr;
+    gui::ImageSelectButton* predelaySync_ = nullptr;
+    gui::Knob* inputLevelMono_ = nullptr;
+    gui::Knob* outputLevelMono_ = nullptr;
+    gui::Knob* inputPan_ = nullptr;
+    gui::Knob* outputPan_ = nullptr;
+    gui::Knob* inputLevel_ = nullptr;
+    gui::Knob* outputLevel_ = nullptr;
+    gui::ToggleButton* bypass_ = nullptr;
+    gui::Control* bypassLight_ = nullptr;
+};

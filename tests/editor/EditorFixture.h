@@ -1,0 +1,123 @@
+#pragma once
+// A product editor on a real core in a user interface with the fake platform and a hand-driven
+// clock, 850 x 600, and an editor host that records what the editor asks of its window.
+
+#include "ControlTestSupport.h"
+#include "FakePlatform.h"
+
+#include "core/Settings.h"
+#include "core/VeroPlugin.h"
+#include "editor/VeroInterface.h"
+#include "gui/RootControl.h"
+
+#include <memory>
+#include <vector>
+
+namespace testeditor {
+
+// Records the core's host gestures.
+class GestureAdapter : public GenericPluginAdapter
+{
+public:
+    std::vector<int> gestures; // index for a begin, -1 - index for an end
+    void parameterValueChanged(int, float) override { }
+    void controllerMapChanged() override { }
+    void endParameterGesture(int index) override { gestures.push_back(-1 - index); }
+    void latencyChanged() override { }
+    void sendMidiToProcessor(const uint8_t*) override { }
+    void parametersChanged(int) override { }
+    void stateChanged(int) override { }
+    void transferMeasurements() override { }
+    void forwardToProcessor(int, int) override { }
+    void beginParameterGesture(int index) override { gestures.push_back(index); }
+    void publishParameterValue(int, float) override { }
+};
+
+class RecordingHost : public EditorHost
+{
+public:
+    bool requestResize(float width, float height) override
+    {
+        requests.push_back({ width, height });
+        return accept;
+    }
+    float monitorScale() const override { return monitor; }
+    void applyBackingScale(float scale) override { applied.push_back(scale); }
+    bool accept = true;
+    float monitor = 1.0f;
+    std::vector<gui::Point> requests;
+    std::vector<float> applied;
+};
+
+class ScreenPlatform : public testui::FakePlatform
+{
+public:
+    gui::Point availableScreenSize() const override { return screen; }
+    gui::Point screen { 1920, 1080 };
+};
+
+struct EditorFixture
+{
+    EditorFixture()
+        : ui(&platform)
+        , root(ui)
+    {
+        GenericPlugin::sharedSettings().showWelcomeHint = false;
+        plugin.setAdapter(&adapter);
+        root.setFrame({ 0, 0, 850, 600 });
+        open();
+    }
+    ~EditorFixture() { close(); }
+    void open()
+    {
+        editor = std::make_unique<VeroInterface>(ui, plugin, &host);
+        editor->parent = &root;
+    }
+    void close() { editor.reset(); }
+    void click(gui::Control& c, gui::Point at = { -1, -1 })
+    {
+        const gui::Point p = c.toRoot(at.x < 0 ? gui::Point { c.width() / 2, c.height() / 2 } : at);
+        root.press(gui::LeftButton, p, 0);
+        root.release(gui::LeftButton, p, 0);
+    }
+    // Drags vertically on a control by `dy` pixels in steps.
+    void drag(gui::Control& c, float dy)
+    {
+        const gui::Point p = c.toRoot({ c.width() / 2, c.height() / 2 });
+        root.press(gui::LeftButton, p, 0);
+        for (int i = 1; i <= 4; ++i) {
+            ui.now += 20;
+            root.move({ p.x, p.y + dy * float(i) / 4 }, gui::LeftButtonHeld);
+        }
+        root.release(gui::LeftButton, { p.x, p.y + dy }, 0);
+    }
+    // The texts of a menu's items, "-" for separators.
+    static std::vector<std::string> texts(const gui::Menu& menu)
+    {
+        std::vector<std::string> result;
+        for (int i = 0; i < menu.size(); ++i)
+            if (menu.item(i)->visible.value())
+                result.push_back(menu.item(i)->text.value());
+        return result;
+    }
+    static gui::MenuItem* find(const gui::Menu& menu, const std::string& text)
+    {
+        for (int i = 0; i < menu.size(); ++i) {
+            if (menu.item(i)->text.value() == text)
+                return menu.item(i);
+            if (gui::MenuItem* inner = find(*menu.item(i), text))
+                return inner;
+        }
+        return nullptr;
+    }
+
+    VeroPlugin plugin;
+    GestureAdapter adapter;
+    ScreenPlatform platform;
+    testui::ManualUserInterface ui;
+    gui::RootControl root;
+    RecordingHost host;
+    std::unique_ptr<VeroInterface> editor;
+};
+
+} // namespace testeditor

@@ -1,0 +1,108 @@
+// The product editor: every control bound to its parameter with its help text, the space icons, the
+// Space time labels, mono and stereo layouts and the responsive layout.
+#include "EditorFixture.h"
+
+#include "gui/Label.h"
+#include "gui/PopupButton.h"
+#include "gui/SelectButton.h"
+#include "gui/ToggleButton.h"
+#include "params/AbstractPluginParameter.h"
+#include "params/VeroParameters.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testeditor;
+using P = VeroParameters;
+
+struct VeroEditor : ::testing::Test, EditorFixture
+{
+};
+
+TEST_F(VeroEditor, EveryMacroControlIsBoundAndExplainsItself)
+{
+    for (int slot = 0; slot < VeroInterface::SlotCount; ++slot) {
+        const int index = VeroInterface::kSlotParameters[slot];
+        gui::Knob& k = editor->knob(slot);
+        EXPECT_EQ(k.parameterIndex.value(), index);
+        EXPECT_EQ(k.helpText.value(), plugin.parameter(index)->helpText()) << slot;
+        EXPECT_FALSE(k.helpText.value().empty());
+    }
+    for (int index : { int(P::LockMixIndex), int(P::PredelayIndex), int(P::PredelayOffsetIndex),
+             int(P::PredelaySyncIndex), int(P::InputLevelIndex), int(P::InputPanIndex), int(P::OutputLevelIndex),
+             int(P::OutputPanIndex), int(P::BypassIndex), int(P::AnalyzerModeIndex) })
+        EXPECT_FALSE(editor->controlsOf(index).empty()) << index;
+    EXPECT_EQ(editor->analyzer().itemCount(), 3);
+}
+
+TEST_F(VeroEditor, TheFourthSpaceIconSetsSpaceToSixtyPercent)
+{
+    AbstractPluginParameter* space = plugin.parameter(P::SpaceIndex);
+    click(editor->spaceIcon(3));
+    EXPECT_NEAR(space->normalise(space->value()), 0.6f, 1e-5f);
+    EXPECT_EQ(adapter.gestures, std::vector<int>({ P::SpaceIndex, -1 - P::SpaceIndex }));
+    EXPECT_EQ(editor->knob(VeroInterface::SpaceSlot).value.value(),
+        ControlChangeManager::controlValueOf(*space, space->value()));
+}
+
+TEST_F(VeroEditor, TheSpaceTimeLabelsShowTheDecayRate)
+{
+    AbstractPluginParameter* rate = plugin.parameter(P::DecayRateIndex);
+    AbstractPluginParameter* space = plugin.parameter(P::SpaceIndex);
+    float hundred = 0;
+    ASSERT_TRUE(rate->parse("100", hundred));
+    rate->setValue(hundred, 0);
+    EXPECT_FALSE(editor->timeLabel(1).visible.value());
+    const double model = space->toDisplay(space->value()) / 1000.0;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.2fs", model);
+    EXPECT_EQ(editor->timeLabel(0).text(), expected);
+
+    float oneFifty = 0;
+    ASSERT_TRUE(rate->parse("150", oneFifty));
+    rate->setValue(oneFifty, 0);
+    EXPECT_TRUE(editor->timeLabel(1).visible.value());
+    EXPECT_EQ(editor->timeLabel(1).text(), std::string(expected) + "  150%");
+    std::snprintf(expected, sizeof expected, "%.2fs", model * 1.5);
+    EXPECT_EQ(editor->timeLabel(0).text(), expected);
+}
+
+TEST_F(VeroEditor, TheDisplayMovesWithTheHeight)
+{
+    // The content between the bars is clamped to 400 ... 500 pixels.
+    editor->setSize(
+        { 850, 400 + DrovanellPluginInterface::kTopBarHeight + DrovanellPluginInterface::kBottomBarHeight });
+    EXPECT_EQ(editor->display().position().y - DrovanellPluginInterface::kTopBarHeight, 128);
+    editor->setSize(
+        { 850, 500 + DrovanellPluginInterface::kTopBarHeight + DrovanellPluginInterface::kBottomBarHeight });
+    EXPECT_EQ(editor->display().position().y - DrovanellPluginInterface::kTopBarHeight, 156);
+    editor->setSize({ 1160, 820 });
+    EXPECT_EQ(editor->display().position().y - DrovanellPluginInterface::kTopBarHeight, 156);
+    EXPECT_EQ(editor->display().width(), 1160);
+}
+
+TEST_F(VeroEditor, AMonoInstanceShowsLargeLevelKnobsAndNoWidth)
+{
+    EXPECT_TRUE(editor->knob(VeroInterface::StereoWidthSlot).enabled.value());
+    close();
+    plugin.setSpeakerSet(GenericPluginBase::kMono);
+    open();
+    EXPECT_FALSE(editor->knob(VeroInterface::StereoWidthSlot).enabled.value());
+    EXPECT_EQ(editor->knob(VeroInterface::StereoWidthSlot).opacity.value(), 128);
+    EXPECT_TRUE(editor->controlsOf(P::StereoWidthIndex).empty());
+    plugin.setSpeakerSet(GenericPluginBase::kStereo);
+}
+
+TEST_F(VeroEditor, BypassLightsTheOutputButton)
+{
+    AbstractPluginParameter* bypass = plugin.parameter(P::BypassIndex);
+    click(editor->outputButton()); // pins the panel
+    ASSERT_TRUE(editor->outputButton().isOpen());
+    click(editor->bypass());
+    EXPECT_GE(bypass->value(), 0.5f);
+    click(editor->bypass());
+    EXPECT_LT(bypass->value(), 0.5f);
+}
+
+} // namespace
