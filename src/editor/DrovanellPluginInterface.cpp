@@ -205,7 +205,7 @@ void DrovanellPluginInterface::buildTopBar()
     addBarButton(SwitchABCommand, 28, nullptr, "A/B",
         "The A/B button switches between two plug-in states: A and B. Using this, you can quickly compare between "
         "two different states of the plug-in without having to save a preset.");
-    addBarButton(CopyABCommand, 34, nullptr, "Copy",
+    addBarButton(CopyABCommand, 42, nullptr, "Copy",
         "The Copy button works together with the A/B button. It saves the current plug-in settings to both the A "
         "and B states. This enables you to switch back to the saved state later using the A/B button.");
     space(20, 4, 0, 1);

@@ -28,6 +28,9 @@ const gui::Color kBypassOn(230, 60, 50, 255);
 // Space icon j sits here relative to the Space knob's area (174 x 145, the knob centred in it).
 constexpr gui::Point kSpaceIconAt[6] = { { 32, 125 }, { 0, 65 }, { 32, 2 }, { 120, 2 }, { 150, 65 }, { 120, 125 } };
 
+// The knob row reaches this far into the display.
+constexpr float kRowOverlap = 48.0f;
+
 // Until the reverb display lands: a calm panel that says what will be there.
 class DisplayArea : public gui::Control
 {
@@ -44,10 +47,11 @@ public:
         // A faint grid of octaves and 6 dB steps, so that the area reads as the display to come.
         for (int i = 1; i < 10; ++i) {
             const float x = std::floor(b.width() * float(i) / 10.0f);
-            canvas.fillRect({ x, b.top, x + 1, b.bottom }, gui::Color(40, 46, 56, 255));
+            canvas.fillRect({ x, b.top + kRowOverlap, x + 1, b.bottom }, gui::Color(40, 46, 56, 255));
         }
+        // Horizontal lines only below the knob row, which overlaps the display's top.
         for (int i = 1; i < 6; ++i) {
-            const float y = std::floor(b.height() * float(i) / 6.0f);
+            const float y = std::floor(kRowOverlap + (b.height() - kRowOverlap) * float(i) / 6.0f);
             canvas.fillRect({ b.left, y, b.right, y + 1 }, gui::Color(40, 46, 56, 255));
         }
     }
@@ -176,11 +180,12 @@ void VeroInterface::makeStyles()
 
 void VeroInterface::buildKnobRow()
 {
+    // The row's background spans the editor: its centre under the knobs, its edge strips to the sides.
+    rowBackground_ = &make<gui::Image>(this, image("ControlsBackground.png"));
+    rowBackground_->stretchMode = gui::Image::CenterStretchSides;
+    rowBackground_->hitThreshold = 256;
     row_ = &make<gui::Control>(this);
     row_->setSize({ kRowWidth, 201 });
-    gui::Image& background = make<gui::Image>(row_, image("ControlsBackground.png"));
-    background.setFrame({ 0, 0, kRowWidth, 201 });
-    background.hitThreshold = 256;
     gui::Image& captions = make<gui::Image>(row_, image("ControlsLabels.png"));
     captions.setFrame({ 0, 0, kRowWidth, 201 });
     captions.hitThreshold = 256;
@@ -263,7 +268,7 @@ void VeroInterface::buildBottomBar()
 {
     predelayButton_ = &make<gui::PopupButton>(this, &hoverStyle_);
     predelayButton_->popupBehavior = gui::PopupButton::Hover;
-    predelayButton_->setSize({ 115, 20 });
+    predelayButton_->setSize({ 132, 20 });
     predelayButton_->labelCount = 2;
     predelayButton_->setText("Predelay:", 0);
     predelayButton_->labelSpacing = 4;
@@ -275,7 +280,7 @@ void VeroInterface::buildBottomBar()
     if (gui::Text* t = analyzerLabel_->segment())
         t->textColor = kLabelText;
     analyzer_ = &make<gui::SelectButton>(this, &darkStyle_);
-    analyzer_->setSize({ 80, 20 });
+    analyzer_->setSize({ 100, 20 });
     if (AbstractPluginParameter* p = core().parameter(P::AnalyzerModeIndex))
         for (int i = int(p->minimum()); i <= int(p->maximum()); ++i)
             analyzer_->addItem(p->valueText(float(i)));
@@ -283,14 +288,14 @@ void VeroInterface::buildBottomBar()
 
     outputButton_ = &make<gui::PopupButton>(this, &hoverStyle_);
     outputButton_->popupBehavior = gui::PopupButton::Hover;
-    outputButton_->setSize({ 150, 20 });
+    outputButton_->setSize({ 176, 20 });
     outputButton_->labelCount = 4;
     outputButton_->setText("In:", 0);
     outputButton_->setText("    Out:", 2);
     outputButton_->labelSpacing = 3;
     outputButton_->helpText = substitutePluginName(VeroHelpTexts::outputButton, core().info().name);
     bypassLight_ = &make<BypassStrip>(outputButton_);
-    bypassLight_->setFrame({ 2, 1, 148, 3 });
+    bypassLight_->setFrame({ 2, 1, 174, 3 });
     bypassLight_->anchors = AnchorLeft | AnchorTop | AnchorRight;
 }
 
@@ -299,7 +304,7 @@ void VeroInterface::buildPanels()
     // Predelay panel: the time knob (or the offset knob while synced) and the sync selector.
     auto& predelayPanel = make<gui::Image>(this, image("OutputBackground.png"));
     predelayPanel.stretchMode = gui::Image::Stretch;
-    predelayPanel.setSize({ 115 + 16, 94 });
+    predelayPanel.setSize({ 132 + 16, 94 });
     predelayPanel.opacity = 0;
     predelayPanel_ = &predelayPanel;
     predelay_ = &make<gui::Knob>(predelayPanel_, outerLargeStyle_);
@@ -316,7 +321,7 @@ void VeroInterface::buildPanels()
             predelaySync_->addItem(p->valueText(float(i)));
     bind(*predelaySync_, P::PredelaySyncIndex);
     predelayButton_->setPanel(predelayPanel_);
-    predelayButton_->addItem(*predelay_, { 0, 0, 115, 20 });
+    predelayButton_->addItem(*predelay_, { 0, 0, 132, 20 });
 
     // Output panel: level knobs inside pan rings (stereo) or large level knobs (mono), and bypass.
     auto& outputPanel = make<gui::Image>(this, image("OutputBackground.png"));
@@ -349,7 +354,7 @@ void VeroInterface::buildPanels()
     bind(*bypass_, P::BypassIndex);
     outputButton_->setPanel(outputPanel_);
     outputButton_->addItem(*inputLevel_, { 0, 0, 60, 20 });
-    outputButton_->addItem(*outputLevel_, { 60, 0, 150, 20 });
+    outputButton_->addItem(*outputLevel_, { 60, 0, 176, 20 });
 
     inputLevel_->linkWith(*outputLevel_, 1);
     inputLevelMono_->linkWith(*outputLevelMono_, 1);
@@ -441,6 +446,7 @@ void VeroInterface::layout()
     const float rowTop = std::round(-20.0f - 0.2f * d);
     const float left = std::floor((width() - kRowWidth) / 2.0f);
     row_->setPosition({ left, content.top + rowTop });
+    rowBackground_->setFrame({ 0, content.top + rowTop, width(), content.top + rowTop + 201 });
     const float displayTop = std::round(156.0f - (0.28f * d + 28.0f));
     display_->setFrame({ 0, content.top + displayTop, width(), content.bottom });
 

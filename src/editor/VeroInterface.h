@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace gui {
+class Image;
 class ImageSelectButton;
 class Label;
 class PopupButton;
@@ -85,6 +86,7 @@ private:
     gui::Button::Style bypassStyle_;
     gui::Button::Style syncStyle_;
 
+    gui::Image* rowBackground_ = nullptr;
     gui::Control* row_ = nullptr;
     gui::Control* display_ = nullptr;
     std::array<gui::Knob*, SlotCount> knobs_ {};
