@@ -108,13 +108,19 @@ ClapPluginEditor::InterfaceSize ClapPluginEditor::constrain(int width, int heigh
     const InterfaceDescription& d = core_.settings().description;
     if (d.resizable)
         return { std::clamp(width, d.minimumWidth, 16000), std::clamp(height, d.minimumHeight, 16000) };
-    // A fixed-size editor takes the largest listed size that fits, else the smallest.
+    // A fixed-size editor takes the listed size nearest to the asked one (the first of equals).
     const int count = std::clamp(d.layoutCount, 1, kInterfaceSizeCount);
     InterfaceSize best = kInterfaceSizes[0];
+    double bestDistance = -1.0;
     for (int i = 0; i < count; ++i) {
         const InterfaceSize& s = kInterfaceSizes[i];
-        if (s.width <= width && s.height <= height)
+        const double dx = double(s.width) - double(width);
+        const double dy = double(s.height) - double(height);
+        const double distance = dx * dx + dy * dy;
+        if (bestDistance < 0.0 || distance < bestDistance) {
             best = s;
+            bestDistance = distance;
+        }
     }
     return best;
 }

@@ -85,7 +85,8 @@ public:
     bool hasWindow() const { return windowOpen_; }
     // The logical interface size the core holds (the selected size, or the custom one).
     InterfaceSize interfaceSize() const;
-    // The nearest size the core allows to a logical size.
+    // The nearest size the core allows to a logical size (a size between two listed sizes takes the
+    // nearer one).
     InterfaceSize constrain(int width, int height) const;
     gui::Control* productEditor() const { return product_.get(); }
     GenericPlugin& core() const { return core_; }

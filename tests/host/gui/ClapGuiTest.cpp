@@ -207,10 +207,10 @@ TEST_F(ClapGuiTest, SizesAreAdjustedToTheInterfaceSizes)
         bool unchanged;
         uint32_t adjustedWidth, adjustedHeight;
     };
-    for (const Case& c :
-        std::initializer_list<Case> { { 1700, 1200, true, 1700, 1200 }, { 1000, 1000, false, 1700, 1200 },
-            { 2000, 1400, true, 2000, 1400 }, { 2100, 1500, false, 2000, 1400 }, { 5000, 5000, false, 2320, 1640 },
-            { 0, 0, false, 1700, 1200 }, { 0xFFFFFFFFu, 0xFFFFFFFFu, false, 2320, 1640 } }) {
+    for (const Case& c : std::initializer_list<Case> { { 1700, 1200, true, 1700, 1200 },
+             { 1000, 1000, false, 1700, 1200 }, { 2000, 1400, true, 2000, 1400 }, { 2100, 1500, false, 2000, 1400 },
+             { 1900, 1350, false, 2000, 1400 }, { 1800, 1260, false, 1700, 1200 }, { 5000, 5000, false, 2320, 1640 },
+             { 0, 0, false, 1700, 1200 }, { 0xFFFFFFFFu, 0xFFFFFFFFu, false, 2320, 1640 } }) {
         uint32_t w = c.width, h = c.height;
         EXPECT_EQ(gui->adjust_size(plugin, &w, &h), c.unchanged) << c.width << "x" << c.height;
         EXPECT_EQ(w, c.adjustedWidth);
