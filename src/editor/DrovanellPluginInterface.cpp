@@ -81,8 +81,9 @@ public:
     }
     static bool shown(gui::Control* c)
     {
+        // Hidden and faded-out controls (a closed hover panel) cannot be chosen.
         for (gui::Control* p = c; p != nullptr; p = p->parentControl())
-            if (!p->visible.value())
+            if (!p->visible.value() || p->opacity.value() == 0)
                 return false;
         return true;
     }
@@ -425,6 +426,8 @@ void DrovanellPluginInterface::buildOverlay()
     learnLabel_->bottomMargin = 5;
     if (gui::Text* t = learnLabel_->segment())
         t->textColor = kBarText;
+    learnLabel_->minWidth = 360;
+    learnLabel_->minHeight = 26;
     learnLabel_->hitThreshold = 256;
 }
 
@@ -437,7 +440,6 @@ void DrovanellPluginInterface::midiLearnChanged()
     learnOverlay_->visible = midiLearn();
     learnLabel_->visible = midiLearn();
     learnLabel_->setText(learnStatus());
-    learnLabel_->setFrame({ 0, 0, 360, 26 });
     learnLabel_->setPosition({ std::floor((width() - learnLabel_->width()) / 2), height() - kBottomBarHeight - 34 });
     learnOverlay_->invalidateAll();
 }
