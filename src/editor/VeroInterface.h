@@ -62,6 +62,8 @@ public:
 
 protected:
     void parametersChanged(int index) override;
+    // Hints sit over the display's top right, clear of the knob row.
+    gui::Point hintPosition() const override;
     void speakerSetChanged() override;
 
 private:
