@@ -32,11 +32,14 @@ struct EditorShell : ::testing::Test, EditorFixture
     // A folder of its own under the test's home.
     static std::string folder(const std::string& name)
     {
+        // The test's own home where the test runner gives one, else the system's temporary folder
+        // (Windows); the folder ends in the system's separator, as preset roots do.
         const char* home = std::getenv("HOME");
-        const fs::path path = fs::path(home != nullptr ? home : "/tmp") / "editor-test" / name;
+        const fs::path base = home != nullptr && home[0] == '/' ? fs::path(home) : fs::temp_directory_path();
+        const fs::path path = base / "editor-test" / name;
         fs::remove_all(path);
         fs::create_directories(path);
-        return path.string() + "/";
+        return (path / "").string();
     }
     float value(int index) const { return plugin.parameter(index)->value(); }
 };
