@@ -419,8 +419,10 @@ bool X11FileBrowser::keyPressed(int code, char32_t character)
         select(int(entries_.size()) - 1);
         break;
     case KeyCharacter:
+        // Accepting may end the dialog, whose owner may delete this layer: nothing follows it.
         if (character == U'\r' || character == U'\n') {
             accept();
+            return true;
         } else if (character == 8) {
             if (mode_ == SaveFile) {
                 listActive_ = false;

@@ -25,9 +25,9 @@ void X11OpenSaveDialog::show()
             completed.fire(this);
         return;
     }
-    retired_.reset();
     browser_ = std::make_unique<X11FileBrowser>(
         ui_, mode == Save ? X11FileBrowser::SaveFile : X11FileBrowser::OpenFile, [this](const std::string& path) {
+            retiredEarlier_ = std::move(retired_);
             retired_ = std::move(browser_);
             if (!path.empty())
                 chosenPath = path;
@@ -57,8 +57,8 @@ void X11SelectFolderDialog::show()
             completed.fire(this);
         return;
     }
-    retired_.reset();
     browser_ = std::make_unique<X11FileBrowser>(ui_, X11FileBrowser::ChooseFolder, [this](const std::string& path) {
+        retiredEarlier_ = std::move(retired_);
         retired_ = std::move(browser_);
         if (!path.empty())
             folder = path;

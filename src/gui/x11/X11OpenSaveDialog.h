@@ -24,7 +24,10 @@ public:
 private:
     UserInterface& ui_;
     std::unique_ptr<X11FileBrowser> browser_;
-    std::unique_ptr<X11FileBrowser> retired_; // finished from inside its own handler
+    // Taken down from inside their own handlers, which may still be running (a handler may even
+    // show again): the last two are kept until the next ones retire.
+    std::unique_ptr<X11FileBrowser> retired_;
+    std::unique_ptr<X11FileBrowser> retiredEarlier_;
 };
 
 } // namespace gui

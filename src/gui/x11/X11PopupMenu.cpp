@@ -39,7 +39,6 @@ X11PopupMenu::~X11PopupMenu()
 
 void X11PopupMenu::open(const std::vector<Entry>& entries, const Point& at)
 {
-    retired_.reset();
     RootControl* root = userInterface().rootControl();
     if (root == nullptr || entries.empty()) {
         finish(0);
@@ -54,7 +53,7 @@ void X11PopupMenu::closeNative()
     if (layer_ == nullptr)
         return;
     layer_->detach();
-    // The layer may be inside its own event handler: it is deleted on the next opening or with the menu.
+    retiredEarlier_ = std::move(retired_);
     retired_ = std::move(layer_);
 }
 

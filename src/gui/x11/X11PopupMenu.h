@@ -35,7 +35,10 @@ protected:
 
 private:
     std::unique_ptr<X11MenuLayer> layer_;
-    std::unique_ptr<X11MenuLayer> retired_; // closed from inside its own event handler
+    // Taken down from inside their own handlers, which may still be running (a handler may even
+    // show again): the last two are kept until the next ones retire.
+    std::unique_ptr<X11MenuLayer> retired_;
+    std::unique_ptr<X11MenuLayer> retiredEarlier_;
 };
 
 } // namespace gui

@@ -34,7 +34,6 @@ void X11TextEditor::platformShow()
     RootControl* root = userInterface().rootControl();
     if (root == nullptr || box_ != nullptr)
         return;
-    retired_.reset();
     box_ = std::make_unique<X11EditBox>(userInterface(), *this);
     box_->setFrame(rect.value());
     box_->attach(*root);
@@ -46,7 +45,7 @@ void X11TextEditor::platformHide()
     if (box_ == nullptr)
         return;
     box_->detach();
-    // Hiding may come from the box's own key handler: it is deleted on the next showing or with the editor.
+    retiredEarlier_ = std::move(retired_);
     retired_ = std::move(box_);
 }
 

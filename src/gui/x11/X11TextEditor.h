@@ -34,7 +34,10 @@ protected:
 
 private:
     std::unique_ptr<X11EditBox> box_;
-    std::unique_ptr<X11EditBox> retired_; // hidden from inside its own key handler
+    // Taken down from inside their own handlers, which may still be running (a handler may even
+    // show again): the last two are kept until the next ones retire.
+    std::unique_ptr<X11EditBox> retired_;
+    std::unique_ptr<X11EditBox> retiredEarlier_;
 };
 
 class X11EditBox : public Control

@@ -178,3 +178,22 @@ TEST_F(DialogFixture, FoldersAndCancelling)
     missing.detach();
     fs::permissions(folder / "Sub", fs::perms::owner_all);
 }
+
+TEST_F(DialogFixture, ACompletionMayShowTheDialogAgain)
+{
+    X11OpenSaveDialog dialog(ui, OpenSaveDialog::Open);
+    dialog.initialFolder = folder.string();
+    int completions = 0;
+    dialog.completed.setHandler(NotifyEvent::function([&](void*) {
+        if (++completions < 3)
+            dialog.show();
+    }));
+    dialog.show();
+    for (int i = 0; i < 3; ++i) {
+        dialog.browser()->select(indexOf(*dialog.browser(), "b.qwp"));
+        key(KeyCharacter, U'\r');
+    }
+    EXPECT_EQ(completions, 3);
+    EXPECT_EQ(dialog.chosenPath.value(), (folder / "b.qwp").string());
+    EXPECT_EQ(root.children().size(), 0u);
+}

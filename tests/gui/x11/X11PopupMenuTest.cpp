@@ -206,3 +206,21 @@ TEST_F(MenuFixture, ItemsDeletedWhileShowingAreNotChosen)
     menu.reset();
     EXPECT_EQ(root.children().size(), 1u);
 }
+
+TEST_F(MenuFixture, AChoiceMayOpenTheMenuAgain)
+{
+    int reopened = 0;
+    menu->item(0)->chosen.setHandler(NotifyEvent::function([&](void*) {
+        if (++reopened < 3)
+            menu->show({ 20, 30 });
+    }));
+    menu->show({ 20, 30 });
+    for (int i = 0; i < 3; ++i) {
+        root.move(rowCentre(0, 0), 0);
+        root.press(LeftButton, rowCentre(0, 0), 0);
+        root.release(LeftButton, rowCentre(0, 0), 0);
+    }
+    EXPECT_EQ(reopened, 3);
+    EXPECT_FALSE(menu->showing());
+    EXPECT_EQ(root.children().size(), 1u);
+}
