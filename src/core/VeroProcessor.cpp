@@ -226,23 +226,16 @@ void VeroProcessor::applyPredelay()
 
 void VeroProcessor::applyDecayBand(int band)
 {
-    const DecayEQParameterSet& set = decayEQ[band];
-    const bool enabled = set.state.itemValue() == ItemEnableState::Enabled;
-    const float ratio = std::exp2(set.rate.value());
-    const float q = std::clamp(std::pow(20.0f, 2.0f * set.q.value() - 1.0f), 0.05f, 20.0f);
-    reverb_->setDecayBand(band, enabled, set.frequency.value(), ratio, q, static_cast<int>(set.shape.itemValue()));
+    const DecayEQParameterSet::Filter f = decayEQ[band].filter();
+    reverb_->setDecayBand(band, f.enabled, f.frequency, f.ratio, f.q, static_cast<int>(f.shape));
 }
 
 void VeroProcessor::applyPostBand(int band)
 {
-    const EQParameterSet& set = postEQ[band];
-    const bool enabled = set.state.itemValue() == ItemEnableState::Enabled;
-    const auto shape = set.shape.itemValue();
-    const float slope = AnalogFilterPrototype::isCut(shape) ? static_cast<float>(set.slope.itemValue()) : 1.0f;
-    const float q = std::pow(40.0f, 2.0f * set.q.value() - 1.0f);
+    const EQParameterSet::Filter f = postEQ[band].filter();
     for (auto& ch : channels_)
-        ch->setPostBand(band, enabled, shape, slope, set.frequency.value(), set.gain.value(), q);
-    compensation_->setBand(band, enabled, shape, slope, set.frequency.value(), set.gain.value(), q);
+        ch->setPostBand(band, f.enabled, f.shape, f.slope, f.frequency, f.gainDb, f.q);
+    compensation_->setBand(band, f.enabled, f.shape, f.slope, f.frequency, f.gainDb, f.q);
     applyCompensation();
 }
 

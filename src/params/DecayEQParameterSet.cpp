@@ -4,6 +4,7 @@
 #include "params/VeroDisplayCurves.h"
 #include "params/VeroHelpTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,4 +42,16 @@ void DecayEQParameterSet::initialise()
     q.prefix = "Q:";
 
     shape.setHelpText(VeroHelpTexts::bandShape);
+}
+
+DecayEQParameterSet::Filter DecayEQParameterSet::filter() const
+{
+    Filter f;
+    f.inUse = state.itemValue() != ItemEnableState::Unused;
+    f.enabled = state.itemValue() == ItemEnableState::Enabled;
+    f.shape = shape.itemValue();
+    f.frequency = frequency.value();
+    f.ratio = std::exp2(rate.value());
+    f.q = std::clamp(std::pow(20.0f, 2.0f * q.value() - 1.0f), 0.05f, 20.0f);
+    return f;
 }

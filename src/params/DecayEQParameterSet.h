@@ -31,6 +31,20 @@ public:
     // [main-thread, construction] Ranges, defaults, display mappings, units and help texts.
     void initialise();
 
+    // The band as the reverb designs it: the decay-time ratio 2^rate and the Q 20^(2x - 1) within
+    // 0.05 ... 20 (the reverb limits the shelves to at most 1 itself). The processor and the
+    // editor's curves both take their settings from here.
+    struct Filter
+    {
+        bool inUse = false; // enabled or disabled, not a free slot
+        bool enabled = false;
+        AnalogFilterPrototype::Shape shape = AnalogFilterPrototype::Shape::Bell;
+        float frequency = 10.0f; // octaves above 1 Hz
+        float ratio = 1.0f; // factor on the decay time
+        float q = 1.0f;
+    };
+    Filter filter() const;
+
     EQStateParameter state;
     FloatPluginParameter frequency;
     FloatPluginParameter rate;

@@ -60,3 +60,21 @@ void EQParameterSet::selectQCurve()
         break;
     }
 }
+
+float EQParameterSet::filterQ(float value)
+{
+    return std::pow(40.0f, 2.0f * value - 1.0f);
+}
+
+EQParameterSet::Filter EQParameterSet::filter() const
+{
+    Filter f;
+    f.inUse = state.itemValue() != ItemEnableState::Unused;
+    f.enabled = state.itemValue() == ItemEnableState::Enabled;
+    f.shape = shape.itemValue();
+    f.slope = AnalogFilterPrototype::isCut(f.shape) ? static_cast<float>(slope.itemValue()) : 1.0f;
+    f.frequency = frequency.value();
+    f.gainDb = gain.value();
+    f.q = filterQ(q.value());
+    return f;
+}

@@ -39,6 +39,22 @@ public:
     // the band shows the filter's own curve 40^(2x - 1). The stored value does not change.
     void selectQCurve();
 
+    // The band as the audio designs it: the filter's own Q 40^(2x - 1) (whatever curve the text
+    // shows), the slope for the cuts and 12 dB/oct (slope value 1) for every other shape. The
+    // processor's filters and the editor's curves both take their settings from here.
+    struct Filter
+    {
+        bool inUse = false; // enabled or disabled, not a free slot
+        bool enabled = false;
+        AnalogFilterPrototype::Shape shape = AnalogFilterPrototype::Shape::Bell;
+        float slope = 1.0f;
+        float frequency = 10.0f; // octaves above 1 Hz
+        float gainDb = 0.0f;
+        float q = 1.0f;
+    };
+    Filter filter() const;
+    static float filterQ(float value);
+
     EQStateParameter state;
     FloatPluginParameter frequency;
     FloatPluginParameter gain;

@@ -1,0 +1,1252 @@
+#include "editor/EQController.h"
+
+#include "gui/Bitmap.h"
+#include "gui/Canvas.h"
+#include "gui/MessageBox.h"
+#include "gui/UserInterface.h"
+#include "params/AbstractPluginParameter.h"
+#include "params/ParameterCollection.h"
+#include "params/PluginParameterSet.h"
+#include "params/TypedPluginParameter.h"
+#include "presets/PresetFile.h"
+#include "presets/TextSectionReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+constexpr float kCurveNear = 7.0f;
+constexpr float kZeroSnap = 2.0f; // a band created this close to 0 dB on a result curve sits on 0 dB
+constexpr float kSmallHover = 20.0f; // the hover radius of a display up to 200 pixels high
+constexpr float kHoverGrowth = 0.26666668f; // ... growing to 100 pixels at 500
+constexpr float kLargeHover = 100.0f;
+constexpr float kQPerPixel = 0.004f; // vertical drags of bands without gain move the Q (0..1 per 250 px)
+constexpr float kWheelQ = 0.02f; // a wheel notch moves the Q by step x 2 % of its range
+constexpr const char* kClipboardSection = "EQ Band";
+constexpr const char* kClipboardSignature = "QWvo";
+constexpr int kClipboardVersion = 4;
+
+float clampToParameter(const AbstractPluginParameter& p, float v)
+{
+    if (!std::isfinite(v))
+        return p.value();
+    return std::clamp(v, p.minimum(), p.maximum());
+}
+
+// A collection of a band's parameters for the clipboard text.
+class BandParameters : public ParameterCollection
+{
+};
+
+} // namespace
+
+// ---- Curve
+
+EQController::Curve::Curve(int group, int number, gui::Color colour)
+    : group(group)
+    , number(number)
+    , colour(colour)
+{
+}
+
+void EQController::Curve::bind(int channel, AbstractPluginParameter* parameter)
+{
+    if (channel >= 0 && channel < ChannelCount)
+        channels_[static_cast<size_t>(channel)] = parameter;
+}
+
+float EQController::Curve::value(int channel) const
+{
+    const AbstractPluginParameter* p = parameter(channel);
+    return p != nullptr ? p->value() : 0.0f;
+}
+
+ItemEnableState EQController::Curve::enableState() const
+{
+    const auto* p = dynamic_cast<const TypedPluginParameter<ItemEnableState>*>(parameter(EnableChannel));
+    if (p != nullptr)
+        return p->itemValue();
+    return ItemEnableState::Unused;
+}
+
+EQController::Shape EQController::Curve::shape() const
+{
+    const auto* p = dynamic_cast<const IndexedPluginParameter<Shape>*>(parameter(ShapeChannel));
+    return p != nullptr ? p->itemValue() : Shape::Bell;
+}
+
+std::vector<EQController::Shape> EQController::Curve::shapes() const
+{
+    const auto* p = dynamic_cast<const IndexedPluginParameter<Shape>*>(parameter(ShapeChannel));
+    return p != nullptr ? p->itemTable() : std::vector<Shape> { Shape::Bell };
+}
+
+float EQController::Curve::handleValue() const
+{
+    return hasGain() ? value(GainChannel) : 0.0f;
+}
+
+// ---- Controller
+
+EQController::EQController(gui::UserInterface& ui, GenericPlugin& plugin, gui::Animator* animator)
+    : FrequencyGainDisplay(ui, animator)
+    , plugin_(plugin)
+{
+    frequencyZoom = true;
+    buildMenu();
+    valueDisplay_ = std::make_unique<EQParameterValueDisplay>(ui, *this);
+    valueDisplay_->visible = false;
+    valueDisplay_->parent = this;
+    plugin_.addListener(this);
+}
+
+EQController::~EQController()
+{
+    plugin_.removeListener(this);
+    if (popup_ && popup_->showing())
+        popup_->dismiss();
+    valueDisplay_->parent = nullptr;
+}
+
+EQController::Curve& EQController::addBand(std::unique_ptr<Curve> band)
+{
+    bands_.push_back(std::move(band));
+    capturedSelection_.resize(bands_.size());
+    tints_.clear();
+    invalidateCurves();
+    return *bands_.back();
+}
+
+EQController::ResultCurve& EQController::addResultCurve(int group)
+{
+    results_.push_back(std::make_unique<ResultCurve>(group));
+    invalidateCurves();
+    return *results_.back();
+}
+
+EQController::ResultCurve* EQController::resultCurve(int group)
+{
+    for (auto& r : results_)
+        if (r->group == group)
+            return r.get();
+    return nullptr;
+}
+
+void EQController::setHandleImages(gui::Bitmap* handle, gui::Bitmap* selected)
+{
+    handleImage_ = handle;
+    selectedImage_ = selected;
+    tints_.clear();
+    invalidateAll();
+}
+
+int EQController::indexOf(const Curve* band) const
+{
+    for (size_t i = 0; i < bands_.size(); ++i)
+        if (bands_[i].get() == band)
+            return static_cast<int>(i);
+    return -1;
+}
+
+EQController::Curve* EQController::bandFromIndex(int index) const
+{
+    return index >= 0 && index < static_cast<int>(bands_.size()) ? bands_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void EQController::invalidateCurves()
+{
+    curvesDirty_ = true;
+    invalidateAll();
+}
+
+const std::vector<double>& EQController::columnFrequencies()
+{
+    updateCurves();
+    return columnHz_;
+}
+
+void EQController::updateCurves()
+{
+    const float scale = std::max(userInterface().backingScale(), 1.0f);
+    const int columns = static_cast<int>(std::ceil(std::max(width(), 0.0f) * scale)) + 4;
+    if (!curvesDirty_ && curvesScale_ == scale && static_cast<int>(columnHz_.size()) == columns)
+        return;
+    curvesDirty_ = false;
+    curvesScale_ = scale;
+    columnHz_.resize(static_cast<size_t>(columns));
+    response_.resize(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        columnHz_[static_cast<size_t>(c)] = std::exp2(double(frequencyAtX((static_cast<float>(c) - 2.0f) / scale)));
+    const double rate = std::max(double(sampleRate.value()), 1.0);
+    for (auto& r : results_) {
+        r->values.assign(static_cast<size_t>(columns), 0.0);
+        for (auto& b : bands_) {
+            if (b->group != r->group || !b->enabled())
+                continue;
+            b->response(columnHz_.data(), response_.data(), columns, rate);
+            for (int c = 0; c < columns; ++c)
+                r->values[static_cast<size_t>(c)] += response_[static_cast<size_t>(c)];
+        }
+        if (r->graph.count() != columns)
+            r->graph.resize(columns);
+        for (int c = 0; c < columns; ++c) {
+            float y = valueY(r->group, static_cast<float>(r->values[static_cast<size_t>(c)]));
+            if (!std::isfinite(y))
+                y = height() + 1.0f;
+            r->graph[c] = std::clamp(y, -1.0f, height() + 1.0f);
+        }
+    }
+    for (auto& b : bands_)
+        b->handle = { std::round(xOfFrequency(b->frequency())), std::round(valueY(b->group, b->handleValue())) };
+}
+
+EQController::Curve* EQController::bandAt(const gui::Point& point)
+{
+    updateCurves();
+    Curve* best = nullptr;
+    float bestDistance = kHitRadius;
+    for (auto& b : bands_) {
+        if (!b->inUse())
+            continue;
+        const float d = std::hypot(point.x - b->handle.x, point.y - b->handle.y);
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = b.get();
+        }
+    }
+    return best;
+}
+
+int EQController::resultCurveAt(const gui::Point& point, float pixels)
+{
+    updateCurves();
+    const float scale = std::max(userInterface().backingScale(), 1.0f);
+    const int c = static_cast<int>(std::lround(point.x * scale)) + 2;
+    for (auto it = results_.rbegin(); it != results_.rend(); ++it) {
+        const ResultCurve& r = **it;
+        if (c < 0 || c >= r.graph.count())
+            continue;
+        bool any = false;
+        for (auto& b : bands_)
+            any = any || (b->group == r.group && b->enabled());
+        if (!any)
+            continue;
+        if (std::abs(r.graph.values()[c] - point.y) <= pixels)
+            return r.group;
+    }
+    return -1;
+}
+
+float EQController::hoverRadius() const
+{
+    if (valueDisplay_->visible.value())
+        return kLargeHover;
+    const float h = height();
+    return std::clamp(kSmallHover + (h - 200.0f) * kHoverGrowth, kSmallHover, kLargeHover);
+}
+
+// ---- Editing through the core
+
+void EQController::setChannel(Curve& band, int channel, float value)
+{
+    AbstractPluginParameter* p = band.parameter(channel);
+    if (p == nullptr)
+        return;
+    const float v = clampToParameter(*p, band.limit(channel, value));
+    if (v == p->value())
+        return;
+    if (!band.gesture[static_cast<size_t>(channel)]) {
+        band.gesture[static_cast<size_t>(channel)] = true;
+        plugin_.beginParameterGesture(p->index());
+    }
+    p->setValue(v, 0);
+    changed_ = true;
+    invalidateCurves();
+}
+
+void EQController::commit()
+{
+    for (auto& b : bands_)
+        for (int ch = 0; ch < Curve::ChannelCount; ++ch)
+            if (b->gesture[static_cast<size_t>(ch)]) {
+                b->gesture[static_cast<size_t>(ch)] = false;
+                if (AbstractPluginParameter* p = b->parameter(ch))
+                    plugin_.endParameterGesture(p->index());
+            }
+    if (changed_) {
+        changed_ = false;
+        plugin_.undoHistory().record();
+    }
+    valueDisplay_->refresh();
+}
+
+void EQController::pluginNotification(int32_t code, int32_t argument)
+{
+    if (code == GenericPlugin::ParametersChanged || code == GenericPlugin::PresetChanged)
+        parametersChanged(code == GenericPlugin::ParametersChanged ? argument : -1);
+}
+
+void EQController::parametersChanged(int index)
+{
+    if (displayRangeParameter() != nullptr && (index < 0 || index == displayRangeParameter()->index()))
+        refreshDisplayRange();
+    // A band that became free loses its selection and stops being current.
+    for (auto& b : bands_)
+        if (!b->inUse())
+            b->selected = false;
+    if (Curve* c = bandFromIndex(currentBand.value()); c != nullptr && !c->inUse())
+        setCurrent(-1);
+    invalidateCurves();
+    valueDisplay_->refresh();
+}
+
+void EQController::setCurrent(int band)
+{
+    currentBand = band;
+}
+
+void EQController::selectOnly(Curve* band)
+{
+    for (auto& b : bands_)
+        b->selected = b.get() == band;
+    anchor_ = band;
+    invalidateAll();
+}
+
+void EQController::selectRange(Curve* from, Curve* to)
+{
+    if (from == nullptr)
+        from = to;
+    const float lo = std::min(from->handle.x, to->handle.x), hi = std::max(from->handle.x, to->handle.x);
+    for (auto& b : bands_)
+        b->selected = b->inUse() && b->handle.x >= lo && b->handle.x <= hi;
+    invalidateAll();
+}
+
+void EQController::chooseCurrentFromSelection()
+{
+    if (explicitCurrent_)
+        return;
+    Curve* best = nullptr;
+    for (auto& b : bands_)
+        if (b->selected && (best == nullptr || std::abs(b->handleValue()) > std::abs(best->handleValue())))
+            best = b.get();
+    if (best != nullptr)
+        setCurrent(indexOf(best));
+}
+
+bool EQController::groupAllows(int group, Shape shape) const
+{
+    for (const auto& b : bands_)
+        if (b->group == group) {
+            const std::vector<Shape> s = b->shapes();
+            return std::find(s.begin(), s.end(), shape) != s.end();
+        }
+    return false;
+}
+
+EQController::Shape EQController::shapeForPoint(const gui::Point& point, int& group)
+{
+    const float w = width();
+    auto pick = [&](int g) {
+        if (point.x < w * 4.0f / 39.0f && groupAllows(g, Shape::LowCut))
+            return Shape::LowCut;
+        if (point.x < w * 2.0f / 13.0f && groupAllows(g, Shape::LowShelf))
+            return Shape::LowShelf;
+        if (point.x >= w - w * 4.0f / 39.0f && groupAllows(g, Shape::HighCut))
+            return Shape::HighCut;
+        if (point.x >= w - w * 2.0f / 13.0f && groupAllows(g, Shape::HighShelf))
+            return Shape::HighShelf;
+        return Shape::Bell;
+    };
+    if (group >= 0)
+        return pick(group);
+    if (point.y > 0.8f * height()) {
+        // The bottom fifth asks for a notch; the EQ that offers one takes the band.
+        for (const auto& b : bands_)
+            if (groupAllows(b->group, Shape::Notch)) {
+                group = b->group;
+                return pick(group);
+            }
+    }
+    group = bands_.empty() ? 0 : bands_.front()->group;
+    for (const auto& b : bands_)
+        if (!groupAllows(b->group, Shape::Notch)) {
+            group = b->group;
+            break;
+        }
+    return pick(group);
+}
+
+EQController::Curve* EQController::createBandAt(const gui::Point& point)
+{
+    int group = resultCurveAt(point, kCurveNear);
+    const bool onCurve = group >= 0;
+    const Shape shape = shapeForPoint(point, group);
+    Curve* slot = nullptr;
+    for (auto& b : bands_)
+        if (b->group == group && b->bound(Curve::EnableChannel) && !b->inUse()) {
+            slot = b.get();
+            break;
+        }
+    if (slot == nullptr)
+        return nullptr;
+    float v = valueAtY(group, point.y);
+    if (onCurve && std::abs(valueY(group, 0.0f) - point.y) <= kZeroSnap)
+        v = 0.0f;
+    for (auto& b : bands_)
+        b->selected = false;
+    setChannel(*slot, Curve::ShapeChannel, static_cast<float>(std::max(0, [&] {
+        const std::vector<Shape> s = slot->shapes();
+        const auto it = std::find(s.begin(), s.end(), shape);
+        return it == s.end() ? 0 : static_cast<int>(it - s.begin());
+    }())));
+    setChannel(*slot, Curve::FrequencyChannel, frequencyAtX(point.x));
+    if (AnalogFilterPrototype::hasGain(shape))
+        setChannel(*slot, Curve::GainChannel, slot->gainFromValue(v));
+    else if (AbstractPluginParameter* g = slot->parameter(Curve::GainChannel))
+        setChannel(*slot, Curve::GainChannel, g->defaultValue());
+    if (AbstractPluginParameter* q = slot->parameter(Curve::QChannel))
+        setChannel(*slot, Curve::QChannel, q->defaultValue());
+    setChannel(*slot, Curve::EnableChannel, static_cast<float>(ItemEnableState::Enabled));
+    commit();
+    slot->selected = true;
+    anchor_ = slot;
+    setCurrent(indexOf(slot));
+    fitGainRange();
+    return slot;
+}
+
+void EQController::deleteBands(Curve* target)
+{
+    std::vector<Curve*> doomed;
+    if (target != nullptr && !target->selected)
+        doomed.push_back(target);
+    else
+        for (auto& b : bands_)
+            if (b->selected && b->inUse())
+                doomed.push_back(b.get());
+    for (Curve* b : doomed) {
+        setChannel(*b, Curve::EnableChannel, static_cast<float>(ItemEnableState::Unused));
+        b->selected = false;
+    }
+    commit();
+    if (Curve* c = bandFromIndex(currentBand.value()); c != nullptr && !c->inUse())
+        setCurrent(-1);
+}
+
+std::string EQController::copyText(Curve* target)
+{
+    std::vector<Curve*> chosen;
+    if (target != nullptr && !target->selected)
+        chosen.push_back(target);
+    for (auto& b : bands_)
+        if (b->selected && b->inUse() && b.get() != target)
+            chosen.push_back(b.get());
+    if (target != nullptr && target->selected)
+        chosen.insert(chosen.begin(), target);
+    if (chosen.empty())
+        for (auto& b : bands_)
+            if (b->inUse())
+                chosen.push_back(b.get());
+    std::ostringstream out;
+    for (Curve* b : chosen) {
+        BandParameters parameters;
+        for (int ch = 0; ch < Curve::ChannelCount; ++ch)
+            if (AbstractPluginParameter* p = b->parameter(ch))
+                parameters.addParameter(p);
+        // Keys name the member within its band ("Frequency", "Gain"...), so a band pastes into any slot.
+        const auto memberName = [](const AbstractPluginParameter& p) {
+            const std::string& full = p.name();
+            const std::string& setName = p.setName();
+            return full.size() > setName.size() + 1 && full.compare(0, setName.size(), setName) == 0
+                ? full.substr(setName.size() + 1)
+                : full;
+        };
+        PresetFile::writeText(out, parameters, nullptr, std::string(kClipboardSection) + " " + std::to_string(b->group),
+            kClipboardSignature, kClipboardVersion, false, memberName);
+    }
+    return out.str();
+}
+
+bool EQController::pasteText(const std::string& text)
+{
+    std::istringstream in(text);
+    bool any = false;
+    for (;;) {
+        TextSectionReader reader(&in);
+        bool found = false;
+        int group = -1;
+        // Sections come in pairs: the header "EQ Band <group>" and "Parameters".
+        if (!reader.findSection())
+            break;
+        const std::string section = reader.sectionName();
+        const std::string prefix = std::string(kClipboardSection) + " ";
+        if (section.compare(0, prefix.size(), prefix) != 0) {
+            for (std::string key = reader.nextKey(); !key.empty(); key = reader.nextKey()) { }
+            if (reader.sectionName().empty())
+                break;
+            continue;
+        }
+        group = std::atoi(section.c_str() + prefix.size());
+        std::string signature;
+        for (std::string key = reader.nextKey(); !key.empty(); key = reader.nextKey())
+            if (key == "Signature")
+                signature = reader.value();
+        if (signature != kClipboardSignature || reader.sectionName() != "Parameters")
+            break;
+        std::vector<std::pair<std::string, float>> values;
+        for (std::string key = reader.nextKey(); !key.empty(); key = reader.nextKey()) {
+            char* end = nullptr;
+            const float v = std::strtof(reader.value().c_str(), &end);
+            if (end != reader.value().c_str() && std::isfinite(v))
+                values.emplace_back(key, v);
+        }
+        found = !values.empty();
+        Curve* slot = nullptr;
+        for (auto& b : bands_)
+            if (b->group == group && b->bound(Curve::EnableChannel) && !b->inUse()) {
+                slot = b.get();
+                break;
+            }
+        if (found && slot != nullptr) {
+            for (int ch = 0; ch < Curve::ChannelCount; ++ch) {
+                AbstractPluginParameter* p = slot->parameter(ch);
+                if (p == nullptr || ch == Curve::EnableChannel)
+                    continue;
+                const std::string member = p->name().substr(std::min(p->name().size(), p->setName().size() + 1));
+                for (const auto& [key, v] : values)
+                    if (key == member)
+                        setChannel(*slot, ch, v);
+            }
+            float state = static_cast<float>(ItemEnableState::Enabled);
+            for (const auto& [key, v] : values)
+                if (key == "State" && v != static_cast<float>(ItemEnableState::Unused))
+                    state = v;
+            setChannel(*slot, Curve::EnableChannel, state);
+            any = true;
+        }
+        if (reader.sectionName().empty())
+            break;
+    }
+    commit();
+    return any;
+}
+
+int EQController::parameterAtPosition(const gui::Point& point)
+{
+    if (valueDisplay_->visible.value()) {
+        const gui::Point local = point - valueDisplay_->position();
+        if (AbstractPluginParameter* p = valueDisplay_->parameterAt(local))
+            return p->index();
+    }
+    if (Curve* b = bandAt(point))
+        if (AbstractPluginParameter* p = b->parameter(Curve::FrequencyChannel))
+            return p->index();
+    return -1;
+}
+
+// ---- Context menu
+
+void EQController::buildMenu()
+{
+    auto add = [this](const char* text) { return &menu_.add(text); };
+    items_.selectAll = add("Select All");
+    items_.selectDisabled = add("Select Disabled");
+    items_.separators.push_back(add("-"));
+    items_.enable = add("Disable");
+    items_.hidden.push_back(add("Invert Gain"));
+    items_.hidden.push_back(add("Disable Dynamics"));
+    items_.hidden.push_back(add("Make Dynamic"));
+    items_.hidden.push_back(add("Make Spectral"));
+    items_.separators.push_back(add("-"));
+    items_.shape = add("Shape");
+    items_.slope = add("Slope");
+    items_.hidden.push_back(add("Stereo Placement"));
+    items_.hidden.push_back(add("Speakers"));
+    items_.hidden.push_back(add("Reset Placement/Speakers"));
+    items_.hidden.push_back(add("Gain-Q Interaction"));
+    items_.separators.push_back(add("-"));
+    items_.cut = add("Cut");
+    items_.copy = add("Copy");
+    items_.paste = add("Paste");
+    items_.separators.push_back(add("-"));
+    items_.hidden.push_back(add("Split"));
+    items_.remove = add("Delete");
+    items_.removeDisabled = add("Delete Disabled");
+    for (gui::MenuItem* item : items_.hidden)
+        item->visible = false;
+
+    auto on = [](gui::MenuItem* item, std::function<void()> f) {
+        item->chosen.addHandler(NotifyEvent::function([f](void*) { f(); }));
+    };
+    on(items_.selectAll, [this] {
+        for (auto& b : bands_)
+            b->selected = b->inUse();
+        explicitCurrent_ = false;
+        chooseCurrentFromSelection();
+        invalidateAll();
+    });
+    on(items_.selectDisabled, [this] {
+        for (auto& b : bands_)
+            b->selected = b->inUse() && !b->enabled();
+        invalidateAll();
+    });
+    on(items_.enable, [this] {
+        Curve* t = menuTarget_;
+        const bool enable = t != nullptr ? !t->enabled() : true;
+        for (auto& b : bands_)
+            if (b->inUse() && (b.get() == t || (b->selected && (t == nullptr || t->selected))))
+                setChannel(*b, Curve::EnableChannel,
+                    static_cast<float>(enable ? ItemEnableState::Enabled : ItemEnableState::Disabled));
+        commit();
+    });
+    on(items_.cut, [this] {
+        userInterface().platform().writeClipboardText(copyText(menuTarget_));
+        deleteBands(menuTarget_);
+    });
+    on(items_.copy, [this] { userInterface().platform().writeClipboardText(copyText(menuTarget_)); });
+    on(items_.paste, [this] {
+        if (!pasteText(userInterface().platform().readClipboardText()))
+            userInterface().platform().messageBox("Could not paste EQ band", gui::MessageBoxInformation, nullptr);
+    });
+    on(items_.remove, [this] { deleteBands(menuTarget_); });
+    on(items_.removeDisabled, [this] {
+        for (auto& b : bands_)
+            if (b->inUse() && !b->enabled())
+                setChannel(*b, Curve::EnableChannel, static_cast<float>(ItemEnableState::Unused));
+        commit();
+    });
+}
+
+void EQController::prepareMenu(Curve* target)
+{
+    menuTarget_ = target;
+    bool anyDisabled = false;
+    for (auto& b : bands_)
+        anyDisabled = anyDisabled || (b->inUse() && !b->enabled());
+    items_.selectAll->visible = target == nullptr;
+    items_.selectDisabled->visible = target == nullptr && anyDisabled;
+    items_.enable->visible = target != nullptr && target->inUse();
+    if (target != nullptr)
+        items_.enable->text = target->enabled() ? std::string("Disable") : std::string("Enable");
+    items_.shape->visible = target != nullptr;
+    items_.slope->visible = target != nullptr && target->bound(Curve::SlopeChannel) && target->isCut();
+    items_.cut->enabled = target != nullptr;
+    items_.copy->enabled = target != nullptr;
+    items_.remove->visible = target != nullptr;
+    items_.removeDisabled->visible = target == nullptr && anyDisabled;
+
+    items_.shape->clear();
+    items_.slope->clear();
+    if (target != nullptr) {
+        if (AbstractPluginParameter* p = target->parameter(Curve::ShapeChannel)) {
+            const int items = static_cast<int>(std::lround(p->maximum())) + 1;
+            for (int i = 0; i < items; ++i) {
+                gui::MenuItem& item = items_.shape->add(p->valueText(static_cast<float>(i)));
+                item.ticked = static_cast<int>(std::lround(p->value())) == i;
+                item.chosen.addHandler(NotifyEvent::function([this, target, i](void*) {
+                    for (auto& b : bands_)
+                        if (b.get() == target || (target->selected && b->selected && b->group == target->group))
+                            setChannel(*b, Curve::ShapeChannel, static_cast<float>(i));
+                    commit();
+                }));
+            }
+        }
+        if (AbstractPluginParameter* p = target->parameter(Curve::SlopeChannel)) {
+            const int items = static_cast<int>(std::lround(p->maximum())) + 1;
+            for (int i = 0; i < items; ++i) {
+                gui::MenuItem& item = items_.slope->add(p->valueText(static_cast<float>(i)));
+                item.ticked = static_cast<int>(std::lround(p->value())) == i;
+                item.chosen.addHandler(NotifyEvent::function([this, target, i](void*) {
+                    setChannel(*target, Curve::SlopeChannel, static_cast<float>(i));
+                    commit();
+                }));
+            }
+        }
+    }
+    // Separators show only between visible groups.
+    const int n = menu_.size();
+    bool seenVisible = false;
+    gui::MenuItem* pending = nullptr;
+    for (int i = 0; i < n; ++i) {
+        gui::MenuItem* item = menu_.item(i);
+        if (item->isSeparator()) {
+            item->visible = false;
+            if (seenVisible && pending == nullptr)
+                pending = item;
+            continue;
+        }
+        if (!item->visible.value())
+            continue;
+        if (pending != nullptr)
+            pending->visible = true;
+        pending = nullptr;
+        seenVisible = true;
+    }
+}
+
+void EQController::openMenu(const gui::Point& point, Curve* target)
+{
+    prepareMenu(target);
+    if (!popup_)
+        popup_ = userInterface().platform().newPopupMenu(userInterface());
+    if (popup_)
+        popup_->show(toRoot(point), &menu_);
+}
+
+// ---- Pointer input
+
+void EQController::startDrag(const gui::Point& origin)
+{
+    dragOrigin_ = origin;
+    for (auto& b : bands_) {
+        if (!b->selected || !b->inUse())
+            continue;
+        b->dragFrequency = b->frequency();
+        b->dragValue = b->handleValue();
+        b->dragQ = b->value(Curve::QChannel);
+    }
+    state_ = 8;
+}
+
+void EQController::drag(const gui::Point& point, int flags)
+{
+    float dx = point.x - dragOrigin_.x;
+    float dy = point.y - dragOrigin_.y;
+    if (flags & gui::ShiftKey) {
+        dx *= kFineFactor;
+        dy *= kFineFactor;
+    }
+    if (flags & gui::AltKey) {
+        if (std::abs(point.x - pressPoint_.x) >= std::abs(point.y - pressPoint_.y))
+            dy = 0.0f;
+        else
+            dx = 0.0f;
+    }
+    for (auto& b : bands_) {
+        if (!b->selected || !b->inUse())
+            continue;
+        const float x = xOfFrequency(b->dragFrequency) + dx;
+        setChannel(*b, Curve::FrequencyChannel, frequencyAtX(x));
+        if (b->hasGain()) {
+            const float y = valueY(b->group, b->dragValue) + dy;
+            setChannel(*b, Curve::GainChannel, b->gainFromValue(valueAtY(b->group, y)));
+        } else if (b->bound(Curve::QChannel)) {
+            setChannel(*b, Curve::QChannel, b->dragQ - dy * kQPerPixel);
+        }
+    }
+    fitGainRange();
+    valueDisplay_->refresh();
+}
+
+void EQController::fitGainRange()
+{
+    float largest = 0.0f;
+    bool any = false;
+    for (auto& b : bands_)
+        if (b->inUse() && b->hasGain() && b->bound(Curve::GainChannel) && b->gainFromValue(1.0f) == 1.0f) {
+            largest = std::max(largest, std::abs(b->value(Curve::GainChannel)));
+            any = true;
+        }
+    if (any)
+        fitRange(largest);
+}
+
+void EQController::advanceChannel(Curve& band, int channel)
+{
+    AbstractPluginParameter* p = band.parameter(channel);
+    if (p == nullptr)
+        return;
+    if (channel == Curve::EnableChannel) {
+        setChannel(
+            band, channel, static_cast<float>(band.enabled() ? ItemEnableState::Disabled : ItemEnableState::Enabled));
+    } else {
+        const int items = static_cast<int>(std::lround(p->maximum())) + 1;
+        const int next = (static_cast<int>(std::lround(p->value())) + 1) % std::max(items, 1);
+        setChannel(band, channel, static_cast<float>(next));
+    }
+}
+
+void EQController::mouseDown(int button, const gui::Point& point, int flags)
+{
+    if (axisBandContains(point) || zoomDragging()) {
+        FrequencySpectrumDisplay::mouseDown(button, point, flags);
+        return;
+    }
+    if (button == gui::RightButton) {
+        openMenu(point, bandAt(point));
+        return;
+    }
+    if (button != gui::LeftButton)
+        return;
+    clearRangeHistory();
+    pressPoint_ = point;
+    pressTime_ = userInterface().nowMs();
+    pressFlags_ = flags;
+    moved_ = false;
+    altChannel_ = -1;
+    Curve* hit = bandAt(point);
+    hot_ = hit;
+    if (hit != nullptr) {
+        state_ = 1;
+        if (flags & gui::AltKey) {
+            altChannel_ = (flags & gui::CtrlKey) ? Curve::ShapeChannel
+                : (flags & gui::ShiftKey)        ? Curve::SlopeChannel
+                                                 : Curve::EnableChannel;
+            state_ = 9;
+        } else if (flags & gui::ShiftKey) {
+            if (!hit->selected) {
+                selectRange(anchor_ != nullptr && anchor_->inUse() ? anchor_ : hit, hit);
+                state_ = 4;
+            } else {
+                state_ = 7;
+            }
+        } else if (flags & gui::CtrlKey) {
+            if (!hit->selected) {
+                hit->selected = true;
+                state_ = 5;
+            } else {
+                state_ = 6;
+            }
+        } else {
+            explicitCurrent_ = true;
+            setCurrent(indexOf(hit));
+            if (flags & gui::DoubleClickFlag)
+                valueDisplay_->show(nullptr);
+        }
+        invalidateAll();
+        return;
+    }
+    if ((flags & gui::DoubleClickFlag) && !(flags & gui::CtrlKey)) {
+        if (createBandAt(point) != nullptr) {
+            state_ = 0;
+            return;
+        }
+    }
+    state_ = 2;
+    for (size_t i = 0; i < bands_.size(); ++i)
+        capturedSelection_[i] = (flags & (gui::ShiftKey | gui::CtrlKey)) ? bands_[i]->selected : false;
+    if (!(flags & (gui::ShiftKey | gui::CtrlKey)))
+        for (auto& b : bands_)
+            b->selected = false;
+    invalidateAll();
+}
+
+void EQController::mouseMoved(const gui::Point& point, int flags)
+{
+    if (zoomDragging()) {
+        FrequencySpectrumDisplay::mouseMoved(point, flags);
+        return;
+    }
+    if (state_ == 0 || !(flags & gui::LeftButtonHeld)) {
+        updateHover(point);
+        FrequencySpectrumDisplay::mouseMoved(point, flags);
+        return;
+    }
+    if (!moved_) {
+        if (std::abs(point.x - pressPoint_.x) <= kDragThreshold && std::abs(point.y - pressPoint_.y) <= kDragThreshold)
+            return;
+        moved_ = true;
+        if (state_ == 2) {
+            const int group = resultCurveAt(pressPoint_, kCurveNear);
+            Curve* created = group >= 0 ? createBandAt(pressPoint_) : nullptr;
+            if (created != nullptr) {
+                hot_ = created;
+                selectOnly(created);
+                startDrag(pressPoint_);
+            } else {
+                state_ = 3;
+            }
+        } else if (state_ == 1 || (state_ >= 4 && state_ <= 7) || state_ == 9) {
+            const bool late = userInterface().nowMs() - pressTime_ > kLateDragMs;
+            if (hot_ != nullptr && !hot_->selected) {
+                if (state_ == 5 || (pressFlags_ & (gui::ShiftKey | gui::CtrlKey)))
+                    hot_->selected = true;
+                else
+                    selectOnly(hot_);
+            }
+            if (hot_ != nullptr)
+                setCurrent(indexOf(hot_));
+            altChannel_ = -1;
+            startDrag(late ? point : pressPoint_);
+        }
+    }
+    if (state_ == 3) {
+        rubber_ = { std::min(pressPoint_.x, point.x), std::min(pressPoint_.y, point.y),
+            std::max(pressPoint_.x, point.x) + 1.0f, std::max(pressPoint_.y, point.y) + 1.0f };
+        rubberShown_ = true;
+        const bool toggle = (pressFlags_ & (gui::ShiftKey | gui::CtrlKey)) != 0;
+        Curve* closest = nullptr;
+        for (size_t i = 0; i < bands_.size(); ++i) {
+            Curve& b = *bands_[i];
+            if (!b.inUse())
+                continue;
+            const bool inside = rubber_.contains(b.handle);
+            b.selected = toggle ? (capturedSelection_[i] != inside) : inside;
+            if (closest == nullptr
+                || std::abs(b.handle.x - pressPoint_.x) < std::abs(closest->handle.x - pressPoint_.x))
+                closest = &b;
+        }
+        anchor_ = closest;
+        invalidateAll();
+        return;
+    }
+    if (state_ == 8)
+        drag(point, flags);
+}
+
+void EQController::mouseUp(int button, const gui::Point& point, int flags)
+{
+    if (zoomDragging()) {
+        FrequencySpectrumDisplay::mouseUp(button, point, flags);
+        return;
+    }
+    if (button != gui::LeftButton)
+        return;
+    clearRangeHistory();
+    switch (state_) {
+    case 2:
+        if (pressFlags_ & gui::CtrlKey) {
+            if (Curve* c = createBandAt(pressPoint_))
+                c->selected = true;
+        } else if (hot_ == nullptr) {
+            explicitCurrent_ = false;
+            setCurrent(-1);
+        }
+        break;
+    case 3: {
+        rubberShown_ = false;
+        bool any = false;
+        for (auto& b : bands_)
+            any = any || b->selected;
+        if (!any)
+            setCurrent(-1);
+        else {
+            explicitCurrent_ = false;
+            chooseCurrentFromSelection();
+        }
+        break;
+    }
+    case 7:
+        if (hot_ != nullptr)
+            selectRange(anchor_ != nullptr ? anchor_ : hot_, hot_);
+        break;
+    case 6:
+        if (hot_ != nullptr) {
+            hot_->selected = false;
+            if (currentBand.value() == indexOf(hot_))
+                setCurrent(-1);
+        }
+        break;
+    case 1:
+        if (!moved_)
+            selectOnly(hot_);
+        break;
+    case 9:
+        if (!moved_ && hot_ != nullptr && altChannel_ >= 0)
+            advanceChannel(*hot_, altChannel_);
+        break;
+    default:
+        break;
+    }
+    if (state_ == 8 || state_ == 9 || changed_)
+        commit();
+    state_ = 0;
+    hot_ = nullptr;
+    invalidateAll();
+}
+
+void EQController::mouseLeft()
+{
+    updateHover({ -1.0e6f, -1.0e6f });
+    FrequencySpectrumDisplay::mouseLeft();
+}
+
+void EQController::updateHover(const gui::Point& point)
+{
+    updateCurves();
+    Curve* nearest = nullptr;
+    float best = hoverRadius();
+    for (auto& b : bands_) {
+        if (!b->inUse())
+            continue;
+        const float d = std::hypot(point.x - b->handle.x, point.y - b->handle.y);
+        if (d <= best) {
+            best = d;
+            nearest = b.get();
+        }
+    }
+    const Curve* onHandle = bandAt(point);
+    const int group = onHandle != nullptr ? onHandle->group : resultCurveAt(point, kCurveNear);
+    for (auto& b : bands_) {
+        const int target = b.get() == nearest ? 255 : 0;
+        if (b->hover != target) {
+            b->hover = target;
+            invalidateAll();
+        }
+    }
+    if (onHandle != hovered_ || group != hoverGroup_) {
+        hovered_ = const_cast<Curve*>(onHandle);
+        hoverGroup_ = group;
+        hoverChanged(hovered_, group);
+    }
+    // The readout follows the band under the pointer, else the current band.
+    Curve* shown = onHandle != nullptr ? hovered_ : bandFromIndex(currentBand.value());
+    valueDisplay_->show(shown != nullptr && shown->inUse() ? shown : nullptr);
+}
+
+void EQController::wheelBand(Curve& band, float step, int flags)
+{
+    const bool fine = (flags & gui::ShiftKey) != 0;
+    const bool ctrl = (flags & gui::CtrlKey) != 0;
+    if (band.isCut() && band.bound(Curve::SlopeChannel) && !ctrl) {
+        // Whole steps through the slope items, one per notch.
+        AbstractPluginParameter* p = band.parameter(Curve::SlopeChannel);
+        const float next = std::round(p->value()) + (step > 0.0f ? 1.0f : -1.0f);
+        setChannel(band, Curve::SlopeChannel, next);
+        return;
+    }
+    const float factor = fine ? kFineFactor : 1.0f;
+    if (ctrl && band.hasGain()) {
+        setChannel(band, Curve::GainChannel, band.value(Curve::GainChannel) + band.gainFromValue(step * factor));
+        return;
+    }
+    setChannel(band, Curve::QChannel, band.value(Curve::QChannel) + step * kWheelQ * factor);
+}
+
+bool EQController::wheelHandler(
+    int phase, const gui::Point& point, int flags, const gui::Point& step, const gui::Point& scroll)
+{
+    if (axisBandContains(point))
+        return FrequencySpectrumDisplay::wheelHandler(phase, point, flags, step, scroll);
+    Curve* b = bandAt(point);
+    if (phase == 0)
+        return b != nullptr || state_ == 8;
+    if (phase == 1) {
+        const float s = std::abs(step.y) > 0.0f ? step.y : step.x;
+        if (s == 0.0f)
+            return false;
+        if (state_ == 8) {
+            for (auto& each : bands_)
+                if (each->selected && each->inUse())
+                    wheelBand(*each, s, flags);
+        } else if (b != nullptr) {
+            wheelBand(*b, s, flags);
+        }
+        wheeling_ = true;
+        valueDisplay_->refresh();
+        return true;
+    }
+    // The end of the wheel gesture closes its parameter gestures (unless a drag still runs).
+    if (wheeling_ && state_ != 8) {
+        wheeling_ = false;
+        commit();
+    }
+    return true;
+}
+
+void EQController::propertyChanged(AbstractProperty* property)
+{
+    if (property == &currentBand) {
+        currentBandChanged.fire(this);
+        valueDisplay_->show(bandFromIndex(currentBand.value()));
+        invalidateAll();
+        return;
+    }
+    if (property == &minimumFrequency || property == &maximumFrequency || property == &margin
+        || property == &displayRange || property == &sampleRate || property == &topInset || property == &bottomReserve)
+        curvesDirty_ = true;
+    FrequencyGainDisplay::propertyChanged(property);
+}
+
+void EQController::resized()
+{
+    curvesDirty_ = true;
+    FrequencyGainDisplay::resized();
+}
+
+// ---- Drawing
+
+void EQController::paintHandle(gui::Canvas& canvas, Curve& band, int alpha)
+{
+    const float half = kHandleSize * 0.5f;
+    const gui::Rect r { band.handle.x - half, band.handle.y - half, band.handle.x + half, band.handle.y + half };
+    const int a = band.enabled() ? alpha : alpha / 2;
+    gui::Bitmap* image = band.selected && selectedImage_ != nullptr ? selectedImage_ : handleImage_;
+    if (image != nullptr) {
+        const size_t i = static_cast<size_t>(indexOf(&band));
+        if (tints_.size() != bands_.size())
+            tints_.resize(bands_.size());
+        if (!tints_[i]) {
+            tints_[i] = std::make_unique<gui::Bitmap>(&userInterface().backing());
+            tints_[i]->setLogicalSize(kHandleSize, kHandleSize);
+            tints_[i]->clear();
+            tints_[i]->fillRect({ 0, 0, kHandleSize, kHandleSize }, band.colour);
+        }
+        canvas.drawMaskedBitmap(*tints_[i], r, { 0, 0 }, *image, { 0, 0 }, static_cast<std::uint8_t>(a));
+        if (band.selected && image != selectedImage_ && selectedImage_ != nullptr)
+            canvas.drawBitmap(*selectedImage_, r, { 0, 0 }, static_cast<std::uint8_t>(a));
+        return;
+    }
+    // Without art: a ring in the band's colour, filled while selected.
+    const float radius = 6.0f + band.hover / 255.0f;
+    const gui::Color c = band.colour.withAlpha(static_cast<std::uint8_t>(a));
+    constexpr int kSegments = 20;
+    for (int k = 0; k < kSegments; ++k) {
+        const float a0 = 2.0f * float(M_PI) * k / kSegments, a1 = 2.0f * float(M_PI) * (k + 1) / kSegments;
+        canvas.drawLine(bounds(), { band.handle.x + radius * std::cos(a0), band.handle.y + radius * std::sin(a0) },
+            { band.handle.x + radius * std::cos(a1), band.handle.y + radius * std::sin(a1) }, c, 2.0f);
+    }
+    if (band.selected)
+        canvas.fillRect({ band.handle.x - 3, band.handle.y - 3, band.handle.x + 3, band.handle.y + 3 }, c);
+}
+
+void EQController::paintCurvesAndBands(gui::Canvas& canvas)
+{
+    updateCurves();
+    const gui::Rect r { 0.0f, 0.0f, width(), height() };
+    for (auto& result : results_) {
+        bool any = false;
+        for (auto& b : bands_)
+            any = any || (b->group == result->group && b->inUse());
+        if (!any)
+            continue;
+        const int alpha = groupAlpha(result->group);
+        gui::GraphLayer layer;
+        layer.curve = &result->graph;
+        layer.lineColor = result->firstColour.value();
+        layer.widthFactor = 1.5f;
+        canvas.drawGraph({ &layer, 1 }, r, r, { 0.0f, 0.0f }, static_cast<std::uint8_t>(alpha), false);
+        // The fill between the curve and the group's centre line: the curve's fill downwards clipped
+        // above the line, and its fill upwards clipped below it.
+        const gui::Color fill = result->secondColour.value();
+        if (fill.alpha > 0) {
+            const float zero = valueY(result->group, 0.0f);
+            gui::GraphLayer area;
+            area.curve = &result->graph;
+            area.fillColor = fill;
+            const gui::Canvas::State saved = canvas.state();
+            const float ty = canvas.translation().y;
+            const gui::Rect clip = canvas.clip();
+            canvas.setClip(clip.intersect({ clip.left, clip.top, clip.right, zero + ty }));
+            canvas.drawGraph({ &area, 1 }, r, r, { 0.0f, 0.0f }, static_cast<std::uint8_t>(alpha), false);
+            canvas.setClip(clip.intersect({ clip.left, zero + ty, clip.right, clip.bottom }));
+            canvas.drawGraph({ &area, 1 }, r, r, { 0.0f, 0.0f }, static_cast<std::uint8_t>(alpha), true);
+            canvas.setState(saved);
+        }
+    }
+    if (rubberShown_ && state_ == 3) {
+        const gui::Color edge(255, 255, 255, 90);
+        canvas.fillRect(rubber_, gui::Color(255, 255, 255, 20));
+        canvas.fillRect({ rubber_.left, rubber_.top, rubber_.right, rubber_.top + 1 }, edge);
+        canvas.fillRect({ rubber_.left, rubber_.bottom - 1, rubber_.right, rubber_.bottom }, edge);
+        canvas.fillRect({ rubber_.left, rubber_.top, rubber_.left + 1, rubber_.bottom }, edge);
+        canvas.fillRect({ rubber_.right - 1, rubber_.top, rubber_.right, rubber_.bottom }, edge);
+    }
+    for (auto& b : bands_)
+        if (b->inUse())
+            paintHandle(canvas, *b, groupAlpha(b->group));
+}
+
+void EQController::paint(gui::Canvas& canvas)
+{
+    FrequencyGainDisplay::paint(canvas);
+    paintCurvesAndBands(canvas);
+}
+
+// ---- Value readout
+
+EQController::EQParameterValueDisplay::EQParameterValueDisplay(gui::UserInterface& ui, EQController& owner)
+    : gui::Control(ui)
+    , owner_(owner)
+{
+}
+
+EQController::EQParameterValueDisplay::~EQParameterValueDisplay() = default;
+
+void EQController::EQParameterValueDisplay::show(Curve* band)
+{
+    band_ = band;
+    visible = band != nullptr;
+    refresh();
+}
+
+void EQController::EQParameterValueDisplay::refresh()
+{
+    lines_.clear();
+    lineParameters_.clear();
+    if (band_ == nullptr || !band_->inUse()) {
+        visible = false;
+        return;
+    }
+    if (AbstractPluginParameter* f = band_->parameter(Curve::FrequencyChannel)) {
+        lines_.push_back(f->valueText());
+        lineParameters_.push_back(f);
+    }
+    if (band_->hasGain())
+        if (AbstractPluginParameter* g = band_->parameter(Curve::GainChannel)) {
+            lines_.push_back(g->valueText());
+            lineParameters_.push_back(g);
+        }
+    if (AbstractPluginParameter* q = band_->parameter(Curve::QChannel)) {
+        std::string text = q->valueText();
+        if (text.rfind("Q:", 0) != 0)
+            text = "Q: " + text;
+        lines_.push_back(text);
+        lineParameters_.push_back(q);
+    }
+    float w = 0.0f, h = 0.0f;
+    texts_.resize(lines_.size());
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!texts_[i])
+            texts_[i] = userInterface().platform().newText(userInterface());
+        if (!texts_[i])
+            continue;
+        texts_[i]->fontSize = 8.0f;
+        texts_[i]->text = lines_[i];
+        const bool dim = !band_->hasGain() && lineParameters_[i] == band_->parameter(Curve::QChannel);
+        texts_[i]->textColor = dim ? owner_.valueLabelColour.value() : gui::Color(255, 255, 255, 230);
+        w = std::max(w, texts_[i]->width());
+        h += texts_[i]->height();
+    }
+    // Beside the handle, on the side with room, kept inside the display.
+    const float pad = 6.0f;
+    const gui::Point at = band_->handle;
+    float x = at.x + kHandleSize * 0.5f + pad;
+    if (x + w + 2 * pad > owner_.width())
+        x = at.x - kHandleSize * 0.5f - pad - w - 2 * pad;
+    float y = std::clamp(at.y - h * 0.5f - pad, 0.0f, std::max(owner_.height() - h - 2 * pad, 0.0f));
+    setFrame({ std::round(x), std::round(y), std::round(x + w + 2 * pad), std::round(y + h + 2 * pad) });
+    visible = true;
+    invalidateAll();
+}
+
+AbstractPluginParameter* EQController::EQParameterValueDisplay::parameterAt(const gui::Point& point) const
+{
+    float y = 6.0f;
+    for (size_t i = 0; i < texts_.size(); ++i) {
+        const float h = texts_[i] ? texts_[i]->height() : 12.0f;
+        if (point.y >= y && point.y < y + h && point.x >= 0.0f && point.x < width())
+            return lineParameters_[i];
+        y += h;
+    }
+    return nullptr;
+}
+
+void EQController::EQParameterValueDisplay::paint(gui::Canvas& canvas)
+{
+    canvas.fillRect({ 0, 0, width(), height() }, gui::Color(12, 18, 26, 200));
+    if (band_ != nullptr)
+        canvas.fillRect({ 0, 0, 2, height() }, band_->colour);
+    float y = 6.0f;
+    for (auto& t : texts_) {
+        if (!t)
+            continue;
+        t->draw(canvas, 8.0f, y, 255);
+        y += t->height();
+    }
+}

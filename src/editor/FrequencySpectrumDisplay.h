@@ -1,0 +1,147 @@
+#pragma once
+// A frequency display with live spectra: the plotters it updates on every animation tick, a spectrum
+// level scale (dB), grid lines that fade towards the edges, the frequency labels in a band at the
+// bottom, and frequency zoom and scroll gestures in that band.
+//
+//   level L to y:  Hs = H - 2 margin - spectrumBottomInset - bottomReserve - topInset - 1,
+//                  y = margin + topInset + (spectrumTop - L) Hs / (spectrumTop - spectrumBottom)
+//
+// The tick runs from the window's animator (or from `advance` in tests); with no new spectra the
+// plotters settle at the floor and the display stops repainting.
+//
+// [UI thread] Every operation.
+
+#include "editor/FrequencyDisplay.h"
+#include "editor/SpectrumPlotter.h"
+#include "gui/Animator.h"
+#include "gui/Text.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FrequencySpectrumDisplay : public FrequencyDisplay, public gui::AnimatedObject
+{
+public:
+    static constexpr float kZoomSnapPixels = 20.0f;
+    static constexpr float kMinimumSpanOctaves = 2.0f;
+
+    explicit FrequencySpectrumDisplay(gui::UserInterface& ui, gui::Animator* animator = nullptr);
+    ~FrequencySpectrumDisplay() override;
+
+    Property<float> bottomReserve { this, 0.0f };
+    Property<bool> frequencyZoom { this, false };
+    Property<float> edgeFade { this, 40.0f };
+    Property<int> gridAlpha { this, 128 };
+    Property<float> rightInset { this, 0.0f };
+    Property<float> bandSpacing { this, 0.0f };
+    Property<gui::Color> labelColour { this, gui::Color(0, 0, 0, 255) };
+    Property<float> shadeHeight { this, 4.0f };
+    Property<int> bandIdleAlpha { this, 255 };
+    Property<float> labelMaximum { this, 20000.0f }; // Hz
+    Property<float> spectrumTop { this, 0.0f }; // dB
+    Property<float> spectrumBottom { this, -60.0f }; // dB
+    Property<gui::Color> readoutColour { this, gui::Color(0, 0, 0, 255) };
+    Property<bool> hoverReadout { this, false };
+    Property<float> spectrumBottomInset { this, 0.0f };
+    Property<float> topInset { this, 0.0f };
+    // The sample rate of the analysed audio (the editor follows the plug-in's).
+    Property<float> sampleRate { this, 48000.0f };
+
+    // Plotters are drawn in the order they were added and live as long as the display.
+    SpectrumPlotter& addPlotter(std::unique_ptr<SpectrumPlotter> plotter);
+    int plotterCount() const { return static_cast<int>(plotters_.size()); }
+    SpectrumPlotter& plotter(int i) { return *plotters_[static_cast<size_t>(i)]; }
+    bool anyPlotterVisible() const;
+
+    float levelY(float db) const;
+    float levelAtY(float y) const;
+    // The plotters' floor lies this far below the level at the bottom edge when a shade is drawn.
+    float floorAllowance() const;
+
+    // The frequency label band: the bottom strip of height int(text height + band spacing).
+    float labelBandHeight();
+    bool axisBandContains(const gui::Point& point);
+    // The labelled frequencies (Hz) and their texts, rebuilt with range, size and colours.
+    const std::vector<double>& labelFrequencies();
+    const std::vector<std::string>& labelTexts();
+
+    // One animation step of `elapsedMs`: updates the visible plotters (and subclasses' animations);
+    // invalidates the display when anything changed.
+    void advance(float elapsedMs);
+    void forceRepaint() { forceRepaint_ = true; }
+
+    // Frequency zoom gestures in the label band (the display's own input calls them; subclasses that
+    // take the pointer themselves pass presses in the band on).
+    void zoomPress(const gui::Point& point, bool doubleClick);
+    void zoomMove(const gui::Point& point);
+    void zoomRelease();
+    void zoomWheel(const gui::Point& point, float step);
+    bool zoomDragging() const { return dragMode_ != 0; }
+    // Lowest and highest frequency zoom may show (frozen when zoom is turned on).
+    float lowestFrequency() const { return lowestLimit_; }
+    float highestFrequency() const { return highestLimit_; }
+
+    // gui::AnimatedObject
+    void animate() override;
+    void release() override { }
+
+    void paint(gui::Canvas& canvas) override;
+    void mouseDown(int button, const gui::Point& point, int flags) override;
+    void mouseMoved(const gui::Point& point, int flags) override;
+    void mouseUp(int button, const gui::Point& point, int flags) override;
+    bool wheelHandler(
+        int phase, const gui::Point& point, int flags, const gui::Point& step, const gui::Point& scroll) override;
+    bool wheelStep(const gui::Point& point, int flags, float value, int axis) override;
+    void propertyChanged(AbstractProperty* property) override;
+    void resized() override;
+
+protected:
+    // Called by advance before the plotters; true when the subclass needs a repaint.
+    virtual bool animateExtras(float elapsedMs) { return false; }
+    // Paint steps, in order.
+    void paintVerticalGrid(gui::Canvas& canvas);
+    // One grid line of one device pixel at x (vertical) or y (horizontal) in the grid colour at
+    // `alpha`, fading in and out over the edge fade (at most half its length) at both ends.
+    void paintGridLine(gui::Canvas& canvas, bool vertical, float position, int alpha);
+    void paintPlotters(gui::Canvas& canvas, std::uint8_t alpha);
+    void paintLabelBand(gui::Canvas& canvas);
+    void paintEdgeHints(gui::Canvas& canvas);
+    // Alpha of a grid line `distance` pixels from the nearer edge (full away from the edges).
+    int edgeAlpha(float distance, int full) const;
+    void axisChanged() override;
+    std::unique_ptr<gui::Text> newText() const;
+
+private:
+    void rebuildLabels();
+    void applyZoom(float anchor, float position, float span);
+    float snappedAnchor(const gui::Point& point) const;
+
+    std::vector<std::unique_ptr<SpectrumPlotter>> plotters_;
+    unsigned lastTick_ = 0;
+    bool ticked_ = false;
+    bool forceRepaint_ = false;
+    bool registered_ = false;
+
+    // Labels.
+    bool labelsStale_ = true;
+    std::vector<double> labelFrequencies_;
+    std::vector<std::string> labelTexts_;
+    std::vector<float> labelWidths_;
+    std::vector<std::unique_ptr<gui::Text>> labels_;
+    std::unique_ptr<gui::Text> measure_;
+    bool bandHovered_ = false;
+
+    // Zoom.
+    float lowestLimit_ = 0.0f;
+    float highestLimit_ = 17.0f;
+    int dragMode_ = 0; // 0 none, 1 scroll, 2 zoom
+    gui::Point dragStart_;
+    gui::Point dragLast_;
+    float smoothX_ = 0.0f;
+    float smoothY_ = 0.0f;
+    float anchor_ = 0.0f;
+    float anchorPosition_ = 0.0f;
+    float startSpan_ = 0.0f;
+    float startMinimum_ = 0.0f;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// A band of the post EQ on the display: its response is the post EQ filter's own magnitude
+// (EQFilter::magnitudeResponse) for the settings the audio uses (EQParameterSet::Filter), in dB.
+
+#include "editor/EQController.h"
+
+class EQParameterSet;
+
+class PostEQCurve : public EQController::Curve
+{
+public:
+    PostEQCurve(EQParameterSet& set, int number, gui::Color colour);
+
+    // Slope 1 (12 dB/oct) for the shapes other than the cuts, the slope item for the cuts.
+    float slope() const;
+    void response(const double* hz, double* out, int count, double sampleRate) const override;
+
+private:
+    EQParameterSet& set_;
+};

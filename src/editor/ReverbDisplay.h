@@ -1,0 +1,141 @@
+#pragma once
+// The large display in the middle of the reverb's editor: an EQController over two EQs of the plug-in
+// (the decay-rate EQ, drawn against its own blue percentage scale at the left, and the post EQ on the
+// ±9/18/30 dB axis of "Display Range"), over the live spectra of the analyzer ("Pre+Post"), or over the
+// output spectrum with twelve reverb curves ("Reverb+Post"): snapshots of the output spectrum that
+// sink and fade at the rate the decay-rate EQ gives each frequency.
+//
+//   decay scale:  top = log2 decayScaleTop, bottom = log2 decayScaleBottom, s = Hp / (top - bottom);
+//                 a decay value v (log2 of the factor on the decay time) stands at y = plot top + (top - v) s
+//   sinking:      each curve drops 30 a / (max(factor, 0.1) (reverbCycle + 2000)) dB per tick of a ms
+//
+// Construction: ReverbDisplay(ui, plugin, preSpectrum, postSpectrum, animator) with the core and the
+// two spectra of the editor's analyzer (either may be null); the display binds the twelve band slots,
+// "Display Range" and "Analyzer Mode" itself, and fetches the plug-in's measurements once per tick
+// while an analyzer spectrum is shown.
+//
+// [UI thread] Every operation.
+
+#include "editor/EQController.h"
+#include "gui/Gradient.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DecayEQParameterSet;
+class SpectrumSource;
+class VeroPlugin;
+
+class ReverbDisplay : public EQController
+{
+public:
+    static constexpr int kReverbCurves = 12;
+    static constexpr int kDimAlpha = 110;
+    static constexpr int kFadeMs = 250;
+    static constexpr int kPostGroup = 0;
+    static constexpr int kDecayGroup = 1;
+
+    // A band of the decay-rate EQ: values in log2 of the factor on the decay time.
+    class DecayCurve : public EQController::Curve
+    {
+    public:
+        DecayCurve(DecayEQParameterSet& set, int number, gui::Color colour);
+        void response(const double* hz, double* out, int count, double sampleRate) const override;
+        float limit(int channel, float v) const override;
+
+    private:
+        DecayEQParameterSet& set_;
+    };
+
+    // One reverb curve: a snapshot of the output spectrum that sinks and fades with its age.
+    struct ReverbCurve
+    {
+        gui::ComplexGraph graph;
+        std::vector<float> levels; // dB per logical pixel
+        float age = -1.0f; // ms; -1 while idle
+        float squeeze = 0.0f;
+        gui::Color colour;
+        int fadeIn = 0; // ms
+    };
+
+    ReverbDisplay(gui::UserInterface& ui, VeroPlugin& plugin, SpectrumSource* preSpectrum, SpectrumSource* postSpectrum,
+        gui::Animator* animator = nullptr);
+    ~ReverbDisplay() override;
+
+    Property<float> reverbCycle { this, 2000.0f }; // ms for twelve new curves
+    Property<int> decayLabelOffset { this, 0 };
+    Property<gui::Color> decayColour { this, gui::Color(255, 255, 255, 255) };
+    Property<int> postLabelOffset { this, 0 };
+    Property<float> decayScaleTop { this, 2.0f };
+    Property<float> decayScaleBottom { this, 0.25f };
+    Property<bool> showReverbCurves { this, true };
+    Property<gui::Gradient> reverbCurveGradient { this, gui::Gradient() };
+    Property<int> postEQAlpha { this, 255 };
+
+    int decayEQAlpha() const { return decayAlpha_; }
+    VeroPlugin& veroPlugin() const { return plugin_; }
+
+    // Decay scale mapping (log2 units of the factor on the decay time).
+    float decayY(float v) const;
+    float decayAtY(float y) const;
+    // The factor on the decay time per logical pixel column (1 without decay bands).
+    const std::vector<float>& decayFactors();
+    // The decay scale's labels ("200%", "100%"...) and the y of each.
+    const std::vector<std::string>& decayLabels();
+    const std::vector<float>& decayLabelYs();
+    const std::array<ReverbCurve, kReverbCurves>& reverbCurves() const { return curves_; }
+    int newestCurve() const { return newest_; }
+
+    float valueY(int group, float v) const override;
+    float valueAtY(int group, float y) const override;
+
+    void paint(gui::Canvas& canvas) override;
+    void propertyChanged(AbstractProperty* property) override;
+    void resized() override;
+
+protected:
+    bool animateExtras(float elapsedMs) override;
+    int groupAlpha(int group) const override;
+    void hoverChanged(Curve* band, int curveGroup) override;
+    void parametersChanged(int index) override;
+    Shape shapeForPoint(const gui::Point& point, int& group) override;
+
+private:
+    void applyAnalyzerMode();
+    void rebuildDecayScale();
+    void rebuildDecayFactors();
+    bool animateCurves(float elapsedMs);
+    void placeCurve(ReverbCurve& curve);
+    void clearCurves();
+    void paintDecayScale(gui::Canvas& canvas);
+    void paintReverbCurves(gui::Canvas& canvas);
+
+    VeroPlugin& plugin_;
+    SpectrumPlotter* prePlotter_ = nullptr;
+    SpectrumPlotter* postPlotter_ = nullptr;
+
+    int decayAlpha_ = 255;
+    int decayTarget_ = 255;
+    int postTarget_ = 255;
+
+    std::unique_ptr<gui::Text> decayTitle_;
+    std::unique_ptr<gui::Text> postTitle_;
+    std::vector<std::unique_ptr<gui::Text>> scaleTexts_;
+    std::vector<std::string> scaleLabels_;
+    std::vector<float> scaleYs_;
+    std::vector<float> decayGridYs_;
+    float oneHundredY_ = 0.0f;
+    bool scaleValid_ = false;
+    float scaleRange_ = -1.0f;
+
+    std::vector<float> factors_;
+    std::vector<double> factorHz_;
+    std::vector<double> factorResponse_;
+    bool factorsValid_ = false;
+
+    std::array<ReverbCurve, kReverbCurves> curves_;
+    int newest_ = 0;
+    float cycleTime_ = 0.0f;
+};
