@@ -475,23 +475,18 @@ std::string EQController::copyText(Curve* target)
 bool EQController::pasteText(const std::string& text)
 {
     std::istringstream in(text);
+    TextSectionReader reader(&in);
+    reader.nextKey(); // the first header names the first section
+    const std::string prefix = std::string(kClipboardSection) + " ";
     bool any = false;
-    for (;;) {
-        TextSectionReader reader(&in);
-        bool found = false;
-        int group = -1;
-        // Sections come in pairs: the header "EQ Band <group>" and "Parameters".
-        if (!reader.findSection())
-            break;
+    while (!reader.sectionName().empty()) {
         const std::string section = reader.sectionName();
-        const std::string prefix = std::string(kClipboardSection) + " ";
         if (section.compare(0, prefix.size(), prefix) != 0) {
-            for (std::string key = reader.nextKey(); !key.empty(); key = reader.nextKey()) { }
-            if (reader.sectionName().empty())
-                break;
+            while (!reader.nextKey().empty()) { }
             continue;
         }
-        group = std::atoi(section.c_str() + prefix.size());
+        // "EQ Band <group>" with the signature, then "Parameters" with the band's members.
+        const int group = std::atoi(section.c_str() + prefix.size());
         std::string signature;
         for (std::string key = reader.nextKey(); !key.empty(); key = reader.nextKey())
             if (key == "Signature")
@@ -505,32 +500,29 @@ bool EQController::pasteText(const std::string& text)
             if (end != reader.value().c_str() && std::isfinite(v))
                 values.emplace_back(key, v);
         }
-        found = !values.empty();
         Curve* slot = nullptr;
         for (auto& b : bands_)
             if (b->group == group && b->bound(Curve::EnableChannel) && !b->inUse()) {
                 slot = b.get();
                 break;
             }
-        if (found && slot != nullptr) {
-            for (int ch = 0; ch < Curve::ChannelCount; ++ch) {
-                AbstractPluginParameter* p = slot->parameter(ch);
-                if (p == nullptr || ch == Curve::EnableChannel)
-                    continue;
-                const std::string member = p->name().substr(std::min(p->name().size(), p->setName().size() + 1));
-                for (const auto& [key, v] : values)
-                    if (key == member)
-                        setChannel(*slot, ch, v);
-            }
-            float state = static_cast<float>(ItemEnableState::Enabled);
+        if (values.empty() || slot == nullptr)
+            continue;
+        for (int ch = 0; ch < Curve::ChannelCount; ++ch) {
+            AbstractPluginParameter* p = slot->parameter(ch);
+            if (p == nullptr || ch == Curve::EnableChannel)
+                continue;
+            const std::string member = p->name().substr(std::min(p->name().size(), p->setName().size() + 1));
             for (const auto& [key, v] : values)
-                if (key == "State" && v != static_cast<float>(ItemEnableState::Unused))
-                    state = v;
-            setChannel(*slot, Curve::EnableChannel, state);
-            any = true;
+                if (key == member)
+                    setChannel(*slot, ch, v);
         }
-        if (reader.sectionName().empty())
-            break;
+        float state = static_cast<float>(ItemEnableState::Enabled);
+        for (const auto& [key, v] : values)
+            if (key == "State" && v != static_cast<float>(ItemEnableState::Unused))
+                state = v;
+        setChannel(*slot, Curve::EnableChannel, state);
+        any = true;
     }
     commit();
     return any;

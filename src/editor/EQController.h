@@ -133,6 +133,8 @@ public:
         AbstractPluginParameter* parameterAt(const gui::Point& point) const;
         void refresh();
         void paint(gui::Canvas& canvas) override;
+        // Information only: the pointer goes through to the display beneath.
+        int hitAlpha(const gui::Point&) override { return 0; }
 
     private:
         EQController& owner_;

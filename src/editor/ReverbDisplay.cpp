@@ -116,6 +116,9 @@ ReverbDisplay::ReverbDisplay(gui::UserInterface& ui, VeroPlugin& plugin, Spectru
     g.addColor(gui::Color(21, 46, 69, 38), 0.7f);
     g.addColor(gui::Color(17, 35, 52, 0), 1.0f);
     reverbCurveGradient = g;
+    curveFade_.addColor(gui::Color(255, 255, 255, 255), 0.0f);
+    curveFade_.addColor(gui::Color(255, 255, 255, 90), 0.6f);
+    curveFade_.addColor(gui::Color(255, 255, 255, 0), 1.0f);
 
     for (int b = 0; b < VeroParameters::kBandCount; ++b)
         addBand(std::make_unique<DecayCurve>(plugin.decayEQ[b], b, kDecayColours[b]));
@@ -454,6 +457,7 @@ void ReverbDisplay::paintReverbCurves(gui::Canvas& canvas)
         gui::GraphLayer layer;
         layer.curve = &c.graph;
         layer.fillColor = c.colour;
+        layer.fillGradient = &curveFade_;
         canvas.drawGraph(
             { &layer, 1 }, r, r, { 0.0f, 0.0f }, static_cast<std::uint8_t>(std::lround(255.0f * ramp)), false);
     }

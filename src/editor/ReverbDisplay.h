@@ -136,6 +136,7 @@ private:
     bool factorsValid_ = false;
 
     std::array<ReverbCurve, kReverbCurves> curves_;
+    gui::Gradient curveFade_; // reverb curves thin out towards the bottom of the plot
     int newest_ = 0;
     float cycleTime_ = 0.0f;
 };

@@ -11,6 +11,9 @@ SpectrumPlotter::SpectrumPlotter(gui::UserInterface& ui, SpectrumSource* source)
     : gui::Component(ui)
 {
     presenter_.setSource(source);
+    fade_.addColor(gui::Color(255, 255, 255, 255), 0.0f);
+    fade_.addColor(gui::Color(255, 255, 255, 200), 0.5f);
+    fade_.addColor(gui::Color(255, 255, 255, 60), 1.0f);
 }
 
 bool SpectrumPlotter::update(float elapsedMs, FrequencySpectrumDisplay& display)
@@ -77,6 +80,7 @@ void SpectrumPlotter::draw(gui::Canvas& canvas, FrequencySpectrumDisplay& displa
     layer.fillColor = fillColour.value();
     layer.lineColor = lineColour.value();
     layer.widthFactor = lineWidth.value();
+    layer.fillGradient = &fade_;
     const gui::Rect r { 0.0f, 0.0f, display.width(), display.height() };
     canvas.drawGraph({ &layer, 1 }, r, r, { 0.0f, 0.0f }, alpha, false);
 }

@@ -11,6 +11,7 @@
 #include "gui/Color.h"
 #include "gui/Component.h"
 #include "gui/Curve.h"
+#include "gui/Gradient.h"
 
 class FrequencySpectrumDisplay;
 
@@ -60,6 +61,7 @@ private:
 
     SpectrumPresenter presenter_;
     gui::ComplexGraph graph_;
+    gui::Gradient fade_; // the fill thins out towards the bottom of the plot
     std::vector<float> intensity_;
     bool showsSomething_ = false;
 };
