@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <sstream>
 
 namespace {
@@ -1089,7 +1090,8 @@ void EQController::paintHandle(gui::Canvas& canvas, Curve& band, int alpha)
     const gui::Color c = band.colour.withAlpha(static_cast<std::uint8_t>(a));
     constexpr int kSegments = 20;
     for (int k = 0; k < kSegments; ++k) {
-        const float a0 = 2.0f * float(M_PI) * k / kSegments, a1 = 2.0f * float(M_PI) * (k + 1) / kSegments;
+        const float a0 = 2.0f * std::numbers::pi_v<float> * k / kSegments,
+                    a1 = 2.0f * std::numbers::pi_v<float> * (k + 1) / kSegments;
         canvas.drawLine(bounds(), { band.handle.x + radius * std::cos(a0), band.handle.y + radius * std::sin(a0) },
             { band.handle.x + radius * std::cos(a1), band.handle.y + radius * std::sin(a1) }, c, 2.0f);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -44,10 +45,11 @@ void SpectrumPresenter::propertyChanged(AbstractProperty* property)
         const int t = smoothingTaps.value();
         double sum = 0.0;
         for (int j = 0; j < t; ++j)
-            sum += 0.5 - 0.5 * std::cos(2.0 * M_PI * (j + 1) / (t + 1));
+            sum += 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (j + 1) / (t + 1));
         for (int j = 0; j < kMaxTaps; ++j)
-            kernel_[j]
-                = j < t ? static_cast<float>((0.5 - 0.5 * std::cos(2.0 * M_PI * (j + 1) / (t + 1))) / sum) : 0.0f;
+            kernel_[j] = j < t
+                ? static_cast<float>((0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (j + 1) / (t + 1))) / sum)
+                : 0.0f;
         return;
     }
     if (property == &pointCount || property == &minimumFrequency || property == &maximumFrequency

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace {
 
@@ -31,7 +33,7 @@ constexpr double kDbPerDoubling = 6.020599913279624;
 // |wet H(e^jw) + (1 - wet)| of the digital cascade the audio runs.
 double digitalDb(const BiquadFilter::Coefficients* sections, int count, float wet, double hz)
 {
-    const double w = 2.0 * M_PI * hz / kRate;
+    const double w = 2.0 * std::numbers::pi * hz / kRate;
     const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
     std::complex<double> h = 1.0;
     for (int i = 0; i < count; ++i) {
