@@ -29,6 +29,9 @@ constexpr float kWheelQ = 0.02f; // a wheel notch moves the Q by step x 2 % of i
 constexpr const char* kClipboardSection = "EQ Band";
 constexpr const char* kClipboardSignature = "QWvo";
 constexpr int kClipboardVersion = 4;
+constexpr float kReadoutPad = 6.0f; // around the readout's lines
+constexpr float kReadoutIndent = 8.0f; // text from the readout's left edge (past the colour strip)
+constexpr float kReadoutLine = 12.0f; // a line's height without a platform text
 
 float clampToParameter(const AbstractPluginParameter& p, float v)
 {
@@ -1208,26 +1211,47 @@ void EQController::EQParameterValueDisplay::refresh()
         h += texts_[i]->height();
     }
     // Beside the handle, on the side with room, kept inside the display.
-    const float pad = 6.0f;
+    const float pad = kReadoutPad;
+    const float boxWidth = w + kReadoutIndent + pad;
     const gui::Point at = band_->handle;
     float x = at.x + kHandleSize * 0.5f + pad;
-    if (x + w + 2 * pad > owner_.width())
-        x = at.x - kHandleSize * 0.5f - pad - w - 2 * pad;
+    if (x + boxWidth > owner_.width())
+        x = at.x - kHandleSize * 0.5f - pad - boxWidth;
     float y = std::clamp(at.y - h * 0.5f - pad, 0.0f, std::max(owner_.height() - h - 2 * pad, 0.0f));
-    setFrame({ std::round(x), std::round(y), std::round(x + w + 2 * pad), std::round(y + h + 2 * pad) });
+    setFrame({ std::round(x), std::round(y), std::round(x + boxWidth), std::round(y + h + 2 * pad) });
     visible = true;
     invalidateAll();
 }
 
-AbstractPluginParameter* EQController::EQParameterValueDisplay::parameterAt(const gui::Point& point) const
+gui::Rect EQController::EQParameterValueDisplay::lineRect(int line) const
 {
-    float y = 6.0f;
-    for (size_t i = 0; i < texts_.size(); ++i) {
-        const float h = texts_[i] ? texts_[i]->height() : 12.0f;
-        if (point.y >= y && point.y < y + h && point.x >= 0.0f && point.x < width())
-            return lineParameters_[i];
+    float y = kReadoutPad;
+    for (int i = 0; i < static_cast<int>(texts_.size()); ++i) {
+        const float h = texts_[static_cast<size_t>(i)] ? texts_[static_cast<size_t>(i)]->height() : kReadoutLine;
+        if (i == line)
+            return { 0.0f, y, width(), y + h };
         y += h;
     }
+    return {};
+}
+
+AbstractPluginParameter* EQController::EQParameterValueDisplay::lineParameter(int line) const
+{
+    return line >= 0 && line < static_cast<int>(lineParameters_.size()) ? lineParameters_[static_cast<size_t>(line)]
+                                                                        : nullptr;
+}
+
+void EQController::EQParameterValueDisplay::drawLine(gui::Canvas& canvas, int line, float x, float y)
+{
+    if (line >= 0 && line < static_cast<int>(texts_.size()) && texts_[static_cast<size_t>(line)])
+        texts_[static_cast<size_t>(line)]->draw(canvas, x + kReadoutIndent, y, 255);
+}
+
+AbstractPluginParameter* EQController::EQParameterValueDisplay::parameterAt(const gui::Point& point) const
+{
+    for (int i = 0; i < lineCount(); ++i)
+        if (lineRect(i).contains(point))
+            return lineParameters_[static_cast<size_t>(i)];
     return nullptr;
 }
 
@@ -1236,11 +1260,6 @@ void EQController::EQParameterValueDisplay::paint(gui::Canvas& canvas)
     canvas.fillRect({ 0, 0, width(), height() }, gui::Color(12, 18, 26, 200));
     if (band_ != nullptr)
         canvas.fillRect({ 0, 0, 2, height() }, band_->colour);
-    float y = 6.0f;
-    for (auto& t : texts_) {
-        if (!t)
-            continue;
-        t->draw(canvas, 8.0f, y, 255);
-        y += t->height();
-    }
+    for (int i = 0; i < lineCount(); ++i)
+        drawLine(canvas, i, 0.0f, lineRect(i).top);
 }

@@ -131,6 +131,11 @@ public:
         const std::vector<std::string>& lines() const { return lines_; }
         // The parameter a point on the readout names (MIDI learn), or null.
         AbstractPluginParameter* parameterAt(const gui::Point& point) const;
+        // The readout's lines for MIDI learn: their rectangles (readout coordinates), parameters and text.
+        int lineCount() const { return static_cast<int>(lines_.size()); }
+        gui::Rect lineRect(int line) const;
+        AbstractPluginParameter* lineParameter(int line) const;
+        void drawLine(gui::Canvas& canvas, int line, float x, float y);
         void refresh();
         void paint(gui::Canvas& canvas) override;
         // Information only: the pointer goes through to the display beneath.

@@ -4,6 +4,7 @@
 #include "editor/PostEQCurve.h"
 #include "gui/Canvas.h"
 #include "gui/UserInterface.h"
+#include "params/AbstractPluginParameter.h"
 #include "params/DecayEQParameterSet.h"
 #include "wave/EQFilter.h"
 
@@ -523,4 +524,42 @@ void ReverbDisplay::propertyChanged(AbstractProperty* property)
     if (property == &minimumFrequency || property == &maximumFrequency || property == &sampleRate)
         factorsValid_ = false;
     EQController::propertyChanged(property);
+}
+
+// ---- MIDI learn
+
+void ReverbDisplay::addLearnTargets(gui::Overlay& overlay)
+{
+    if (currentBand.value() < 0 || !band(currentBand.value()).inUse())
+        for (int b = 0; b < bandCount(); ++b)
+            if (band(b).inUse()) {
+                currentBand = b;
+                break;
+            }
+    if (currentBand.value() < 0)
+        return;
+    valueDisplay().show(&band(currentBand.value()));
+    for (int line = 0; line < valueDisplay().lineCount(); ++line)
+        overlay.addGhost(std::make_unique<ParameterValueDisplayGhostControl>(*this, line));
+}
+
+gui::Rect ReverbDisplay::ParameterValueDisplayGhostControl::bounds() const
+{
+    EQParameterValueDisplay& readout = display_.valueDisplay();
+    const gui::Rect r = readout.lineRect(line_);
+    const gui::Point origin = readout.toRoot({ 0.0f, 0.0f });
+    return r.offset(origin.x, origin.y);
+}
+
+int ReverbDisplay::ParameterValueDisplayGhostControl::parameterIndex() const
+{
+    const AbstractPluginParameter* p = display_.valueDisplay().lineParameter(line_);
+    return p != nullptr ? p->index() : -1;
+}
+
+void ReverbDisplay::ParameterValueDisplayGhostControl::paint(gui::Canvas& canvas)
+{
+    const gui::Rect r = bounds();
+    canvas.fillRect(r, gui::Color(12, 18, 26, 220));
+    display_.valueDisplay().drawLine(canvas, line_, r.left, r.top);
 }

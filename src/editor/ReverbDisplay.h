@@ -18,6 +18,7 @@
 
 #include "editor/EQController.h"
 #include "gui/Gradient.h"
+#include "gui/Overlay.h"
 
 #include <array>
 #include <memory>
@@ -60,6 +61,26 @@ public:
         int fadeIn = 0; // ms
     };
 
+    // A line of the band readout as a MIDI learn target: the line's rectangle (overlay coordinates,
+    // the overlay covering the root) and its text, naming the line's parameter.
+    class ParameterValueDisplayGhostControl : public gui::Overlay::VirtualGhostControl
+    {
+    public:
+        ParameterValueDisplayGhostControl(ReverbDisplay& display, int line)
+            : display_(display)
+            , line_(line)
+        {
+        }
+        void paint(gui::Canvas& canvas) override;
+        gui::Rect bounds() const override;
+        int parameterIndex() const override;
+        bool isVisible() const override { return display_.valueDisplay().visible.value(); }
+
+    private:
+        ReverbDisplay& display_;
+        int line_;
+    };
+
     ReverbDisplay(gui::UserInterface& ui, VeroPlugin& plugin, SpectrumSource* preSpectrum, SpectrumSource* postSpectrum,
         gui::Animator* animator = nullptr);
     ~ReverbDisplay() override;
@@ -87,6 +108,10 @@ public:
     const std::vector<float>& decayLabelYs();
     const std::array<ReverbCurve, kReverbCurves>& reverbCurves() const { return curves_; }
     int newestCurve() const { return newest_; }
+
+    // MIDI learn: makes the first band in use current when none is, shows its readout and registers
+    // one ghost per readout line with the overlay.
+    void addLearnTargets(gui::Overlay& overlay);
 
     float valueY(int group, float v) const override;
     float valueAtY(int group, float y) const override;

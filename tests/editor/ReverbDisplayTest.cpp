@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using displaytest::DisplayFixture;
@@ -137,4 +139,23 @@ TEST(ReverbDisplay, BadSpectraNeverGiveBadCoordinates)
     for (const auto& curve : d.reverbCurves())
         for (int c = 0; c < curve.graph.count(); ++c)
             ASSERT_TRUE(std::isfinite(curve.graph.values()[c]));
+}
+
+TEST(ReverbDisplay, MidiLearnGetsOneGhostPerReadoutLine)
+{
+    DisplayFixture f;
+    ReverbDisplay& d = *f.display;
+    f.doubleClick({ 400.0f, d.gainY(5.0f) });
+    f.click({ 700.0f, d.gainY(-8.0f) });
+    ASSERT_EQ(d.currentBand.value(), -1);
+    gui::Overlay overlay(f.ui);
+    d.addLearnTargets(overlay);
+    EXPECT_EQ(d.currentBand.value(), 6);
+    ASSERT_EQ(overlay.ghostCount(), 3); // frequency, gain, Q
+    const EQParameterSet& band = f.plugin.postEQ[0];
+    EXPECT_EQ(overlay.ghost(0)->parameterIndex(), band.frequency.index());
+    EXPECT_EQ(overlay.ghost(1)->parameterIndex(), band.gain.index());
+    EXPECT_EQ(overlay.ghost(2)->parameterIndex(), band.q.index());
+    const gui::Rect r = overlay.ghost(1)->bounds();
+    EXPECT_EQ(d.parameterAtPosition({ (r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f }), band.gain.index());
 }
