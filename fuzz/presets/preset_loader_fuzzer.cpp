@@ -1,7 +1,7 @@
 // The preset loader on arbitrary bytes: binary and text presets of any version (through the preset
 // maps when they are embedded), the metadata reader and the paste header check.
 
-#include "core/GenericPluginInfo.h"
+#include "product/GenericPluginInfo.h"
 #include "params/VeroParameters.h"
 #include "presets/CustomPresetLoader.h"
 #include "presets/MemoryInputStream.h"

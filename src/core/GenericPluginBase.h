@@ -3,7 +3,7 @@
 // product's table, the speaker set and the meter assignment. The core (`GenericPlugin`) and the
 // processor (`GenericPluginProcessor`) each own one.
 
-#include "core/GenericPluginInfo.h"
+#include "product/GenericPluginInfo.h"
 #include "params/GenericParameterResponder.h"
 #include "support/EventForwarderList.h"
 

@@ -130,7 +130,7 @@ void GenericPlugin::Settings::serialize(SettingSerializer& s)
 
 // --- The library's shared part: settings, preset library, controller map and factory presets.
 
-#include "core/VersionInfo.h"
+#include "product/VersionInfo.h"
 #include "midi/ControllerMapping.h"
 #include "params/AbstractPluginParameter.h"
 #include "presets/FactoryInstall.h"

@@ -1,6 +1,6 @@
 #include "params/VeroInit.h"
 
-#include "core/GenericPluginInfo.h"
+#include "product/GenericPluginInfo.h"
 
 VeroInit::VeroInit(GenericPluginInfo& info)
 {

@@ -1,6 +1,6 @@
 #include "TestResponder.h"
 
-#include "core/GenericPluginInfo.h"
+#include "product/GenericPluginInfo.h"
 #include "params/VeroDisplayCurves.h"
 #include "params/VeroHelpTexts.h"
 #include "params/VeroParameters.h"

@@ -1,6 +1,6 @@
 #include "FactoryLibrary.h"
 
-#include "core/GenericPluginInfo.h"
+#include "product/GenericPluginInfo.h"
 #include "params/AbstractPluginParameter.h"
 #include "params/VeroParameters.h"
 

@@ -1,6 +1,6 @@
 #include "host/clap/ClapEntry.h"
 
-#include "core/VersionInfo.h"
+#include "product/VersionInfo.h"
 #include "host/clap/ClapDescriptor.h"
 #include "host/clap/ClapPluginFactory.h"
 #include "host/clap/ClapPresetDiscoveryFactory.h"

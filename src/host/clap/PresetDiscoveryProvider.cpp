@@ -1,7 +1,7 @@
 #include "host/clap/PresetDiscoveryProvider.h"
 
-#include "core/GenericPluginInfo.h"
-#include "core/VersionInfo.h"
+#include "product/GenericPluginInfo.h"
+#include "product/VersionInfo.h"
 #include "host/clap/ClapDescriptor.h"
 #include "presets/FactoryInstall.h"
 #include "presets/PresetFavorites.h"

@@ -1,6 +1,6 @@
 // Version parsing and the descriptor block built from a product record and its version.
-#include "core/VersionInfo.h"
-#include "core/GenericPluginInfo.h"
+#include "product/VersionInfo.h"
+#include "product/GenericPluginInfo.h"
 #include "host/clap/ClapDescriptor.h"
 #include "params/VeroInit.h"
 

@@ -1,4 +1,4 @@
-#include "core/VersionInfo.h"
+#include "product/VersionInfo.h"
 
 #include <charconv>
 #include <cstdio>

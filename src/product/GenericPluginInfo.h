@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/VersionInfo.h"
+#include "product/VersionInfo.h"
 
 enum class PluginType : int32_t
 {
