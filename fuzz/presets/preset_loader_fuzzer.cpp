@@ -1,12 +1,12 @@
 // The preset loader on arbitrary bytes: binary and text presets of any version (through the preset
 // maps when they are embedded), the metadata reader and the paste header check.
 
-#include "product/GenericPluginInfo.h"
 #include "params/VeroParameters.h"
 #include "presets/CustomPresetLoader.h"
 #include "presets/MemoryInputStream.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetHost.h"
+#include "product/GenericPluginInfo.h"
 
 #include <cstddef>
 #include <cstdint>

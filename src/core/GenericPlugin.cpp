@@ -13,12 +13,15 @@
 #include "support/Paths.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 namespace {
 
 // Messages carried by the core's async event queue to the main thread.
 constexpr int kMessageProgramChange = 1;
-constexpr int kMessageParameterChanged = 2;
+// Parameters changed on another thread wait in the pending set (no argument).
+constexpr int kMessageDeliverChanges = 2;
 // A listener notification from another thread: code in the high 32 bits, argument in the low ones.
 constexpr int kMessageNotification = 3;
 
@@ -78,59 +81,112 @@ void GenericPlugin::notifyListeners(int32_t code, int32_t argument)
 
 void GenericPlugin::beginUpdate()
 {
-    updateDepth_.fetch_add(1, std::memory_order_acq_rel);
+    ++updateDepth_;
 }
 
 void GenericPlugin::endUpdate()
 {
-    if (updateDepth_.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (--updateDepth_ != 0)
         return;
-    const int32_t pending = pendingChange_.exchange(0, std::memory_order_acq_rel);
     // The mode is reset with the bracket even when nothing changed inside it: a bracket that marked
     // "all parameters" without changing any must not carry that mode into the next one.
-    const int32_t mode = pendingMode_.exchange(-1, std::memory_order_acq_rel);
-    if (pending == 0)
+    const BracketChange change = std::exchange(bracketChange_, BracketChange::None);
+    const int32_t mode = std::exchange(bracketMode_, Adapter::SeveralParameters);
+    if (change == BracketChange::None)
         return;
-    if (pending != 2 && adapter_ != nullptr)
+    if (change == BracketChange::HostMustHear && adapter_ != nullptr)
         adapter_->parametersChanged(mode);
     notifyListeners(ParametersChanged, -1);
 }
 
 void GenericPlugin::onParameterChanged(int index, float value, int flags)
 {
+    changeCounter_.fetch_add(1, std::memory_order_relaxed);
+    const bool hostKnows = (flags & GenericParameterResponder::HostKnowsChange) != 0;
+    if (!isMainThread()) {
+        deferChange(index, hostKnows);
+        return;
+    }
     if (AbstractPluginParameter* changed = parameter(index))
         changed->notifyListeners(value);
     setPresetModified(true);
-    changeCounter_.fetch_add(1, std::memory_order_relaxed);
 
-    const bool hostKnows = (flags & 1) != 0;
-    if (updateDepth_.load(std::memory_order_acquire) > 0) {
+    if (updateDepth_ > 0) {
         if (!hostKnows)
-            pendingChange_.store(1, std::memory_order_release);
-        else {
-            int32_t none = 0;
-            pendingChange_.compare_exchange_strong(none, 2, std::memory_order_acq_rel);
-        }
+            bracketChange_ = BracketChange::HostMustHear;
+        else if (bracketChange_ == BracketChange::None)
+            bracketChange_ = BracketChange::HostKnows;
         return;
     }
-    if (!hostKnows && adapter_ != nullptr) {
-        if (!isMainThread() && asyncEvents_ != nullptr)
-            asyncEvents_->post(kMessageParameterChanged, index);
-        else
-            adapter_->parametersChanged(index);
-    }
+    if (!hostKnows && adapter_ != nullptr)
+        adapter_->parametersChanged(index);
     notifyListeners(ParametersChanged, index);
+}
+
+void GenericPlugin::deferChange(int index, bool hostKnows)
+{
+    if (index >= 0 && index < kPendingCapacity) {
+        const uint64_t bit = uint64_t(1) << (index % 64);
+        if (!hostKnows)
+            pendingHostMustHear_[static_cast<size_t>(index / 64)].fetch_or(bit, std::memory_order_relaxed);
+        pendingChanged_[static_cast<size_t>(index / 64)].fetch_or(bit, std::memory_order_release);
+    } else {
+        pendingBeyondSet_.store(true, std::memory_order_release);
+    }
+    // One delivery in flight at a time, so a busy audio thread never fills the queue. When the post
+    // fails, the next change tries again.
+    if (asyncEvents_ != nullptr && !deliveryPosted_.exchange(true, std::memory_order_acq_rel))
+        if (!asyncEvents_->post(kMessageDeliverChanges, 0))
+            deliveryPosted_.store(false, std::memory_order_release);
+}
+
+void GenericPlugin::deliverPendingChanges()
+{
+    // Cleared first: a change that lands while this runs posts the next delivery.
+    deliveryPosted_.store(false, std::memory_order_release);
+    std::array<uint64_t, kPendingWords> changed {};
+    std::array<uint64_t, kPendingWords> hostMustHear {};
+    bool any = false;
+    for (size_t w = 0; w < changed.size(); ++w) {
+        changed[w] = pendingChanged_[w].exchange(0, std::memory_order_acquire);
+        hostMustHear[w] = pendingHostMustHear_[w].exchange(0, std::memory_order_relaxed);
+        any = any || changed[w] != 0;
+    }
+    const bool everything = pendingBeyondSet_.exchange(false, std::memory_order_acquire);
+    if (!any && !everything)
+        return;
+
+    setPresetModified(true);
+    if (everything) {
+        for (int i = 0; i < parameterCount(); ++i)
+            parameter(i)->notifyListeners(parameter(i)->value());
+        if (adapter_ != nullptr)
+            adapter_->parametersChanged(Adapter::SeveralParameters);
+        notifyListeners(ParametersChanged, -1);
+        return;
+    }
+    for (size_t w = 0; w < changed.size(); ++w)
+        for (uint64_t bits = changed[w]; bits != 0; bits &= bits - 1) {
+            const int index = static_cast<int>(w * 64) + std::countr_zero(bits);
+            AbstractPluginParameter* changedParameter = parameter(index);
+            if (changedParameter == nullptr)
+                continue;
+            changedParameter->notifyListeners(changedParameter->value());
+            if ((hostMustHear[w] & (uint64_t(1) << (index % 64))) != 0 && adapter_ != nullptr)
+                adapter_->parametersChanged(index);
+            notifyListeners(ParametersChanged, index);
+        }
 }
 
 void GenericPlugin::markAllChanged()
 {
-    int32_t all = -1;
-    pendingMode_.compare_exchange_strong(all, -2, std::memory_order_acq_rel);
+    if (bracketMode_ == Adapter::SeveralParameters)
+        bracketMode_ = Adapter::AllParametersReset;
 }
 
 void GenericPlugin::markSpecialChanged()
 {
-    pendingMode_.store(-3, std::memory_order_release);
+    bracketMode_ = Adapter::SpecialChange;
 }
 
 void GenericPlugin::beginParameterGesture(int index)
@@ -158,10 +214,7 @@ void GenericPlugin::setPresetModified(bool modified)
     if (presetState_.modified == modified)
         return;
     presetState_.modified = modified;
-    // The audio thread may get here through host automation: only the flag changes there, the
-    // editor reads it on its next refresh.
-    if (isMainThread())
-        notifyListeners(PresetChanged, 0);
+    notifyListeners(PresetChanged, 0);
 }
 
 void GenericPlugin::setCustomValues(const std::map<std::string, std::string>& values)
@@ -225,8 +278,8 @@ std::string GenericPlugin::defaultPresetName() const
 void GenericPlugin::onAsyncEvent(void* sender)
 {
     auto* queue = static_cast<AsyncEventQueue*>(sender);
-    if (queue->message == kMessageParameterChanged && adapter_ != nullptr)
-        adapter_->parametersChanged(static_cast<int>(queue->argument));
+    if (queue->message == kMessageDeliverChanges)
+        deliverPendingChanges();
     if (queue->message == kMessageNotification) {
         const auto packed = static_cast<uint64_t>(queue->argument);
         notifyListeners(static_cast<int32_t>(static_cast<uint32_t>(packed >> 32)),
@@ -275,6 +328,8 @@ ErrorResult GenericPlugin::loadPreset(const std::string& path)
 
 ErrorResult GenericPlugin::loadPresetFrom(std::istream* stream, const std::string& path)
 {
+    // Changes the audio thread made before the load belong to the preset before it.
+    deliverPendingChanges();
     // Everything is remembered, so that a failed load can put the parameters back as they were.
     const int count = parameterCount();
     std::vector<float> before(static_cast<size_t>(count));
@@ -299,7 +354,7 @@ ErrorResult GenericPlugin::loadPresetFrom(std::istream* stream, const std::strin
         loadInterfaceDefaults();
     } else {
         for (int index : presetExcludedParameters_)
-            parameter(index)->setValue(before[static_cast<size_t>(index)], 1);
+            parameter(index)->setValue(before[static_cast<size_t>(index)], HostKnowsChange);
     }
     markAllChanged();
     endUpdate();

@@ -9,6 +9,7 @@
 #include "presets/ErrorResult.h"
 #include "presets/PresetHost.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -91,14 +92,25 @@ public:
     void removeListener(Listener* listener);
     void notifyListeners(int32_t code, int32_t argument);
 
-    // Update brackets: changes inside are reported once, when the outermost bracket closes.
+    // [main-thread] Update brackets: changes inside are reported once, when the outermost bracket
+    // closes.
     void beginUpdate();
     void endUpdate();
 
-    // [any-thread] Called by every parameter of the core after its value changed.
-    // flags bit 0: the host already knows of the change.
+    // [any-thread] Called by every parameter of the core after its value changed (flags:
+    // GenericParameterResponder::ChangeFlags). On the main thread the parameter's listeners, the
+    // preset's modified flag, the host and the core's listeners hear of it at once. On any other
+    // thread (the audio thread: automation, MIDI controllers) the change is only marked in a
+    // lock-free set and a delivery is posted to the main thread, which tells all of them there;
+    // that thread neither allocates, locks nor waits.
     void onParameterChanged(int index, float value, int flags) override;
-    // The two extra hooks: the processor resets its environment (-2) or applies a special change (-3).
+    // [main-thread] Tells the parameters' listeners, the host and the core's listeners of the
+    // changes made on other threads since the last delivery, and marks the preset modified. Runs from
+    // the async queue; the host interface runs it before it saves or loads a state.
+    void deliverPendingChanges();
+    // [main-thread] Inside an update bracket: the processor resets its environment
+    // (Adapter::AllParametersReset) or applies a special change (Adapter::SpecialChange) when the
+    // bracket closes.
     void markAllChanged();
     void markSpecialChanged();
 
@@ -258,14 +270,32 @@ private:
     bool claimInstanceNumber(int32_t number);
     bool isMainThread() const;
 
+    // Parameters changed off the main thread and not yet delivered: one bit per parameter index in
+    // `pendingChanged_`, and in `pendingHostMustHear_` when the host does not know of the change yet.
+    // Indexes past the set mark `pendingBeyondSet_`, which delivers every parameter.
+    static constexpr int kPendingWords = 16;
+    static constexpr int kPendingCapacity = kPendingWords * 64;
+    void deferChange(int index, bool hostKnows);
+
     Adapter* adapter_ = nullptr;
     std::vector<Listener*> listeners_;
     int listenerUsage_ = 0;
 
-    std::atomic<int32_t> updateDepth_ { 0 };
-    std::atomic<int32_t> pendingChange_ { 0 }; // 0 none, 1 host must hear, 2 host knows already
-    std::atomic<int32_t> pendingMode_ { -1 };
+    // What changed inside the update brackets of the main thread, reported when the outermost closes.
+    enum class BracketChange
+    {
+        None,
+        HostMustHear,
+        HostKnows,
+    };
+    int32_t updateDepth_ = 0;
+    BracketChange bracketChange_ = BracketChange::None;
+    int32_t bracketMode_ = Adapter::SeveralParameters;
     std::atomic<uint32_t> changeCounter_ { 0 };
+    std::array<std::atomic<uint64_t>, kPendingWords> pendingChanged_ {};
+    std::array<std::atomic<uint64_t>, kPendingWords> pendingHostMustHear_ {};
+    std::atomic<bool> pendingBeyondSet_ { false };
+    std::atomic<bool> deliveryPosted_ { false };
 
     PresetState presetState_;
     std::map<std::string, std::string> customValues_;

@@ -9,6 +9,16 @@
 class GenericPluginAdapter
 {
 public:
+    // What `parametersChanged` is told in place of a parameter index when several changed: the
+    // processor copies every parameter, and with the last two first resets its environment (the
+    // core's markAllChanged) or applies its special change (markSpecialChanged).
+    enum Several : int
+    {
+        SeveralParameters = -1,
+        AllParametersReset = -2,
+        SpecialChange = -3,
+    };
+
     // A parameter of the core changed; same as `publishParameterValue`.
     virtual void parameterValueChanged(int index, float value) = 0;
     // The global MIDI controller map changed: copy it into the processor.
@@ -19,7 +29,7 @@ public:
     virtual void latencyChanged() = 0;
     // A three-byte MIDI message for the processor's MIDI receivers.
     virtual void sendMidiToProcessor(const uint8_t message[3]) = 0;
-    // Parameter `index` changed without the host knowing (index < 0: all of them, with that mode).
+    // Parameter `index` changed without the host knowing (index < 0: several, a `Several` mode).
     virtual void parametersChanged(int index) = 0;
     // kind 0: a preset was loaded. Every kind marks the host's project dirty.
     virtual void stateChanged(int kind) = 0;

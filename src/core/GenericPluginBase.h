@@ -3,8 +3,8 @@
 // product's table, the speaker set and the meter assignment. The core (`GenericPlugin`) and the
 // processor (`GenericPluginProcessor`) each own one.
 
-#include "product/GenericPluginInfo.h"
 #include "params/GenericParameterResponder.h"
+#include "product/GenericPluginInfo.h"
 #include "support/EventForwarderList.h"
 
 #include <cstdint>

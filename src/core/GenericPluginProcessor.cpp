@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace {
 
@@ -21,18 +20,11 @@ constexpr int32_t kResetBlocksAndProducers = -2;
 // The core's notification code for a processor report (the last MIDI controller of a block).
 constexpr int32_t kControllerNotification = -1027;
 
-std::mutex gProcessorCountLock;
-int gProcessorCount = 0;
-
 } // namespace
 
 GenericPluginProcessor::GenericPluginProcessor(int32_t speakerSet)
 {
     speakerSet_ = speakerSet;
-    {
-        std::lock_guard<std::mutex> guard(gProcessorCountLock);
-        ++gProcessorCount;
-    }
     environment_ = std::make_unique<wave::Environment>();
     bypass_ = std::make_unique<BypassProcessor>(*this);
     midi_ = std::make_unique<ProcessorMidiInput>(*this, static_cast<MidiProgramChangeSink*>(this));
@@ -42,8 +34,6 @@ GenericPluginProcessor::GenericPluginProcessor(int32_t speakerSet)
 GenericPluginProcessor::~GenericPluginProcessor()
 {
     environment_->markShuttingDown();
-    std::lock_guard<std::mutex> guard(gProcessorCountLock);
-    --gProcessorCount;
 }
 
 void GenericPluginProcessor::setSampleRate(float rate)
@@ -76,40 +66,40 @@ void GenericPluginProcessor::onParameterChanged(int index, float value, int flag
 {
     if (AbstractPluginParameter* changed = parameter(index))
         changed->notifyListeners(value);
-    changes_.push(ParameterChange { index, value });
-    if ((flags & 1) == 0 && adapter_ != nullptr)
+    changes_.push(index);
+    if ((flags & GenericParameterResponder::HostKnowsChange) == 0 && adapter_ != nullptr)
         adapter_->processorParameterChanged(index);
 }
 
 void GenericPluginProcessor::markAllChanged()
 {
-    changes_.push(ParameterChange { kResetBlocks, 0.0f });
+    changes_.push(kResetBlocks);
 }
 
 void GenericPluginProcessor::markSpecialChanged()
 {
-    changes_.push(ParameterChange { kResetBlocksAndProducers, 0.0f });
+    changes_.push(kResetBlocksAndProducers);
 }
 
 void GenericPluginProcessor::requestBypass(bool on)
 {
     bypassRequested_.store(on, std::memory_order_release);
     if (bypassParameter != nullptr)
-        changes_.push(ParameterChange { bypassParameter->index(), bypassParameter->value() });
+        changes_.push(bypassParameter->index());
 }
 
 void GenericPluginProcessor::applyQueuedChanges()
 {
-    changes_.drain([this](const ParameterChange& change) { applyQueuedEntry(change); });
+    changes_.drain([this](int32_t index) { applyQueuedEntry(index); });
 }
 
-void GenericPluginProcessor::applyQueuedEntry(const ParameterChange& change)
+void GenericPluginProcessor::applyQueuedEntry(int32_t index)
 {
     ++appliedChanges_;
-    if (change.index < 0)
-        handleSpecial(change.index);
-    else if (change.index < parameterCount())
-        applyParameter(change.index);
+    if (index < 0)
+        handleSpecial(index);
+    else if (index < parameterCount())
+        applyParameter(index);
 }
 
 void GenericPluginProcessor::handleSpecial(int code)

@@ -157,7 +157,7 @@ protected:
 
 private:
     friend class BypassProcessor;
-    void applyQueuedEntry(const ParameterChange& change);
+    void applyQueuedEntry(int32_t index);
     void handleSpecial(int code);
 
     // MidiProgramChangeSink: program changes go to the host adapter.

@@ -1,25 +1,20 @@
 #pragma once
-// Parameter changes on their way from whoever set a processor parameter (the main thread under the
-// adapter lock, or the audio thread itself) to the processor's block loop. Negative indexes carry the
-// special events of the core's extra hooks.
+// The indexes of parameters changed on their way from whoever set a processor parameter (the main
+// thread under the adapter lock, or the audio thread itself) to the processor's block loop, which reads
+// the parameter's value when it applies the change. Negative indexes carry the special events of the
+// core's extra hooks.
 
 #include "support/NodePoolQueue.h"
 
 #include <cstdint>
 
-struct ParameterChange
-{
-    int32_t index = 0;
-    float value = 0.0f;
-};
-
-class ParameterChangeQueue : public NodePoolQueue<ParameterChange>
+class ParameterChangeQueue : public NodePoolQueue<int32_t>
 {
 public:
     static constexpr uint32_t kInitialNodes = 8192;
 
     ParameterChangeQueue()
-        : NodePoolQueue<ParameterChange>(kInitialNodes)
+        : NodePoolQueue<int32_t>(kInitialNodes)
     {
     }
 };

@@ -130,13 +130,13 @@ void GenericPlugin::Settings::serialize(SettingSerializer& s)
 
 // --- The library's shared part: settings, preset library, controller map and factory presets.
 
-#include "product/VersionInfo.h"
 #include "midi/ControllerMapping.h"
 #include "params/AbstractPluginParameter.h"
 #include "presets/FactoryInstall.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetParameterCollection.h"
 #include "presets/UserFolders.h"
+#include "product/VersionInfo.h"
 #include "support/Paths.h"
 
 namespace {

@@ -97,7 +97,7 @@ private:
     float peak_ = 1.0f;
     std::array<float, kGridPoints> grid_ {};
     std::array<float, kGridPoints> curve_ {};
-    // The boost sections of the current peak search.
+    // The boost sections of the current peak search; reserved for every band, never grows.
     std::vector<rv::DigitalSection> boosts_;
     double sampleRate_ = 0.0;
 };

@@ -9,8 +9,9 @@
 //     (CLAP on_main_thread after host->request_callback, or a host timer). `setWakeup` installs the
 //     function that `post` calls to ask the host for that callback.
 //
-// Message numbers: the instance core posts 1 (MIDI program change, argument = bank * 256 + program)
-// and 2 (parameter list change, argument = parameter index); the preset cache posts 0.
+// Message numbers: the instance core posts 1 (MIDI program change, argument = bank * 256 + program),
+// 2 (parameters changed on another thread wait for delivery) and 3 (a listener notification, code and
+// argument packed); the preset cache posts 0.
 
 #include "support/NotifyEvent.h"
 

@@ -1,9 +1,9 @@
 #include "TestResponder.h"
 
-#include "product/GenericPluginInfo.h"
 #include "params/VeroDisplayCurves.h"
 #include "params/VeroHelpTexts.h"
 #include "params/VeroParameters.h"
+#include "product/GenericPluginInfo.h"
 
 #include <gtest/gtest.h>
 

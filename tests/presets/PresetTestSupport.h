@@ -2,10 +2,10 @@
 // Shared pieces of the preset tests: a scratch folder, the product's parameter table in a bare
 // owner, and a preset host that records what a load did to it.
 
-#include "product/GenericPluginInfo.h"
 #include "params/AbstractPluginParameter.h"
 #include "params/VeroParameters.h"
 #include "presets/PresetHost.h"
+#include "product/GenericPluginInfo.h"
 
 #include <cstdio>
 #include <cstring>

@@ -35,19 +35,43 @@ void operator delete(void* p, std::size_t) noexcept
     std::free(p);
 }
 
+namespace {
+
+// A processor at 48 kHz with a test signal, run block by block.
+struct Rig
+{
+    static constexpr int kBlock = 256;
+
+    Rig()
+        : inL(kBlock)
+        , inR(kBlock)
+        , outL(kBlock)
+        , outR(kBlock)
+    {
+        p.setSampleRate(48000.0f);
+        p.reset();
+        for (int i = 0; i < kBlock; ++i)
+            inL[static_cast<size_t>(i)] = inR[static_cast<size_t>(i)] = (i % 37) * 0.01f - 0.18f;
+        // One block outside the trap: function-local statics and first-use work.
+        run();
+    }
+    void run()
+    {
+        const float* in[2] = { inL.data(), inR.data() };
+        float* out[2] = { outL.data(), outR.data() };
+        p.processBlock(in, 2, out, 2, kBlock, 0);
+    }
+
+    VeroProcessor p { 1 };
+    std::vector<float> inL, inR, outL, outR;
+};
+
+} // namespace
+
 TEST(VeroProcessorRealTime, ProcessingAllocatesNothing)
 {
-    VeroProcessor p(1);
-    p.setSampleRate(48000.0f);
-    p.reset();
-    const int block = 256;
-    std::vector<float> inL(block), inR(block), outL(block), outR(block);
-    for (int i = 0; i < block; ++i)
-        inL[static_cast<size_t>(i)] = inR[static_cast<size_t>(i)] = (i % 37) * 0.01f - 0.18f;
-    const float* in[2] = { inL.data(), inR.data() };
-    float* out[2] = { outL.data(), outR.data() };
-    // One block outside the trap: function-local statics and first-use work.
-    p.processBlock(in, 2, out, 2, block, 0);
+    Rig rig;
+    VeroProcessor& p = rig.p;
     trapping = true;
     for (int b = 0; b < 400; ++b) {
         if (b % 20 == 0) {
@@ -59,7 +83,35 @@ TEST(VeroProcessorRealTime, ProcessingAllocatesNothing)
             p.postEQ[b % 6].gain.setValue(3.0f, 1);
             p.predelay.setValue(0.4f, 1);
         }
-        p.processBlock(in, 2, out, 2, block, 0);
+        rig.run();
+    }
+    trapping = false;
+    EXPECT_EQ(allocations.load(), 0);
+}
+
+// Every band of both EQs on and boosting, moved by automation: the decay EQ's peak search then holds
+// the most sections it ever holds.
+TEST(VeroProcessorRealTime, EveryEQBandOnAllocatesNothing)
+{
+    Rig rig;
+    VeroProcessor& p = rig.p;
+    allocations = 0;
+    trapping = true;
+    for (int b = 0; b < 120; ++b) {
+        if (b % 10 == 0)
+            for (int band = 0; band < 6; ++band) {
+                auto& decay = p.decayEQ[band];
+                decay.state.setValue(1.0f, 1);
+                decay.rate.setValue(decay.rate.maximum(), 1);
+                decay.shape.setValue(static_cast<float>((band + b / 10) % 3), 1); // bell and the shelves
+                decay.frequency.setValue(decay.frequency.minimum()
+                        + (decay.frequency.maximum() - decay.frequency.minimum()) * float((band + b) % 6 + 1) / 8.0f,
+                    1);
+                decay.q.setValue(float((b / 10) % 4) / 4.0f, 1);
+                p.postEQ[band].state.setValue(1.0f, 1);
+                p.postEQ[band].gain.setValue(float(b % 7), 1);
+            }
+        rig.run();
     }
     trapping = false;
     EXPECT_EQ(allocations.load(), 0);

@@ -22,6 +22,14 @@ std::vector<const rv::BlockKernels*> kernelSets()
     return sets;
 }
 
+// Says so in the output when this CPU cannot run the AVX2 kernels, which then go untested here.
+TEST(BlockKernels, AVX2KernelsRunOnThisCPU)
+{
+    if (rv::avx2BlockKernels() == nullptr)
+        GTEST_SKIP()
+            << "this CPU has no AVX2 (or the build has no AVX2 kernels): only the baseline kernels were tested";
+}
+
 constexpr int kLengths[] = { 1, 3, 4, 7, 8, 13, 64, 256 };
 
 // A resonant low-pass and a shelf-like section: poles near the unit circle show precision faults.

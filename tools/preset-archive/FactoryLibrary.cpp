@@ -1,8 +1,8 @@
 #include "FactoryLibrary.h"
 
-#include "product/GenericPluginInfo.h"
 #include "params/AbstractPluginParameter.h"
 #include "params/VeroParameters.h"
+#include "product/GenericPluginInfo.h"
 
 #include <algorithm>
 #include <cstring>

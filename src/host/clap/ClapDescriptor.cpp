@@ -1,8 +1,8 @@
 #include "host/clap/ClapDescriptor.h"
 
+#include "params/VeroInit.h"
 #include "product/GenericPluginInfo.h"
 #include "product/VersionInfo.h"
-#include "params/VeroInit.h"
 
 namespace {
 

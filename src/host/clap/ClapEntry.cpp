@@ -1,10 +1,10 @@
 #include "host/clap/ClapEntry.h"
 
-#include "product/VersionInfo.h"
 #include "host/clap/ClapDescriptor.h"
 #include "host/clap/ClapPluginFactory.h"
 #include "host/clap/ClapPresetDiscoveryFactory.h"
 #include "host/clap/PluginModule.h"
+#include "product/VersionInfo.h"
 
 #include <atomic>
 #include <cstring>

@@ -15,6 +15,8 @@ bool ClapPluginAdapter::saveState(const clap_ostream_t* stream)
 {
     if (!core_ || stream == nullptr || stream->write == nullptr)
         return false;
+    // The state saved includes what the audio thread changed since the last main-thread callback.
+    core_->deliverPendingChanges();
     std::string chunk;
     try {
         std::ostringstream buffer;
@@ -40,6 +42,8 @@ bool ClapPluginAdapter::loadState(const clap_istream_t* stream)
 {
     if (!core_ || stream == nullptr || stream->read == nullptr)
         return false;
+    // Earlier changes of the audio thread are delivered first, so the state read has the last word.
+    core_->deliverPendingChanges();
     bool accepted = false;
     try {
         std::vector<char> chunk;
@@ -60,6 +64,6 @@ bool ClapPluginAdapter::loadState(const clap_istream_t* stream)
         accepted = false;
     }
     // Whatever the core took, the processor follows it.
-    synchroniseProcessor(-1);
+    synchroniseProcessor(SeveralParameters);
     return accepted;
 }

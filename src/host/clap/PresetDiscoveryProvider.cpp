@@ -1,13 +1,13 @@
 #include "host/clap/PresetDiscoveryProvider.h"
 
-#include "product/GenericPluginInfo.h"
-#include "product/VersionInfo.h"
 #include "host/clap/ClapDescriptor.h"
 #include "presets/FactoryInstall.h"
 #include "presets/PresetFavorites.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
 #include "presets/UserFolders.h"
+#include "product/GenericPluginInfo.h"
+#include "product/VersionInfo.h"
 #include "support/Paths.h"
 #include "support/SettingSerializer.h"
 

@@ -44,7 +44,7 @@ void UnifiedPluginAdapter::connectProcessor(GenericPluginProcessor& processor)
     processor.setAdapter(this);
     processor.setSampleRate(core_->sampleRate());
     processor.midiInput().map().copyFrom(GenericPlugin::controllerMapping());
-    copyParameters(processor, -1);
+    copyParameters(processor, SeveralParameters);
     core_->processorConnected();
 }
 
@@ -80,9 +80,9 @@ void UnifiedPluginAdapter::copyParameters(GenericPluginProcessor& processor, int
     const int count = std::min(core_->parameterCount(), processor.parameterCount());
     for (int i = 0; i < count; ++i)
         processor.parameter(i)->setValue(core_->parameter(i)->value(), kHostKnows);
-    if (mode == -2)
+    if (mode == AllParametersReset)
         processor.markAllChanged();
-    else if (mode == -3)
+    else if (mode == SpecialChange)
         processor.markSpecialChanged();
     processor.endUpdate();
 }

@@ -40,8 +40,8 @@ public:
     void postToCore(int code, int a, int b) override;
     void processorParameterChanged(int index) override;
 
-    // [main-thread] Copies every core parameter into the processor. Mode -2 and -3 then run the
-    // processor's first and second extra hook.
+    // [main-thread] Copies every core parameter into the processor. AllParametersReset and
+    // SpecialChange (GenericPluginAdapter::Several) then run the processor's first and second extra hook.
     void synchroniseProcessor(int mode);
 
 protected:

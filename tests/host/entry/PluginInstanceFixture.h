@@ -1,6 +1,6 @@
 #pragma once
 // A loaded plug-in file with one initialised instance, and audio helpers for the tests that drive
-// whole instances. The tests skip while the library creates no instances.
+// whole instances. A library that creates no instance fails every test of the fixture.
 
 #include "ClapLibrary.h"
 #include "EventLists.h"
@@ -77,8 +77,7 @@ protected:
         library = load();
         ASSERT_NE(library, nullptr);
         instance = create(host);
-        if (instance == nullptr)
-            GTEST_SKIP() << "the library creates no plug-in instances yet";
+        ASSERT_NE(instance, nullptr) << "the plug-in file created no instance";
     }
 
     std::unique_ptr<tinyhost::PluginInstance> create(tinyhost::Host& forHost)

@@ -1,8 +1,8 @@
 // Version parsing and the descriptor block built from a product record and its version.
 #include "product/VersionInfo.h"
-#include "product/GenericPluginInfo.h"
 #include "host/clap/ClapDescriptor.h"
 #include "params/VeroInit.h"
+#include "product/GenericPluginInfo.h"
 
 #include <gtest/gtest.h>
 
