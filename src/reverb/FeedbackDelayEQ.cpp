@@ -136,7 +136,7 @@ FeedbackDelayEQ::FeedbackDelayEQ(wave::Environment* env)
     for (int b = 0; b < kBands; ++b)
         bands_.push_back(std::make_unique<Band>(this));
     // The peak search runs on the audio thread: room for every band's sections up front.
-    boosts_.reserve(static_cast<size_t>(kBands) * rv::kMaxSections);
+    boosts_.reserve(static_cast<size_t>(kBands) * AnalogFilterPrototype::kMaxSections);
 }
 
 void FeedbackDelayEQ::attach(ReverbNetwork* network)

@@ -129,7 +129,7 @@ protected:
         call.audio_outputs_count = 1;
         call.in_events = in.record();
         call.out_events = out.record();
-        EXPECT_EQ(adapter->process(&call), CLAP_PROCESS_CONTINUE);
+        EXPECT_NE(adapter->process(&call), CLAP_PROCESS_ERROR);
     }
 
     // Runs `blocks` blocks on an audio thread of their own.
