@@ -2,9 +2,9 @@
 // preset as clipboard text, the choice of another preset folder and the installed help file.
 
 #include "core/GenericPlugin.h"
-#include "core/VersionInfo.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetManager.h"
+#include "product/VersionInfo.h"
 #include "support/SettingSerializer.h"
 
 #include <sstream>

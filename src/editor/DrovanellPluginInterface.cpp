@@ -1,7 +1,6 @@
 #include "editor/DrovanellPluginInterface.h"
 
 #include "core/Settings.h"
-#include "core/VersionInfo.h"
 #include "gui/ABButton.h"
 #include "gui/Canvas.h"
 #include "gui/ControlBar.h"
@@ -13,6 +12,7 @@
 #include "gui/ToggleButton.h"
 #include "midi/ControllerMapping.h"
 #include "params/AbstractPluginParameter.h"
+#include "product/VersionInfo.h"
 
 #include <algorithm>
 
