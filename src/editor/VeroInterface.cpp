@@ -451,7 +451,10 @@ void VeroInterface::layout()
     const float h = std::clamp(content.height(), 400.0f, 500.0f);
     const float d = 400.0f - h;
     const float rowTop = std::round(-20.0f - 0.2f * d);
-    const float left = std::floor((width() - kRowWidth) / 2.0f);
+    // The knobs span the row from the first knob's left edge to the last one's right edge, centred on
+    // the Space knob; that span is what sits in the middle of the editor.
+    const float spanCentre = kKnobX[SpaceSlot] + 65.5f;
+    const float left = std::floor(width() / 2.0f - spanCentre);
     row_->setPosition({ left, content.top + rowTop });
     rowBackground_->setFrame({ 0, content.top + rowTop, width(), content.top + rowTop + 201 });
     const float displayTop = std::round(156.0f - (0.28f * d + 28.0f));
