@@ -9,8 +9,10 @@
 #include "core/VeroPlugin.h"
 #include "editor/VeroInterface.h"
 #include "gui/RootControl.h"
+#include "support/SettingSerializer.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace testeditor {
@@ -65,9 +67,22 @@ struct EditorFixture
         GenericPlugin::sharedSettings().showWelcomeHint = false;
         plugin.setAdapter(&adapter);
         root.setFrame({ 0, 0, 850, 600 });
+        if (auto reader = SettingSerializer::createReader(settingsKey()))
+            storedPresetFolder_ = reader->stringValue("PresetFolder", std::string(), std::string());
         open();
     }
-    ~EditorFixture() { close(); }
+    // The tests change the preset folder of every later instance; on Windows that setting lives in the
+    // registry that all test programs share, so the one found is put back.
+    ~EditorFixture()
+    {
+        close();
+        if (auto writer = SettingSerializer::createWriter(settingsKey()))
+            writer->stringValue("PresetFolder", storedPresetFolder_, std::string());
+    }
+    std::string settingsKey() const
+    {
+        return SettingSerializer::productKey(plugin.productName(), plugin.info().version->major());
+    }
     void open()
     {
         editor = std::make_unique<VeroInterface>(ui, plugin, &host);
@@ -118,6 +133,7 @@ struct EditorFixture
     gui::RootControl root;
     RecordingHost host;
     std::unique_ptr<VeroInterface> editor;
+    std::string storedPresetFolder_;
 };
 
 } // namespace testeditor
