@@ -84,7 +84,8 @@ if(WIN32)
     set(installer ${CMAKE_BINARY_DIR}/packages/${VERRO_PACKAGE_BASENAME}-setup.exe)
     set(VERRO_INSTALLER_MANUAL "")
     if(manualFiles)
-      set(VERRO_INSTALLER_MANUAL "SetOutPath \"$INSTDIR\\Verro Manual\"\n  File /r \"${stage}/Verro Manual/*\"")
+      # The manual, and where the editor's Help Topics finds it ("HelpFileName" of the product key).
+      set(VERRO_INSTALLER_MANUAL "SetOutPath \"$INSTDIR\\Verro Manual\"\n  File /r \"${stage}/Verro Manual/*\"\n  WriteRegStr HKLM \"\${PRODUCT_KEY}\" \"HelpFileName\" \"$INSTDIR\\Verro Manual\\index.html\"")
     endif()
     configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/Verro.nsi.in ${CMAKE_BINARY_DIR}/Verro.nsi @ONLY)
     add_custom_target(verro_installer

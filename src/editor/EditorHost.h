@@ -4,6 +4,8 @@
 //
 // [main-thread] Every operation.
 
+#include <string>
+
 class EditorHost
 {
 public:
@@ -17,4 +19,7 @@ public:
     // Full screen: false when the window cannot fill the screen.
     virtual bool setFullScreen(bool on) { return false; }
     virtual bool fullScreen() const { return false; }
+    // The user manual to open when the installation records no help file: a file installed beside
+    // the plug-in or the maker's online manual; empty when there is none.
+    virtual std::string manualLocation() const { return {}; }
 };

@@ -295,7 +295,9 @@ void GenericPluginInterface::openPendingAddress()
 
 void GenericPluginInterface::openHelpFile()
 {
-    const std::string file = core().helpFileName();
+    std::string file = core().helpFileName();
+    if (file.empty() && host() != nullptr)
+        file = host()->manualLocation();
     if (!file.empty() && documentOpener)
         documentOpener(file);
 }

@@ -45,7 +45,9 @@ public:
     }
     float monitorScale() const override { return monitor; }
     void applyBackingScale(float scale) override { applied.push_back(scale); }
+    std::string manualLocation() const override { return manual; }
     bool accept = true;
+    std::string manual;
     float monitor = 1.0f;
     std::vector<gui::Point> requests;
     std::vector<float> applied;

@@ -355,6 +355,13 @@ TEST_F(EditorShell, HelpItemsOpenThroughTheSystemsHandler)
     ui.advance(20);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], GenericPluginInterface::kWebSite);
+    // Without a recorded help file, Help Topics opens the manual the window finds beside the plug-in.
+    ASSERT_TRUE(plugin.helpFileName().empty());
+    host.manual = "/opt/clap/Verro Manual/index.html";
+    find(editor->buildHelpMenu(), "Help Topics")->choose();
+    ui.advance(20);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], host.manual);
     EXPECT_EQ(texts(editor->buildHelpMenu()),
         std::vector<std::string>({ "Help Topics", "Show Interactive Help Hints", "-", "Drovanell Web Site",
             "Drovanell Support", "-", "About" }));

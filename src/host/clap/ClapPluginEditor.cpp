@@ -7,6 +7,9 @@
 #include "gui/DeviceBacking.h"
 #include "gui/RootControl.h"
 #include "gui/UserInterface.h"
+#include "host/clap/ClapDescriptor.h"
+#include "host/clap/ClapEntry.h"
+#include "host/clap/PluginModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +239,15 @@ bool ClapPluginEditor::requestResize(float width, float height)
         return false;
     resizeWindow(int(std::lround(width)), int(std::lround(height)));
     return true;
+}
+
+std::string ClapPluginEditor::manualLocation() const
+{
+    std::string manual = PluginModule::installedManual(PluginModule::filePath());
+    if (manual.empty())
+        if (const ClapDescriptor* descriptor = ClapEntry::descriptor())
+            manual = descriptor->manualUrl;
+    return manual;
 }
 
 void ClapPluginEditor::applyBackingScale(float scale)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class GenericPlugin;
 
@@ -71,6 +72,7 @@ public:
     bool requestResize(float width, float height) override;
     float monitorScale() const override { return displayScale(); }
     void applyBackingScale(float scale) override;
+    std::string manualLocation() const override;
 
     // --- Host callbacks routed to the editor (the platform half uses what it registered).
     virtual void onTimer(clap_id) { }

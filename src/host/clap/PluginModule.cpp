@@ -1,5 +1,7 @@
 #include "host/clap/PluginModule.h"
 
+#include "support/Paths.h"
+
 #include <atomic>
 
 namespace {
@@ -15,4 +17,26 @@ void PluginModule::threadAttached()
 {
     if (ThreadAttachHook hook = gThreadAttachHook.load())
         hook();
+}
+
+std::string PluginModule::installedManual(const std::string& pluginFile)
+{
+    const std::string folder = folderOf(pluginFile);
+    if (folder.empty())
+        return {};
+    const std::string beside = joinPath(joinPath(folder, "Verro Manual"), "index.html");
+    if (fileExists(beside))
+        return beside;
+    // <prefix>/lib/clap/Verro.clap: the package puts documentation in <prefix>/share/doc.
+    std::string prefix = folder;
+    while (!prefix.empty() && prefix.back() == kPathSeparator)
+        prefix.pop_back();
+    const std::string tail = std::string(1, kPathSeparator) + "lib" + kPathSeparator + "clap";
+    if (prefix.size() <= tail.size() || prefix.compare(prefix.size() - tail.size(), tail.size(), tail) != 0)
+        return {};
+    prefix.resize(prefix.size() - tail.size());
+    std::string shared = prefix;
+    for (const char* part : { "share", "doc", "verro", "manual", "index.html" })
+        shared = joinPath(shared, part);
+    return fileExists(shared) ? shared : std::string();
 }

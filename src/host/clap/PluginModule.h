@@ -16,6 +16,14 @@ public:
     // [any-thread] The recorded module: an HMODULE on Windows, the loader's handle on Linux; or null.
     static void* handle();
 
+    // [main-thread] The full path of the recorded module's file (UTF-8), or empty when it is unknown.
+    static std::string filePath();
+    // The user manual installed beside the plug-in file `pluginFile`: "Verro Manual/index.html" in its
+    // folder (the archives and the Windows installer), else, for a file in <prefix>/lib/clap, the
+    // system-wide copy in <prefix>/share/doc/verro/manual (the Debian package). Empty when neither
+    // exists. [any-thread]
+    static std::string installedManual(const std::string& pluginFile);
+
     // [main-thread] One string of the library's version resource ("ProductVersion", "FileVersion",
     // ...), or empty when the module is unknown or the resource lacks it.
     static std::string versionString(const char* key);

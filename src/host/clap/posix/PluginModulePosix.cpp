@@ -6,6 +6,7 @@
 #include "support/EmbeddedResources.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -38,6 +39,20 @@ void PluginModule::detach()
 void* PluginModule::handle()
 {
     return gModule.load();
+}
+
+std::string PluginModule::filePath()
+{
+    const auto* map = static_cast<const link_map*>(gModule.load());
+    if (map == nullptr || map->l_name == nullptr || map->l_name[0] == '\0')
+        return {};
+    // A library opened by a relative path is named relative to the folder it was opened from.
+    char* resolved = realpath(map->l_name, nullptr);
+    if (resolved == nullptr)
+        return map->l_name;
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
 }
 
 std::string PluginModule::versionString(const char* key)

@@ -84,6 +84,15 @@ void* PluginModule::handle()
     return gModule.load();
 }
 
+std::string PluginModule::filePath()
+{
+    HMODULE module = gModule.load();
+    if (module == nullptr)
+        return {};
+    const std::wstring file = moduleFileName(module);
+    return file.empty() ? std::string() : toUtf8(file.c_str(), int(file.size()));
+}
+
 std::string PluginModule::versionString(const char* key)
 {
     HMODULE module = gModule.load();
