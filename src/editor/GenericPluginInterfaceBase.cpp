@@ -12,8 +12,12 @@ GenericPluginInterfaceBase::GenericPluginInterfaceBase(gui::UserInterface& ui, G
     , ControlChangeManager(core)
     , core_(core)
     , host_(host)
+    , animator_(std::make_unique<gui::Animator>(ui))
 {
     opaque = true;
+    animator_->frameRate = kFrameRate;
+    animator_->active = true;
+    animator_->tick.setHandler(NotifyEvent::function([this] { animationTick(); }));
     core_.addListener(this);
     ui.addListener(this);
     core_.undoHistory().initialise();

@@ -11,6 +11,7 @@
 #include "core/GenericPlugin.h"
 #include "editor/ControlChangeManager.h"
 #include "editor/EditorHost.h"
+#include "gui/Animator.h"
 #include "gui/Control.h"
 #include "gui/UserInterface.h"
 
@@ -44,6 +45,9 @@ public:
 
     GenericPlugin& core() const { return core_; }
     EditorHost* host() const { return host_; }
+    // The editor's animation clock: 15 ticks per second while the editor exists.
+    gui::Animator& animator() const { return *animator_; }
+    static constexpr int kFrameRate = 15;
 
     // --- Undo, redo and A/B (the top bar's commands).
     void undo();
@@ -99,6 +103,8 @@ protected:
     virtual void openHelpFile() { }
     virtual void closeDialog() { }
     virtual void applyInterfaceSize() { }
+    // Per-tick work of the editor, before the animated objects step.
+    virtual void animationTick() { }
     // Where a placed hint goes (the product editor decides).
     virtual gui::Point hintPosition() const { return { 10, 40 }; }
     virtual bool inMidiLearnMode() const { return false; }
@@ -109,5 +115,6 @@ protected:
 private:
     GenericPlugin& core_;
     EditorHost* host_;
+    std::unique_ptr<gui::Animator> animator_;
     std::vector<std::unique_ptr<gui::Control>> owned_;
 };

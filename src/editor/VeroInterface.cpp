@@ -1,6 +1,9 @@
 #include "editor/VeroInterface.h"
 
+#include "analysis/MeasurementProxies.h"
 #include "core/Settings.h"
+#include "core/VeroPlugin.h"
+#include "editor/ReverbDisplay.h"
 #include "gui/Canvas.h"
 #include "gui/Image.h"
 #include "gui/ImageSelectButton.h"
@@ -31,32 +34,6 @@ constexpr gui::Point kSpaceIconAt[6] = { { 32, 125 }, { 0, 65 }, { 32, 2 }, { 12
 // The knob row reaches this far into the display.
 constexpr float kRowOverlap = 48.0f;
 
-// Until the reverb display lands: a calm panel that says what will be there.
-class DisplayArea : public gui::Control
-{
-public:
-    explicit DisplayArea(gui::UserInterface& ui)
-        : gui::Control(ui)
-    {
-        hitThreshold = 256;
-    }
-    void paint(gui::Canvas& canvas) override
-    {
-        const gui::Rect b = bounds();
-        canvas.fillRect(b, gui::Color(22, 26, 32, 255));
-        // A faint grid of octaves and 6 dB steps, so that the area reads as the display to come.
-        for (int i = 1; i < 10; ++i) {
-            const float x = std::floor(b.width() * float(i) / 10.0f);
-            canvas.fillRect({ x, b.top + kRowOverlap, x + 1, b.bottom }, gui::Color(40, 46, 56, 255));
-        }
-        // Horizontal lines only below the knob row, which overlaps the display's top.
-        for (int i = 1; i < 6; ++i) {
-            const float y = std::floor(kRowOverlap + (b.height() - kRowOverlap) * float(i) / 6.0f);
-            canvas.fillRect({ b.left, y, b.right, y + 1 }, gui::Color(40, 46, 56, 255));
-        }
-    }
-};
-
 // The red strip on the Output button while the plug-in is bypassed.
 class BypassStrip : public gui::Control
 {
@@ -78,19 +55,29 @@ std::string seconds(float ms)
 
 } // namespace
 
-VeroInterface::VeroInterface(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host)
+VeroInterface::VeroInterface(gui::UserInterface& ui, VeroPlugin& core, EditorHost* host)
     : DrovanellPluginInterface(ui, core, host)
     , hoverStyle_(ui)
     , iconStyle_(ui)
     , spaceIconStyle_(ui)
     , bypassStyle_(ui)
     , syncStyle_(ui)
+    , rangeStyle_(ui)
+    , vero_(core)
+    , spectrumAnalyzer_(std::make_unique<RealTimeFrequencyAnalyzer>())
 {
     makeStyles();
-    display_ = &make<DisplayArea>(this);
+    buildDisplay();
     buildKnobRow();
     buildBottomBar();
     buildPanels();
+
+    // The analyzer's two sources: the plug-in's Pre and Post taps as the last transfer brought them.
+    MeasurementProxies& taps = core.measurements();
+    if (taps.audioSourceCount() >= RealTimeFrequencyAnalyzer::kSources)
+        for (int s = 0; s < RealTimeFrequencyAnalyzer::kSources; ++s)
+            spectrumAnalyzer_->measurement(s).setSource(&taps.audioSource(s));
+    analyzerRate_ = core.sampleRate();
 
     // The help hint panel, above everything but the dialogs.
     hintLabel_ = &make<gui::Label>(this);
@@ -176,6 +163,38 @@ void VeroInterface::makeStyles()
     syncStyle_.images[gui::Button::Style::BackgroundRollover] = image("ButtonPredelaySyncActive.png");
     syncStyle_.images[gui::Button::Style::BackgroundPressed] = image("ButtonPredelaySyncDown.png");
     syncStyle_.labelColor = kLabelText;
+}
+
+void VeroInterface::buildDisplay()
+{
+    ReverbDisplay& display = make<ReverbDisplay>(
+        this, vero_, &spectrumAnalyzer_->measurement(0), &spectrumAnalyzer_->measurement(1), &animator());
+    display.setHandleImages(image("CurvePeak.png"), image("CurveSelect.png"));
+    display_ = &display;
+
+    // Display Range: the post EQ's gain axis, in the display's top-right corner.
+    rangeStyle_.labelColor = gui::Color(255, 255, 255, 255);
+    rangeStyle_.labelAlignment = gui::Alignment::Right;
+    rangeStyle_.idleAlpha = 128;
+    displayRange_ = &make<gui::SelectButton>(display_, &rangeStyle_);
+    displayRange_->labelAlignment = gui::Alignment::Right;
+    displayRange_->labelMargin = 8;
+    displayRange_->setSize({ 52, 20 }); // "18 dB" needs 52 at the bar's font
+    displayRange_->anchors = AnchorTop | AnchorRight;
+    if (AbstractPluginParameter* p = core().parameter(P::DisplayRangeIndex))
+        for (int i = int(p->minimum()); i <= int(p->maximum()); ++i)
+            displayRange_->addItem(p->valueText(float(i)));
+    bind(*displayRange_, P::DisplayRangeIndex);
+}
+
+void VeroInterface::animationTick()
+{
+    // A new sample rate makes the buffered audio meaningless: the analyzer starts afresh.
+    const float rate = core().sampleRate();
+    if (rate != analyzerRate_) {
+        analyzerRate_ = rate;
+        spectrumAnalyzer_->restart();
+    }
 }
 
 void VeroInterface::buildKnobRow()
@@ -459,6 +478,9 @@ void VeroInterface::layout()
     rowBackground_->setFrame({ 0, content.top + rowTop, width(), content.top + rowTop + 201 });
     const float displayTop = std::round(156.0f - (0.28f * d + 28.0f));
     display_->setFrame({ 0, content.top + displayTop, width(), content.bottom });
+    display_->bottomReserve = std::round(40.0f - (0.12f * d + 12.0f));
+    // The range button sits in the display's top-right corner, below the knob row's overlap.
+    displayRange_->setPosition({ display_->width() - displayRange_->width() - 8.0f, kRowOverlap });
 
     // Bottom bar: Predelay, Analyzer, Output, right of the MIDI controls and left of the resize button.
     const float barY = height() - kBottomBarHeight + 2;

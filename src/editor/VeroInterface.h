@@ -7,6 +7,7 @@
 //
 // [main-thread] Every operation.
 
+#include "analysis/RealTimeFrequencyAnalyzer.h"
 #include "editor/DrovanellPluginInterface.h"
 #include "gui/Knob.h"
 
@@ -22,6 +23,9 @@ class SelectButton;
 class Shape;
 class ToggleButton;
 } // namespace gui
+
+class ReverbDisplay;
+class VeroPlugin;
 
 class VeroInterface : public DrovanellPluginInterface
 {
@@ -43,7 +47,7 @@ public:
     static constexpr float kKnobTop[SlotCount] = { 61, 61, 61, 49, 50, 50, 50 };
     static constexpr float kRowWidth = 850.0f;
 
-    VeroInterface(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host);
+    VeroInterface(gui::UserInterface& ui, VeroPlugin& core, EditorHost* host);
     ~VeroInterface() override;
 
     gui::Knob& knob(int slot) const { return *knobs_[slot]; }
@@ -52,7 +56,10 @@ public:
     gui::SelectButton& analyzer() const { return *analyzer_; }
     gui::PopupButton& predelayButton() const { return *predelayButton_; }
     gui::PopupButton& outputButton() const { return *outputButton_; }
-    gui::Control& display() const { return *display_; }
+    ReverbDisplay& display() const { return *display_; }
+    gui::SelectButton& displayRange() const { return *displayRange_; }
+    // The analyzer of the display's spectra, fed from the plug-in's Pre and Post audio sources.
+    RealTimeFrequencyAnalyzer& analyzerEngine() const { return *spectrumAnalyzer_; }
     gui::ToggleButton& bypass() const { return *bypass_; }
     gui::Label& timeLabel(int i) const { return *timeLabels_[i]; }
 
@@ -65,11 +72,13 @@ protected:
     // Hints sit over the display's top right, clear of the knob row.
     gui::Point hintPosition() const override;
     void speakerSetChanged() override;
+    void animationTick() override;
 
 private:
     void makeStyles();
     gui::Knob::Style& knobStyle(
         const std::string& body, const std::string& overlay, float size, float ring, float dead);
+    void buildDisplay();
     void buildKnobRow();
     void buildBottomBar();
     void buildPanels();
@@ -87,10 +96,16 @@ private:
     gui::Button::Style spaceIconStyle_;
     gui::Button::Style bypassStyle_;
     gui::Button::Style syncStyle_;
+    gui::Button::Style rangeStyle_;
 
     gui::Image* rowBackground_ = nullptr;
     gui::Control* row_ = nullptr;
-    gui::Control* display_ = nullptr;
+    VeroPlugin& vero_;
+    // Declared before the controls' owner runs its teardown: the display reads its spectra.
+    std::unique_ptr<RealTimeFrequencyAnalyzer> spectrumAnalyzer_;
+    float analyzerRate_ = 0.0f;
+    ReverbDisplay* display_ = nullptr;
+    gui::SelectButton* displayRange_ = nullptr;
     std::array<gui::Knob*, SlotCount> knobs_ {};
     gui::ToggleButton* lockMix_ = nullptr;
     std::array<gui::Button*, 6> spaceIcons_ {};

@@ -2,6 +2,7 @@
 // Space time labels, mono and stereo layouts and the responsive layout.
 #include "EditorFixture.h"
 
+#include "editor/ReverbDisplay.h"
 #include "gui/Label.h"
 #include "gui/PopupButton.h"
 #include "gui/SelectButton.h"

@@ -11,7 +11,10 @@
 //   --cycles N           open and close the editor N times in this process (default 1)
 //   --screenshot FILE    PNG of the window at the end of the last opening
 //   --resize WxH         set_size to this physical size once open (after adjust_size)
-//   --audio              process audio on an audio thread the whole time
+//   --audio              process audio on an audio thread the whole time (silence)
+//   --signal KIND        process a generated signal instead of silence (implies --audio):
+//                        "pink" steady pink-ish noise, "bursts" 250 ms of it every 2 s, so that
+//                        the reverb's tail shows between them
 //   --no-timer-support   withhold clap.timer-support (the plug-in falls back to request_callback)
 //   --no-fd-support      withhold clap.posix-fd-support
 //   --title TEXT         the window title (default "Verro editor host")
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +51,7 @@ struct Options
     uint32_t resizeWidth = 0;
     uint32_t resizeHeight = 0;
     bool audio = false;
+    std::string signal;
     bool timerSupport = true;
     bool fdSupport = true;
     std::string title = "Verro editor host";
@@ -84,7 +89,12 @@ Options parse(int argc, char** argv)
                 fail("--resize wants WxH");
         } else if (a == "--audio")
             o.audio = true;
-        else if (a == "--no-timer-support")
+        else if (a == "--signal") {
+            o.signal = value();
+            if (o.signal != "pink" && o.signal != "bursts")
+                fail("--signal wants pink or bursts");
+            o.audio = true;
+        } else if (a == "--no-timer-support")
             o.timerSupport = false;
         else if (a == "--no-fd-support")
             o.fdSupport = false;
@@ -96,13 +106,34 @@ Options parse(int argc, char** argv)
     return o;
 }
 
-// Processes silence in 256-frame blocks at about real-time pace until stopped; counts the blocks
-// and the longest process call.
+// Pink-ish noise: white noise through three one-pole low-passes summed at falling weights, which
+// follows -3 dB per octave within about 1 dB from 40 Hz to 15 kHz at 48 kHz; about -24 dBFS RMS.
+class PinkNoise
+{
+public:
+    float next()
+    {
+        state_ = state_ * 1664525u + 1013904223u;
+        const float white = float(int32_t(state_)) / 2147483648.0f;
+        b0_ = 0.99765f * b0_ + white * 0.0990460f;
+        b1_ = 0.96300f * b1_ + white * 0.2965164f;
+        b2_ = 0.57000f * b2_ + white * 1.0526913f;
+        return 0.025f * (b0_ + b1_ + b2_ + white * 0.1848f);
+    }
+
+private:
+    uint32_t state_ = 12345u;
+    float b0_ = 0, b1_ = 0, b2_ = 0;
+};
+
+// Processes silence (or a generated signal) in 256-frame blocks at about real-time pace until
+// stopped; counts the blocks and the longest process call.
 class AudioThread
 {
 public:
-    explicit AudioThread(tinyhost::PluginInstance& plugin)
+    AudioThread(tinyhost::PluginInstance& plugin, std::string signal)
         : plugin_(plugin)
+        , signal_(std::move(signal))
     {
         thread_ = std::thread([this] { run(); });
     }
@@ -125,7 +156,18 @@ private:
         tinyhost::InputEventList in;
         tinyhost::OutputEventList out(256);
         auto next = std::chrono::steady_clock::now();
+        PinkNoise noise;
+        PinkNoise other;
+        other.next();
+        long frame = 0;
+        constexpr long kBurstPeriod = 96000; // 2 s at 48 kHz
+        constexpr long kBurstLength = 12000; // 250 ms
         while (!stop_) {
+            for (uint32_t i = 0; i < kFrames && !signal_.empty(); ++i, ++frame) {
+                const bool on = signal_ == "pink" || frame % kBurstPeriod < kBurstLength;
+                left[i] = on ? noise.next() : 0.0f;
+                right[i] = on ? 0.7f * left[i] + 0.3f * other.next() : 0.0f;
+            }
             const auto start = std::chrono::steady_clock::now();
             out.clear();
             plugin_.process(inputs, 2, outputs, 2, kFrames, in, out);
@@ -142,6 +184,7 @@ private:
     }
 
     tinyhost::PluginInstance& plugin_;
+    std::string signal_;
     std::thread thread_;
     std::atomic<bool> stop_ { false };
     std::atomic<long> blocks_ { 0 };
@@ -177,7 +220,7 @@ int main(int argc, char** argv)
     if (options.audio) {
         if (!plugin->activate(48000.0, 1, 256) || !plugin->startProcessing())
             fail("the plug-in did not activate");
-        audio = std::make_unique<AudioThread>(*plugin);
+        audio = std::make_unique<AudioThread>(*plugin, options.signal);
     }
 
     const clap_plugin_t* p = plugin->plugin();

@@ -2,6 +2,7 @@
 
 #include "core/GenericPlugin.h"
 #include "core/Settings.h"
+#include "core/VeroPlugin.h"
 #include "editor/TestEditor.h"
 #include "editor/VeroInterface.h"
 #include "gui/DeviceBacking.h"
@@ -202,10 +203,11 @@ bool ClapPluginEditor::setParent(const clap_window_t* window)
     gui::RootControl* root = rootControl();
     root->lock();
     // The window tests draw the plain test editor; everyone else sees the product's editor.
-    if (std::getenv("VERRO_TEST_EDITOR") != nullptr)
+    auto* vero = dynamic_cast<VeroPlugin*>(&core_);
+    if (std::getenv("VERRO_TEST_EDITOR") != nullptr || vero == nullptr)
         product_ = createTestEditor(*userInterface(), core_);
     else
-        product_ = std::make_unique<VeroInterface>(*userInterface(), core_, this);
+        product_ = std::make_unique<VeroInterface>(*userInterface(), *vero, this);
     product_->setFrame({ 0, 0, float(size.width), float(size.height) });
     product_->anchors
         = gui::Control::AnchorLeft | gui::Control::AnchorTop | gui::Control::AnchorRight | gui::Control::AnchorBottom;
