@@ -39,9 +39,13 @@ public:
 } // namespace
 
 Gallery::Gallery(testui::ControlsFixture& f)
-    : f_(f)
+    : Gallery(f.ui, f.root, f.art)
 {
-    gui::RootControl& root = f.root;
+}
+
+Gallery::Gallery(gui::UserInterface& ui, gui::RootControl& root, Art& art)
+    : root_(root)
+{
     root.setFrame({ 0, 0, kWidth, kHeight });
     root.backgroundColor = gui::Color(34, 37, 43, 255);
     auto add = [&](std::unique_ptr<gui::Control> c, gui::Point at) -> gui::Control& {
@@ -54,7 +58,7 @@ Gallery::Gallery(testui::ControlsFixture& f)
     // Knobs: normal, hovered, pointer on the ring, disabled (showing its default), rollover mid-fade, ring only.
     const int values[] = { 1000, 2048, 3000, 3500, 500, 2500 };
     for (int i = 0; i < 6; ++i) {
-        auto k = std::make_unique<ShownKnob>(f.ui, i == 5 ? &f.art.ringKnob : &f.art.knob);
+        auto k = std::make_unique<ShownKnob>(ui, i == 5 ? &art.ringKnob : &art.knob);
         k->value = values[i];
         ShownKnob& ref = *k;
         add(std::move(k), { 8.0f + 52.0f * float(i), 8 });
@@ -77,7 +81,7 @@ Gallery::Gallery(testui::ControlsFixture& f)
     // Buttons: normal, hover, pressed, toggled on, disabled.
     const char* names[] = { "Normal", "Hover", "Press", "On", "Off" };
     for (int i = 0; i < 5; ++i) {
-        auto b = std::make_unique<Shown<gui::ToggleButton>>(f.ui, &f.art.button);
+        auto b = std::make_unique<Shown<gui::ToggleButton>>(ui, &art.button);
         b->setText(names[i]);
         auto& ref = *b;
         add(std::move(b), { 6.0f + 63.0f * float(i), 58 });
@@ -94,46 +98,48 @@ Gallery::Gallery(testui::ControlsFixture& f)
     }
 
     // Selectors: mixed, a chosen item, the A/B button in both states, an icon button.
-    auto mixed = std::make_unique<gui::SelectButton>(f.ui, &f.art.button);
+    auto mixed = std::make_unique<gui::SelectButton>(ui, &art.button);
     mixed->addItem("Small");
     mixed->addItem("Large");
     mixed->mixed = true;
     add(std::move(mixed), { 6, 84 });
-    auto select = std::make_unique<gui::SelectButton>(f.ui, &f.art.button);
+    auto select = std::make_unique<gui::SelectButton>(ui, &art.button);
     select->addItem("S");
     select->addItem("M");
     select->labelPrefix = "Size ";
     select->value = 1;
+    select_ = select.get();
     add(std::move(select), { 69, 84 });
     for (int i = 0; i < 2; ++i) {
-        auto ab = std::make_unique<gui::ABButton>(f.ui, &f.art.button);
+        auto ab = std::make_unique<gui::ABButton>(ui, &art.button);
         ab->setText("A/B");
         ab->state = i;
         add(std::move(ab), { 132.0f + 63.0f * float(i), 84 });
     }
-    auto iconButton = std::make_unique<gui::Button>(f.ui, &f.art.button);
-    iconButton->setIcons(f.art.icon.get(), nullptr);
+    auto iconButton = std::make_unique<gui::Button>(ui, &art.button);
+    iconButton->setIcons(art.icon.get(), nullptr);
     iconButton->labelSpacing = 4;
     iconButton->setText("Icon");
     add(std::move(iconButton), { 258, 84 });
 
     // Labels, lights and an image select button.
-    auto plain = std::make_unique<gui::Label>(f.ui);
+    auto plain = std::make_unique<gui::Label>(ui);
     plain->setText("Label");
     plain->segment()->textColor = gui::Color(220, 222, 228, 255);
     add(std::move(plain), { 8, 116 });
-    auto framed = std::make_unique<gui::Label>(f.ui);
+    auto framed = std::make_unique<gui::Label>(ui);
     framed->setText("Framed");
     framed->segment()->textColor = gui::Color(220, 222, 228, 255);
     framed->fillColor = gui::Color(60, 66, 78, 255);
     framed->borderColor = gui::Color(120, 130, 150, 255);
+    framed_ = framed.get();
     add(std::move(framed), { 40, 112 });
-    auto placeholder = std::make_unique<gui::Label>(f.ui);
+    auto placeholder = std::make_unique<gui::Label>(ui);
     placeholder->setPlaceholder("Name");
     placeholder->setText("   ");
     placeholder->segment()->textColor = gui::Color(220, 222, 228, 255);
     add(std::move(placeholder), { 84, 116 });
-    auto multi = std::make_unique<gui::MultiLabel>(f.ui, 2);
+    auto multi = std::make_unique<gui::MultiLabel>(ui, 2);
     multi->setText("Two", 0);
     multi->setText("lines", 1);
     multi->alignment = gui::Alignment::Center;
@@ -141,36 +147,36 @@ Gallery::Gallery(testui::ControlsFixture& f)
     multi->segment(1)->textColor = gui::Color(220, 222, 228, 255);
     multi->textAlpha = 180;
     add(std::move(multi), { 112, 110 });
-    add(std::make_unique<gui::Light>(f.ui, f.art.light), { 150, 116 });
-    auto lit = std::make_unique<gui::Light>(f.ui, f.art.light);
+    add(std::make_unique<gui::Light>(ui, art.light), { 150, 116 });
+    auto lit = std::make_unique<gui::Light>(ui, art.light);
     lit->on = true;
     add(std::move(lit), { 166, 116 });
-    auto images = std::make_unique<gui::ImageSelectButton>(f.ui, &f.art.button);
-    images->setItemImages(f.art.strip.get(), 4, 16);
+    auto images = std::make_unique<gui::ImageSelectButton>(ui, &art.button);
+    images->setItemImages(art.strip.get(), 4, 16);
     images->value = 2;
     add(std::move(images), { 190, 110 });
 
     // A bar: a button, a flexible spacer, a label, a spacer of twice the weight, a toggle.
-    auto bar = std::make_unique<gui::ControlBar>(f.ui);
+    auto bar = std::make_unique<gui::ControlBar>(ui);
     bar->setFrame({ 0, 0, kWidth - 12, 24 });
     gui::ControlBar& barRef = *bar;
     add(std::move(bar), { 6, 150 });
     barRef.backgroundColor = gui::Color(48, 52, 60, 255);
     barRef.spacing = 4;
     barRef.margin = 2;
-    auto barButton = std::make_unique<gui::Button>(f.ui, &f.art.button);
+    auto barButton = std::make_unique<gui::Button>(ui, &art.button);
     barButton->setText("Bar");
     barButton->parent = &barRef;
-    auto s1 = std::make_unique<gui::FlexibleControl>(f.ui);
+    auto s1 = std::make_unique<gui::FlexibleControl>(ui);
     s1->parent = &barRef;
-    auto barLabel = std::make_unique<gui::Label>(f.ui);
+    auto barLabel = std::make_unique<gui::Label>(ui);
     barLabel->setText("Flexible");
     barLabel->segment()->textColor = gui::Color(220, 222, 228, 255);
     barLabel->parent = &barRef;
-    auto s2 = std::make_unique<gui::FlexibleControl>(f.ui);
+    auto s2 = std::make_unique<gui::FlexibleControl>(ui);
     s2->weight = 2;
     s2->parent = &barRef;
-    auto barToggle = std::make_unique<gui::ToggleButton>(f.ui, &f.art.button);
+    auto barToggle = std::make_unique<gui::ToggleButton>(ui, &art.button);
     barToggle->setText("On");
     barToggle->value = 1;
     barToggle->parent = &barRef;
@@ -192,8 +198,8 @@ void Gallery::paint(gui::ICanvas& target)
 {
     gui::Canvas canvas(&target);
     canvas.setClip({ 0, 0, kWidth, kHeight });
-    f_.root.paintTree(canvas);
-    f_.root.clearDirty();
+    root_.paintTree(canvas);
+    root_.clearDirty();
 }
 
 } // namespace gallery
