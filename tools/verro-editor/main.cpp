@@ -18,6 +18,9 @@
 //   --no-timer-support   withhold clap.timer-support (the plug-in falls back to request_callback)
 //   --no-fd-support      withhold clap.posix-fd-support
 //   --title TEXT         the window title (default "Verro editor host")
+//   --commands FILE      a scripted session: commands appended to FILE while the editor is open
+//                        (MIDI controllers, host automation, resizes, quit; see SessionControl.h)
+//   --log FILE           what the host saw in the session: gestures, values, adjusted sizes
 // Prints one line per opening: size, frames drawn is not visible to the host, so the timers and
 // descriptors the plug-in registered.
 
@@ -27,6 +30,7 @@
 #include "GoldenImage.h"
 #include "Host.h"
 #include "PluginInstance.h"
+#include "SessionControl.h"
 #include "TopLevelWindow.h"
 
 #include <atomic>
@@ -55,6 +59,8 @@ struct Options
     bool timerSupport = true;
     bool fdSupport = true;
     std::string title = "Verro editor host";
+    std::string commands;
+    std::string log;
 };
 
 [[noreturn]] void fail(const std::string& message)
@@ -100,6 +106,10 @@ Options parse(int argc, char** argv)
             o.fdSupport = false;
         else if (a == "--title")
             o.title = value();
+        else if (a == "--commands")
+            o.commands = value();
+        else if (a == "--log")
+            o.log = value();
         else
             fail("unknown option " + a);
     }
@@ -131,9 +141,10 @@ private:
 class AudioThread
 {
 public:
-    AudioThread(tinyhost::PluginInstance& plugin, std::string signal)
+    AudioThread(tinyhost::PluginInstance& plugin, std::string signal, tinyhost::SessionControl* session)
         : plugin_(plugin)
         , signal_(std::move(signal))
+        , session_(session)
     {
         thread_ = std::thread([this] { run(); });
     }
@@ -153,7 +164,7 @@ private:
         std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
         const float* inputs[2] = { left.data(), right.data() };
         float* outputs[2] = { outLeft.data(), outRight.data() };
-        tinyhost::InputEventList in;
+        tinyhost::InputEventList in(512);
         tinyhost::OutputEventList out(256);
         auto next = std::chrono::steady_clock::now();
         PinkNoise noise;
@@ -170,7 +181,12 @@ private:
             }
             const auto start = std::chrono::steady_clock::now();
             out.clear();
+            in.clear();
+            if (session_ != nullptr)
+                session_->fillInput(in, kFrames, 48000.0);
             plugin_.process(inputs, 2, outputs, 2, kFrames, in, out);
+            if (session_ != nullptr)
+                session_->takeOutput(out);
             const long us
                 = long(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
                            .count());
@@ -185,6 +201,7 @@ private:
 
     tinyhost::PluginInstance& plugin_;
     std::string signal_;
+    tinyhost::SessionControl* session_;
     std::thread thread_;
     std::atomic<bool> stop_ { false };
     std::atomic<long> blocks_ { 0 };
@@ -216,11 +233,14 @@ int main(int argc, char** argv)
     if (gui == nullptr)
         fail("the plug-in offers no clap.gui");
 
+    std::unique_ptr<tinyhost::SessionControl> session;
+    if (!options.commands.empty() || !options.log.empty())
+        session = std::make_unique<tinyhost::SessionControl>(*plugin, options.commands, options.log);
     std::unique_ptr<AudioThread> audio;
     if (options.audio) {
         if (!plugin->activate(48000.0, 1, 256) || !plugin->startProcessing())
             fail("the plug-in did not activate");
-        audio = std::make_unique<AudioThread>(*plugin, options.signal);
+        audio = std::make_unique<AudioThread>(*plugin, options.signal, session.get());
     }
 
     const clap_plugin_t* p = plugin->plugin();
@@ -260,8 +280,25 @@ int main(int argc, char** argv)
                 window->resize(int(host.requestedWidth.load()), int(host.requestedHeight.load()));
                 gui->set_size(p, host.requestedWidth.load(), host.requestedHeight.load());
             }
+            if (session) {
+                session->drain();
+                for (const auto& command : session->poll()) {
+                    if (command.kind == tinyhost::SessionControl::HostCommand::Quit)
+                        return true;
+                    uint32_t w = command.width, h = command.height;
+                    const bool adjusted = gui->adjust_size(p, &w, &h);
+                    session->log(adjusted ? "adjusted " + std::to_string(w) + " " + std::to_string(h)
+                                          : std::string("adjusted refused"));
+                    if (adjusted && gui->set_size(p, w, h))
+                        window->resize(int(w), int(h));
+                }
+            }
             return !open;
         });
+        if (session) {
+            session->drain();
+            session->dumpParameters();
+        }
         if (!options.screenshot.empty() && cycle + 1 == options.cycles) {
             golden::Image image;
             if (!window->capture(image.width, image.height, image.rgba) || !golden::writePng(options.screenshot, image))
