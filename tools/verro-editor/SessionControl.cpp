@@ -120,6 +120,12 @@ std::vector<SessionControl::HostCommand> SessionControl::poll()
             c.kind = HostCommand::Resize;
             line >> c.width >> c.height;
             result.push_back(c);
+        } else if (verb == "shot") {
+            HostCommand c;
+            c.kind = HostCommand::Screenshot;
+            line >> std::ws;
+            std::getline(line, c.path);
+            result.push_back(c);
         } else if (verb == "dump") {
             dumpParameters();
         } else if (verb == "quit") {

@@ -6,6 +6,7 @@
 //   ramp NAME FROM TO MS     host automation: a straight ramp over MS milliseconds, a value every block
 //   resize W H               the host resizes the editor: adjust_size, then set_size with its answer
 //   dump                     logs every parameter's value
+//   shot FILE                a screenshot of the window (PNG), logged as "shot FILE" once written
 //   quit                     closes the editor
 // Log lines:
 //   gesture begin|end NAME   a gesture the plug-in sent
@@ -38,11 +39,13 @@ public:
         {
             None,
             Resize,
+            Screenshot,
             Quit
         } kind
             = None;
         uint32_t width = 0;
         uint32_t height = 0;
+        std::string path;
     };
     std::vector<HostCommand> poll();
     // [main thread] Writes what the audio thread collected to the log.

@@ -285,6 +285,13 @@ int main(int argc, char** argv)
                 for (const auto& command : session->poll()) {
                     if (command.kind == tinyhost::SessionControl::HostCommand::Quit)
                         return true;
+                    if (command.kind == tinyhost::SessionControl::HostCommand::Screenshot) {
+                        golden::Image image;
+                        const bool ok = window->capture(image.width, image.height, image.rgba)
+                            && golden::writePng(command.path, image);
+                        session->log((ok ? "shot " : "error shot ") + command.path);
+                        continue;
+                    }
                     uint32_t w = command.width, h = command.height;
                     const bool adjusted = gui->adjust_size(p, &w, &h);
                     session->log(adjusted ? "adjusted " + std::to_string(w) + " " + std::to_string(h)
