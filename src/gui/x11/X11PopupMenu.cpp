@@ -101,7 +101,7 @@ void X11MenuLayer::openPanel(const std::vector<PopupMenu::Entry>& entries, const
 {
     auto p = std::make_unique<Panel>();
     p->entries = &entries;
-    float labelWidth = 0, height = 2;
+    float labelWidth = 0;
     for (const PopupMenu::Entry& e : entries) {
         std::unique_ptr<Text> label;
         if (!e.separator) {
@@ -114,27 +114,43 @@ void X11MenuLayer::openPanel(const std::vector<PopupMenu::Entry>& entries, const
             }
         }
         p->labels.push_back(std::move(label));
-        height += e.separator ? X11PopupMenu::kSeparatorHeight : X11PopupMenu::kRowHeight;
     }
-    height += 2;
-    const float width
+    const float columnWidth
         = std::max(X11PopupMenu::kMinimumWidth, X11PopupMenu::kLabelLeft + labelWidth + X11PopupMenu::kArrowColumn);
     const Rect area = bounds();
+
+    // Rows top to bottom, in further columns to the right when the menu is taller than the editor
+    // (a folder of many presets), so that every item stays on screen and reachable.
+    const float usable = std::max(X11PopupMenu::kRowHeight, area.height() - 4);
+    int column = 0;
+    float y = 0, height = 0;
+    for (const PopupMenu::Entry& e : entries) {
+        const float h = e.separator ? X11PopupMenu::kSeparatorHeight : X11PopupMenu::kRowHeight;
+        if (y > 0 && y + h > usable) {
+            ++column;
+            y = 0;
+        }
+        p->rows.push_back({ column * columnWidth + 1, y, (column + 1) * columnWidth - 1, y + h });
+        y += h;
+        height = std::max(height, y);
+    }
+    height += 4;
+    const float width = (column + 1) * columnWidth;
+
     // Inside the editor: a submenu that does not fit to the right of its row opens to its left.
     float left = at.x, top = at.y;
-    if (left + width > area.right)
+    if (left + width > area.right) {
         left = besideRow.isEmpty() ? area.right - width : besideRow.left - width;
+        if (left < area.left) // fits on neither side: against the right edge, over its parent
+            left = area.right - width;
+    }
     if (top + height > area.bottom)
         top = area.bottom - height;
     left = std::max(area.left, left);
     top = std::max(area.top, top);
     p->frame = { left, top, left + width, top + height };
-    float y = top + 2;
-    for (const PopupMenu::Entry& e : entries) {
-        const float h = e.separator ? X11PopupMenu::kSeparatorHeight : X11PopupMenu::kRowHeight;
-        p->rows.push_back({ left + 1, y, left + width - 1, y + h });
-        y += h;
-    }
+    for (Rect& r : p->rows)
+        r = { r.left + left, r.top + top + 2, r.right + left, r.bottom + top + 2 };
     invalidate(p->frame);
     panels_.push_back(std::move(p));
 }

@@ -224,3 +224,34 @@ TEST_F(MenuFixture, AChoiceMayOpenTheMenuAgain)
     EXPECT_FALSE(menu->showing());
     EXPECT_EQ(root.children().size(), 1u);
 }
+
+TEST_F(MenuFixture, AMenuTallerThanTheEditorWrapsIntoColumns)
+{
+    // A preset folder of 40 presets in a 300-pixel editor: every item is inside the editor, no two
+    // rows overlap, and the last one can be chosen with the pointer.
+    MenuItem& folder = menu->add("Large");
+    for (int i = 1; i <= 40; ++i)
+        watch(folder.add("Preset " + std::to_string(i)));
+    menu->show({ 20, 30 });
+    root.move(rowCentre(0, menu->size() - 1), 0);
+    ASSERT_EQ(layer().panelCount(), 2);
+    const X11MenuLayer::Panel& p = layer().panel(1);
+    ASSERT_EQ(p.rows.size(), 40u);
+    for (std::size_t i = 0; i < p.rows.size(); ++i) {
+        const Rect& r = p.rows[i];
+        EXPECT_TRUE(
+            r.left >= p.frame.left && r.right <= p.frame.right && r.top >= p.frame.top && r.bottom <= p.frame.bottom)
+            << "row " << i;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(r.left < p.rows[j].right && p.rows[j].left < r.right && r.top < p.rows[j].bottom
+                && p.rows[j].top < r.bottom)
+                << "rows " << j << " and " << i;
+    }
+    EXPECT_GE(p.frame.left, 0);
+    EXPECT_LE(p.frame.right, 400);
+    EXPECT_GE(p.frame.top, 0);
+    EXPECT_LE(p.frame.bottom, 300);
+    EXPECT_GT(p.rows[39].left, p.rows[0].left) << "a second column";
+    click(rowCentre(1, 39));
+    EXPECT_EQ(chosen, "Preset 40;");
+}
