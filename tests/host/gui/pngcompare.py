@@ -4,6 +4,7 @@
   pngcompare.py diff A.png B.png TOLERANCE MAXPIXELS   exit 1 when more than MAXPIXELS pixels differ
                                                        by more than TOLERANCE in a channel
   pngcompare.py pixel A.png X Y                        prints "R G B"
+  pngcompare.py crop A.png OUT.png X Y W H             writes the W x H rectangle at (X, Y) of A
 """
 import struct
 import sys
@@ -52,12 +53,29 @@ def read_png(path):
     return width, height, channels, rows
 
 
+def write_png(path, width, height, channels, rows):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    header = struct.pack(">IIBBBBB", width, height, 8, 6 if channels == 4 else 2, 0, 0, 0)
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
+                  + chunk(b"IEND", b""))
+
+
 def main():
     if sys.argv[1] == "pixel":
         w, h, ch, rows = read_png(sys.argv[2])
         x, y = int(sys.argv[3]), int(sys.argv[4])
         p = rows[y][x * ch:x * ch + 3]
         print(p[0], p[1], p[2])
+        return 0
+    if sys.argv[1] == "crop":
+        w, h, ch, rows = read_png(sys.argv[2])
+        x, y, cw, chh = (int(v) for v in sys.argv[4:8])
+        if x < 0 or y < 0 or cw <= 0 or chh <= 0 or x + cw > w or y + chh > h:
+            raise SystemExit(f"crop {cw}x{chh} at ({x}, {y}) is outside the {w}x{h} picture")
+        write_png(sys.argv[3], cw, chh, ch, [r[x * ch:(x + cw) * ch] for r in rows[y:y + chh]])
         return 0
     if sys.argv[1] == "diff":
         wa, ha, ca, ra = read_png(sys.argv[2])
