@@ -11,7 +11,7 @@
 // Log lines:
 //   gesture begin|end NAME   a gesture the plug-in sent
 //   value NAME VALUE         the last value the plug-in sent for a parameter within one block
-//   adjusted W H             adjust_size's answer to a resize
+//   adjusted W H unchanged|changed set|refused   a resize: adjust_size's answer and what set_size said
 //   param NAME VALUE         a parameter's value, on dump and at the end
 // Parameters are named by their CLAP name or id.
 

@@ -292,12 +292,14 @@ int main(int argc, char** argv)
                         session->log((ok ? "shot " : "error shot ") + command.path);
                         continue;
                     }
+                    // The host asks for the size nearest to the one it wants and sets that one.
                     uint32_t w = command.width, h = command.height;
-                    const bool adjusted = gui->adjust_size(p, &w, &h);
-                    session->log(adjusted ? "adjusted " + std::to_string(w) + " " + std::to_string(h)
-                                          : std::string("adjusted refused"));
-                    if (adjusted && gui->set_size(p, w, h))
+                    const bool unchanged = gui->adjust_size(p, &w, &h);
+                    const bool set = gui->set_size(p, w, h);
+                    if (set)
                         window->resize(int(w), int(h));
+                    session->log("adjusted " + std::to_string(w) + " " + std::to_string(h)
+                        + (unchanged ? " unchanged" : " changed") + (set ? " set" : " refused"));
                 }
             }
             return !open;

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# A scripted session with the product editor of the built plug-in in our windowed host, on the X
+# display this runs on (ctest starts it under xvfb-run), at "Medium" (850 x 600) and scale 1, while
+# audio runs: xdotool uses the top and bottom bars, the preset menu, its Options submenu and the
+# preset context menu; the host sends MIDI controllers, automates a parameter and resizes the editor
+# through its command file (see tools/verro-editor/SessionControl.h). Checked: the parameter values,
+# the host gestures, the preset files on disk, the clipboard, the sizes the editor answers with.
+# Usage: editor-session-test.sh VERRO_EDITOR OUTPUT_FOLDER
+set -euo pipefail
+editor=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+home=$out/home
+mkdir -p "$home/Documents" "$home/xdg"
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+  XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_DIRS=$home/xdg
+presets=$home/Documents/Drovanell/Presets/Verro
+commands=$out/commands
+log=$out/session.log
+: > "$commands"
+fail() { echo "FAILED: $*" >&2; echo "--- session log (last lines)" >&2; tail -20 "$log" >&2 || true; exit 1; }
+command -v xdotool > /dev/null || { echo "xdotool missing: session skipped"; exit 0; }
+
+"$editor" --audio --scale 1 --open-ms 240000 --title "Verro session" --commands "$commands" --log "$log" \
+  > "$out/host.txt" 2>&1 &
+host=$!
+trap 'kill $host 2> /dev/null || true' EXIT
+window=$(timeout 20 xdotool search --sync --name "Verro session" | head -1)
+[ -n "$window" ] || fail "the editor's window did not open"
+sleep 1.5
+
+send() { echo "$*" >> "$commands"; }
+# Waits until the log has more than `$2` lines matching `$1`.
+await() {
+  for _ in $(seq 100); do
+    [ "$(grep -c -- "$1" "$log" || true)" -gt "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "the host never logged '$1'"
+}
+# A parameter's value as the host reads it now.
+value() {
+  local n
+  n=$(grep -c -- "^param $1 " "$log" || true)
+  send dump
+  await "^param $1 " "$n"
+  grep -- "^param $1 " "$log" | tail -1 | awk '{ print $NF }'
+}
+shot() {
+  local n
+  n=$(grep -c -- "^shot $out/$1.png" "$log" || true)
+  send "shot $out/$1.png"
+  await "^shot $out/$1.png" "$n"
+}
+click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 0.3; }
+# Drags from a point straight up by `$3` pixels in small steps.
+drag_up() {
+  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+  for ((dy = 3; dy <= $3; dy += 3)); do
+    xdotool mousemove --window "$window" "$1" $(($2 - dy)); sleep 0.02
+  done
+  xdotool mouseup 1; sleep 0.4
+}
+gestures() { grep -c -- "^gesture $1 $2\$" "$log" || true; }
+same() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 1e-4 && d > -1e-4) }'; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b + 1e-4) }'; }
+expect_same() { same "$2" "$3" || fail "$1: $2, expected $3"; }
+
+# Where things are at "Medium", scale 1.
+undo="136 15"; redo="161 15"; ab="220 15"; copy="255 15"; previous="349 15"; presetName="469 15"; next="592 15"
+brightness="59 125"; distance="279 125"; mix="789 115"; midiLearn="40 587"
+menuRow() { echo "420 $((37 + 20 * $1))"; } # rows of the preset menu's presets below the name
+contextCopy="420 37"; contextPaste="420 57"; contextSave="420 86" # the preset context menu
+# The preset menu's last items move down as presets are added: they are reached with the keys (Up from
+# no highlight is the last item). The Options submenu: Enable MIDI Program Changes, Save As Default,
+# Open Other Preset..., Change Preset Folder..., Restore Factory Presets, Refresh.
+saveAs() { click $presetName; xdotool key Up Up Return; sleep 0.4; }
+option() {
+  click $presetName; xdotool key Up Right
+  for ((k = 0; k < $1; ++k)); do xdotool key Down; done
+  xdotool key Return; sleep 0.4
+}
+
+initial=$(value Brightness)
+expect_same "Brightness of the default setting" "$initial" 0.5
+
+# 1. A drag is one host gesture and one undo step; undo and redo.
+drag_up $brightness 45
+dragged=$(value Brightness)
+above "$dragged" "$initial" || fail "dragging Brightness up left it at $dragged"
+[ "$(gestures begin Brightness)" = 1 ] && [ "$(gestures end Brightness)" = 1 ] \
+  || fail "one drag gave $(gestures begin Brightness) gesture begin(s) and $(gestures end Brightness) end(s)"
+click $undo
+expect_same "Brightness after Undo" "$(value Brightness)" "$initial"
+click $redo
+expect_same "Brightness after Redo" "$(value Brightness)" "$dragged"
+echo "drag, gesture, undo and redo: Brightness $initial -> $dragged -> $initial -> $dragged"
+
+# 2. Next preset, then undo across the load.
+before=$(value Space)-$(value Character)-$(value Distance)-$(value Brightness)
+click $next
+sleep 0.3
+loaded=$(value Space)-$(value Character)-$(value Distance)-$(value Brightness)
+[ "$loaded" != "$before" ] || fail "Next preset changed no parameter ($loaded)"
+click $undo
+back=$(value Space)-$(value Character)-$(value Distance)-$(value Brightness)
+[ "$back" = "$before" ] || fail "Undo after the preset load gave $back, not $before"
+click $redo
+[ "$(value Space)-$(value Character)-$(value Distance)-$(value Brightness)" = "$loaded" ] || fail "Redo did not load the preset again"
+click $previous
+[ "$(value Space)-$(value Character)-$(value Distance)" = "${before%-*}" ] && same "$(value Brightness)" "$initial" \
+  || fail "Previous preset did not go back to the default setting"
+echo "next preset ($loaded), undo across the load, redo, previous preset"
+
+# 3. A/B and Copy: Copy puts the current state in both slots; after a change A/B brings the copy back.
+click $copy
+atCopy=$(value Brightness)
+drag_up $brightness 30
+changed=$(value Brightness)
+above "$changed" "$atCopy" || fail "the second drag did not raise Brightness"
+click $ab
+expect_same "Brightness after A/B" "$(value Brightness)" "$atCopy"
+click $ab
+expect_same "Brightness after A/B again" "$(value Brightness)" "$changed"
+echo "A/B and Copy: $atCopy <-> $changed"
+
+# 4. The preset menu: "Default Setting" (eighth row) loads the default setting again.
+click $presetName; click $(menuRow 7)
+expect_same "Brightness after choosing Default Setting" "$(value Brightness)" "$initial"
+shot preset-loaded
+
+# 5. Save As... from the preset menu: the name typed in the save dialog becomes a file.
+drag_up $distance 30
+distanceSaved=$(value Distance)
+saveAs
+shot save-as-dialog
+xdotool key ctrl+a; for _ in 1 2 3 4 5 6; do xdotool key BackSpace; done
+xdotool type --delay 20 "Session Take"; xdotool key Return; sleep 0.6
+[ -s "$presets/Session Take.qwp" ] || fail "Save As did not write 'Session Take.qwp': $(ls "$presets")"
+
+# 6. Save (context menu) asks first; OK overwrites the current preset.
+drag_up $distance 20
+saveStamp=$(md5sum < "$presets/Session Take.qwp")
+click $presetName 3; click $contextSave; sleep 0.3
+shot save-confirmation
+xdotool key Return; sleep 0.5
+[ "$(md5sum < "$presets/Session Take.qwp")" != "$saveStamp" ] || fail "Save did not overwrite the current preset"
+echo "Save As wrote 'Session Take.qwp'; Save overwrote it after the confirmation"
+
+# 7. Copy and Paste through the clipboard; a clipboard that holds no preset leaves Paste disabled.
+if command -v xclip > /dev/null; then
+  click $presetName 3; click $contextCopy; sleep 0.3
+  timeout 5 xclip -o -selection clipboard > "$out/clipboard.txt" || fail "the editor put nothing on the clipboard"
+  [ "$(wc -c < "$out/clipboard.txt")" -gt 100 ] || fail "the copied preset is $(wc -c < "$out/clipboard.txt") bytes"
+  copied=$(value Distance)
+  timeout 5 xclip -o -selection clipboard | xclip -i -selection clipboard -loops 3 & # the text held by another program
+  sleep 0.3
+  drag_up $distance 25
+  above "$(value Distance)" "$copied" || fail "the drag before Paste did not raise Distance"
+  click $presetName 3; click $contextPaste; sleep 0.4
+  expect_same "Distance after Paste" "$(value Distance)" "$copied"
+  head -c 3000 /dev/urandom | base64 | xclip -i -selection clipboard -loops 3 &
+  sleep 0.3
+  drag_up $distance 25
+  pasted=$(value Distance)
+  click $presetName 3; shot paste-disabled; click $contextPaste; sleep 0.3
+  expect_same "Distance after Paste of garbage" "$(value Distance)" "$pasted"
+  xdotool key Escape
+  echo "Copy put $(wc -c < "$out/clipboard.txt") bytes on the clipboard; Paste restored Distance $copied; garbage is not pasted"
+fi
+
+# 8. Restore Factory Presets asks first; OK brings back a factory preset that was deleted.
+rm "$presets/Basic.qwp"
+option 4
+shot restore-confirmation
+xdotool key Return; sleep 1
+[ -s "$presets/Basic.qwp" ] || fail "Restore Factory Presets did not bring 'Basic.qwp' back"
+echo "Restore Factory Presets: 'Basic.qwp' is back"
+
+# 9. A preset file that cannot be read: choosing it shows a message box, the parameters stay.
+printf 'not a preset at all\n' > "$presets/Broken.qwp"
+option 5   # Refresh
+keep=$(value Distance)
+click $presetName; click $(menuRow 7); sleep 0.4              # "Basic", "Broken", "Default Setting"
+shot failed-load
+xdotool key Return; sleep 0.3
+expect_same "Distance after a failed load" "$(value Distance)" "$keep"
+
+# 10. MIDI learn: MIDI Learn, click Mix, the host sends controller 20; then controller 20 moves Mix.
+click $midiLearn; click $mix
+send cc 20 64; sleep 0.5
+shot midi-learn
+click $midiLearn
+send cc 20 0; sleep 0.4
+expect_same "Mix after controller 20 at 0" "$(value Mix)" 0
+send cc 20 127; sleep 0.4
+expect_same "Mix after controller 20 at 127" "$(value Mix)" 100
+echo "MIDI learn: controller 20 moves Mix from 0 to 100"
+
+# 11. The user turns Distance while the host automates Stereo Width: both change, one gesture (Distance's).
+widthGestures=$(gestures begin "Stereo Width")
+distanceBefore=$(value Distance)
+send ramp Stereo Width 0.1 0.9 800
+drag_up $distance 45
+sleep 0.6
+expect_same "Stereo Width after the host's ramp" "$(value "Stereo Width")" 0.9
+above "$(value Distance)" "$distanceBefore" || fail "Distance did not follow the drag during automation"
+[ "$(gestures begin "Stereo Width")" = "$widthGestures" ] || fail "the editor sent a gesture for the automated Stereo Width"
+shot automation
+echo "Distance turned by the user while the host automated Stereo Width to 0.9: both took"
+
+# 12. The host resizes to sizes between the allowed ones: the editor answers with the nearest allowed
+# size ("Medium" 850 x 600, "Large" 1000 x 700, ...) and takes it; nonsense gets the smallest.
+for request in "900 640 850 600" "0 0 850 600" "980 690 1000 700" "1000 700 1000 700"; do
+  set -- $request
+  n=$(grep -c '^adjusted' "$log" || true)
+  send resize "$1" "$2"
+  await '^adjusted' "$n"
+  answer=$(grep '^adjusted' "$log" | tail -1 | cut -d' ' -f2-)
+  case "$answer" in
+    "$3 $4 "*" set") ;;
+    *) fail "a resize to $1 x $2 was answered with '$answer', not $3 x $4 taken" ;;
+  esac
+done
+sleep 0.5
+shot resized-large
+echo "host resizes: 900 x 640 -> 850 x 600, 980 x 690 -> 1000 x 700, 0 x 0 -> 850 x 600"
+
+send quit
+wait $host || fail "the host did not close cleanly: $(cat "$out/host.txt")"
+trap - EXIT
+echo "editor session passed"
