@@ -355,13 +355,14 @@ TEST_F(EditorShell, HelpItemsOpenThroughTheSystemsHandler)
     ui.advance(20);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], GenericPluginInterface::kWebSite);
-    // Without a recorded help file, Help Topics opens the manual the window finds beside the plug-in.
-    ASSERT_TRUE(plugin.helpFileName().empty());
+    // Help Topics opens the help file the installation recorded, else the manual the window finds
+    // beside the plug-in (a machine where the installer ran has the former).
     host.manual = "/opt/clap/Verro Manual/index.html";
     find(editor->buildHelpMenu(), "Help Topics")->choose();
     ui.advance(20);
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[1], host.manual);
+    const std::string recorded = plugin.helpFileName();
+    EXPECT_EQ(opened[1], recorded.empty() ? host.manual : recorded);
     EXPECT_EQ(texts(editor->buildHelpMenu()),
         std::vector<std::string>({ "Help Topics", "Show Interactive Help Hints", "-", "Drovanell Web Site",
             "Drovanell Support", "-", "About" }));
