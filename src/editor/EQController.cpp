@@ -110,6 +110,17 @@ EQController::~EQController()
     valueDisplay_->parent = nullptr;
 }
 
+void EQController::setValueDisplay(std::unique_ptr<EQParameterValueDisplay> display)
+{
+    if (!display)
+        return;
+    valueDisplay_->parent = nullptr;
+    valueDisplay_ = std::move(display);
+    valueDisplay_->visible = false;
+    valueDisplay_->parent = this;
+    valueDisplay_->show(bandFromIndex(currentBand.value()));
+}
+
 EQController::Curve& EQController::addBand(std::unique_ptr<Curve> band)
 {
     bands_.push_back(std::move(band));

@@ -126,7 +126,7 @@ public:
         EQParameterValueDisplay(gui::UserInterface& ui, EQController& owner);
         ~EQParameterValueDisplay() override;
         // Shows the values of `band` (null hides the readout).
-        void show(Curve* band);
+        virtual void show(Curve* band);
         Curve* band() const { return band_; }
         const std::vector<std::string>& lines() const { return lines_; }
         // The parameter a point on the readout names (MIDI learn), or null.
@@ -136,10 +136,14 @@ public:
         gui::Rect lineRect(int line) const;
         AbstractPluginParameter* lineParameter(int line) const;
         void drawLine(gui::Canvas& canvas, int line, float x, float y);
-        void refresh();
+        // Rebuilds the lines and places the readout beside its band's handle.
+        virtual void refresh();
         void paint(gui::Canvas& canvas) override;
         // Information only: the pointer goes through to the display beneath.
         int hitAlpha(const gui::Point&) override { return 0; }
+
+    protected:
+        EQController& owner() const { return owner_; }
 
     private:
         EQController& owner_;
@@ -203,6 +207,8 @@ public:
     Curve* menuTarget() const { return menuTarget_; }
     int interactionState() const { return state_; }
     EQParameterValueDisplay& valueDisplay() { return *valueDisplay_; }
+    // Replaces the value readout (an editor's band panel; made for this controller).
+    void setValueDisplay(std::unique_ptr<EQParameterValueDisplay> display);
 
     // Editing through the core: the first change of a channel begins its gesture.
     void setChannel(Curve& band, int channel, float value);

@@ -526,6 +526,15 @@ void ReverbDisplay::propertyChanged(AbstractProperty* property)
     EQController::propertyChanged(property);
 }
 
+// ---- Band readout
+
+void ReverbDisplay::ReverbParameterValueDisplay::mouseEntered()
+{
+    EQParameterValueDisplay::mouseEntered();
+    if (Curve* b = band())
+        display_.hoverChanged(b, b->group);
+}
+
 // ---- MIDI learn
 
 void ReverbDisplay::addLearnTargets(gui::Overlay& overlay)

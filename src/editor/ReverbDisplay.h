@@ -61,6 +61,24 @@ public:
         int fadeIn = 0; // ms
     };
 
+    // The readout of the reverb's bands: entering it keeps the emphasis on its band's EQ.
+    class ReverbParameterValueDisplay : public EQController::EQParameterValueDisplay
+    {
+    public:
+        ReverbParameterValueDisplay(gui::UserInterface& ui, ReverbDisplay& display)
+            : EQParameterValueDisplay(ui, display)
+            , display_(display)
+        {
+        }
+        void mouseEntered() override;
+
+    protected:
+        ReverbDisplay& reverbDisplay() const { return display_; }
+
+    private:
+        ReverbDisplay& display_;
+    };
+
     // A line of the band readout as a MIDI learn target: the line's rectangle (overlay coordinates,
     // the overlay covering the root) and its text, naming the line's parameter.
     class ParameterValueDisplayGhostControl : public gui::Overlay::VirtualGhostControl

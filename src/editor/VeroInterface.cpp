@@ -63,6 +63,10 @@ VeroInterface::VeroInterface(gui::UserInterface& ui, VeroPlugin& core, EditorHos
     , bypassStyle_(ui)
     , syncStyle_(ui)
     , rangeStyle_(ui)
+    , bandIconStyle_(ui)
+    , bandShapeStyle_(ui)
+    , bandSlopeStyle_(ui)
+    , deleteStyle_(ui)
     , vero_(core)
     , spectrumAnalyzer_(std::make_unique<RealTimeFrequencyAnalyzer>())
 {
@@ -171,6 +175,10 @@ void VeroInterface::buildDisplay()
         this, vero_, &spectrumAnalyzer_->measurement(0), &spectrumAnalyzer_->measurement(1), &animator());
     display.setHandleImages(image("CurvePeak.png"), image("CurveSelect.png"));
     display_ = &display;
+    auto panel = std::make_unique<VeroParameterValueDisplay>(userInterface(), *this, display);
+    bandPanel_ = panel.get();
+    display.setValueDisplay(std::move(panel));
+    bandPanel_->build();
 
     // Display Range: the post EQ's gain axis, in the display's top-right corner.
     rangeStyle_.labelColor = gui::Color(255, 255, 255, 255);

@@ -9,6 +9,7 @@
 
 #include "analysis/RealTimeFrequencyAnalyzer.h"
 #include "editor/DrovanellPluginInterface.h"
+#include "editor/ReverbDisplay.h"
 #include "gui/Knob.h"
 
 #include <array>
@@ -24,7 +25,6 @@ class Shape;
 class ToggleButton;
 } // namespace gui
 
-class ReverbDisplay;
 class VeroPlugin;
 
 class VeroInterface : public DrovanellPluginInterface
@@ -47,6 +47,47 @@ public:
     static constexpr float kKnobTop[SlotCount] = { 61, 61, 61, 49, 50, 50, 50 };
     static constexpr float kRowWidth = 850.0f;
 
+    // The band panel: the current band's value lines over "EQParameterDisplay.png" with the border of
+    // its EQ, and a row of its enable button, shape menu, slope menu (cut shapes) and delete button,
+    // bound to the current band's parameters. It stands beside the band's handle.
+    class VeroParameterValueDisplay : public ReverbDisplay::ReverbParameterValueDisplay
+    {
+    public:
+        static constexpr float kMinWidth = 100.0f;
+        static constexpr float kMinHeight = 48.0f;
+        static constexpr float kPad = 6.0f;
+        static constexpr float kButton = 22.0f;
+        static constexpr float kGap = 3.0f;
+
+        VeroParameterValueDisplay(gui::UserInterface& ui, VeroInterface& editor, ReverbDisplay& display);
+        // Made after the display (its controls belong to the editor).
+        void build();
+
+        // Shows the current band, whichever band is hovered.
+        void show(EQController::Curve* band) override;
+        void refresh() override;
+        void paint(gui::Canvas& canvas) override;
+        // The panel takes the pointer, so that its buttons work.
+        int hitAlpha(const gui::Point&) override { return 255; }
+
+        gui::ToggleButton& enableButton() const { return *enable_; }
+        gui::ImageSelectButton& shapeButton() const { return *shape_; }
+        gui::SelectButton& slopeButton() const { return *slope_; }
+        gui::Button& deleteButton() const { return *delete_; }
+
+    private:
+        void rebind(EQController::Curve* band);
+        void enableSelection();
+
+        VeroInterface& editor_;
+        EQController::Curve* bound_ = nullptr;
+        int boundShape_ = -1;
+        gui::ToggleButton* enable_ = nullptr;
+        gui::ImageSelectButton* shape_ = nullptr;
+        gui::SelectButton* slope_ = nullptr;
+        gui::Button* delete_ = nullptr;
+    };
+
     VeroInterface(gui::UserInterface& ui, VeroPlugin& core, EditorHost* host);
     ~VeroInterface() override;
 
@@ -58,6 +99,7 @@ public:
     gui::PopupButton& outputButton() const { return *outputButton_; }
     ReverbDisplay& display() const { return *display_; }
     gui::SelectButton& displayRange() const { return *displayRange_; }
+    VeroParameterValueDisplay& bandPanel() const { return *bandPanel_; }
     // The analyzer of the display's spectra, fed from the plug-in's Pre and Post audio sources.
     RealTimeFrequencyAnalyzer& analyzerEngine() const { return *spectrumAnalyzer_; }
     gui::ToggleButton& bypass() const { return *bypass_; }
@@ -97,6 +139,10 @@ private:
     gui::Button::Style bypassStyle_;
     gui::Button::Style syncStyle_;
     gui::Button::Style rangeStyle_;
+    gui::Button::Style bandIconStyle_;
+    gui::Button::Style bandShapeStyle_;
+    gui::Button::Style bandSlopeStyle_;
+    gui::Button::Style deleteStyle_;
 
     gui::Image* rowBackground_ = nullptr;
     gui::Control* row_ = nullptr;
@@ -106,6 +152,7 @@ private:
     float analyzerRate_ = 0.0f;
     ReverbDisplay* display_ = nullptr;
     gui::SelectButton* displayRange_ = nullptr;
+    VeroParameterValueDisplay* bandPanel_ = nullptr;
     std::array<gui::Knob*, SlotCount> knobs_ {};
     gui::ToggleButton* lockMix_ = nullptr;
     std::array<gui::Button*, 6> spaceIcons_ {};
