@@ -402,6 +402,10 @@ void DrovanellPluginInterface::learnPress(const gui::Point& rootPoint)
             }
         }
     }
+    if (const int index = learnParameterAt(rootPoint); index >= 0) {
+        setLearnTarget(index);
+        return;
+    }
     // A press on the bottom bar's learn button still leaves learn mode.
     const gui::Point onButton = learnButton_->fromRoot(rootPoint);
     if (onButton.x >= 0 && onButton.y >= 0 && onButton.x < learnButton_->width()

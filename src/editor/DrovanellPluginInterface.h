@@ -77,6 +77,9 @@ protected:
     gui::Point hintPosition() const override;
     // The area between the bars.
     gui::Rect contentArea() const;
+    // MIDI learn: the parameter a press at a root point picks that no bound control covers (a band
+    // of a display), or -1.
+    virtual int learnParameterAt(const gui::Point& rootPoint) { return -1; }
     // The bottom bar (the product adds its controls before the resize button's spacer).
     gui::ControlBar& bottomBar() const { return *bottomBar_; }
     gui::Control* bottomSpacer() const { return bottomSpacer_; }

@@ -539,17 +539,24 @@ void ReverbDisplay::ReverbParameterValueDisplay::mouseEntered()
 
 void ReverbDisplay::addLearnTargets(gui::Overlay& overlay)
 {
+    if (!showLearnBand())
+        return;
+    for (int line = 0; line < valueDisplay().lineCount(); ++line)
+        overlay.addGhost(std::make_unique<ParameterValueDisplayGhostControl>(*this, line));
+}
+
+bool ReverbDisplay::showLearnBand()
+{
     if (currentBand.value() < 0 || !band(currentBand.value()).inUse())
         for (int b = 0; b < bandCount(); ++b)
             if (band(b).inUse()) {
                 currentBand = b;
                 break;
             }
-    if (currentBand.value() < 0)
-        return;
+    if (currentBand.value() < 0 || !band(currentBand.value()).inUse())
+        return false;
     valueDisplay().show(&band(currentBand.value()));
-    for (int line = 0; line < valueDisplay().lineCount(); ++line)
-        overlay.addGhost(std::make_unique<ParameterValueDisplayGhostControl>(*this, line));
+    return true;
 }
 
 gui::Rect ReverbDisplay::ParameterValueDisplayGhostControl::bounds() const

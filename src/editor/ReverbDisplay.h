@@ -130,6 +130,9 @@ public:
     // MIDI learn: makes the first band in use current when none is, shows its readout and registers
     // one ghost per readout line with the overlay.
     void addLearnTargets(gui::Overlay& overlay);
+    // The first part of that: the current band (the first in use when none is) with its readout shown;
+    // false when no band is in use.
+    bool showLearnBand();
 
     float valueY(int group, float v) const override;
     float valueAtY(int group, float y) const override;

@@ -205,6 +205,23 @@ void VeroInterface::animationTick()
     }
 }
 
+void VeroInterface::midiLearnChanged()
+{
+    // The current band's readout lines become learn targets.
+    if (midiLearn() && display_ != nullptr)
+        display_->showLearnBand();
+    DrovanellPluginInterface::midiLearnChanged();
+}
+
+int VeroInterface::learnParameterAt(const gui::Point& rootPoint)
+{
+    // A readout line names its parameter; a band's handle names its frequency.
+    const gui::Point local = display_->fromRoot(rootPoint);
+    if (local.x < 0 || local.y < 0 || local.x >= display_->width() || local.y >= display_->height())
+        return -1;
+    return display_->parameterAtPosition(local);
+}
+
 void VeroInterface::buildKnobRow()
 {
     // The row's background spans the editor: its centre under the knobs, its edge strips to the sides.

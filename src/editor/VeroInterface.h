@@ -115,6 +115,8 @@ protected:
     gui::Point hintPosition() const override;
     void speakerSetChanged() override;
     void animationTick() override;
+    void midiLearnChanged() override;
+    int learnParameterAt(const gui::Point& rootPoint) override;
 
 private:
     void makeStyles();

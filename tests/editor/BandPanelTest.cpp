@@ -140,3 +140,43 @@ TEST_F(BandPanel, TheSlopeMenuShowsForCutShapesOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BandPanel, MidiLearnPicksTheBandParametersOnTheDisplay)
+{
+    Curve* bell = createAt(0.5f, 0.4f);
+    ASSERT_NE(bell, nullptr);
+    Curve* cut = createAt(0.02f, 0.5f);
+    ASSERT_NE(cut, nullptr);
+    display().currentBand = -1;
+    editor->setMidiLearn(true);
+    // Learn mode shows the first band in use with its panel.
+    ASSERT_TRUE(panel().visible.value());
+    ASSERT_NE(panel().band(), nullptr);
+    Curve* shown = panel().band();
+    struct Case
+    {
+        const char* what;
+        gui::Point at; // root
+        int index;
+    };
+    const gui::Rect line = panel().lineRect(0);
+    const gui::Point lineAt = panel().toRoot({ line.left + 10, (line.top + line.bottom) / 2 });
+    Curve* other = shown == bell ? cut : bell;
+    const Case cases[] = {
+        { "readout line", lineAt, panel().lineParameter(0)->index() },
+        { "enable button", panel().enableButton().toRoot({ 11, 11 }), shown->parameter(Curve::EnableChannel)->index() },
+        { "other band's handle", display().toRoot(other->handle), other->parameter(Curve::FrequencyChannel)->index() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor->setLearnTarget(-1);
+        root.press(gui::LeftButton, c.at, 0);
+        root.release(gui::LeftButton, c.at, 0);
+        EXPECT_EQ(editor->learnTarget(), c.index);
+    }
+    editor->setMidiLearn(false);
+}
+
+} // namespace
