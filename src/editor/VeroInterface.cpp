@@ -472,7 +472,7 @@ void VeroInterface::updateTexts()
 gui::Point VeroInterface::hintPosition() const
 {
     const float w = hintLabel_ != nullptr ? hintLabel_->width() : 278.0f;
-    const float top = display_ != nullptr ? display_->position().y + kRowOverlap + 8.0f : kTopBarHeight + 8.0f;
+    const float top = display_ != nullptr ? display_->position().y + kRowOverlap + 28.0f : kTopBarHeight + 8.0f;
     return { std::floor(width() - w - 12.0f), std::floor(top) };
 }
 

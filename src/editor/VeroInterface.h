@@ -111,7 +111,7 @@ public:
 
 protected:
     void parametersChanged(int index) override;
-    // Hints sit over the display's top right, clear of the knob row.
+    // Hints sit over the display's top right, clear of the knob row and the Display Range button.
     gui::Point hintPosition() const override;
     void speakerSetChanged() override;
     void animationTick() override;
