@@ -142,6 +142,7 @@ xdotool type --delay 20 "Session Take"; xdotool key Return; sleep 0.6
 
 # 6. Save (context menu) asks first; OK overwrites the current preset.
 drag_up $distance 20
+distanceSaved=$(value Distance)
 saveStamp=$(md5sum < "$presets/Session Take.qwp")
 click $presetName 3; click $contextSave; sleep 0.3
 shot save-confirmation
@@ -188,7 +189,20 @@ shot failed-load
 xdotool key Return; sleep 0.3
 expect_same "Distance after a failed load" "$(value Distance)" "$keep"
 
-# 10. MIDI learn: MIDI Learn, click Mix, the host sends controller 20; then controller 20 moves Mix.
+# 10. Open Other Preset... shows the open dialog on the preset folder; a double click on
+# "Session Take.qwp" (folders first, then Basic, Broken, Default Setting, Session Take) loads it.
+drag_up $distance 20
+option 2
+shot open-dialog
+xdotool mousemove --window "$window" 260 338 click --repeat 2 --delay 80 1; sleep 0.5
+expect_same "Distance after opening 'Session Take.qwp'" "$(value Distance)" "$distanceSaved"
+# Save As Default writes "Default Setting.qwp" in the preset folder.
+defaultStamp=$(md5sum < "$presets/Default Setting.qwp")
+option 1
+[ "$(md5sum < "$presets/Default Setting.qwp")" != "$defaultStamp" ] || fail "Save As Default did not write 'Default Setting.qwp'"
+echo "Open Other Preset... loaded 'Session Take.qwp'; Save As Default wrote 'Default Setting.qwp'"
+
+# 11. MIDI learn: MIDI Learn, click Mix, the host sends controller 20; then controller 20 moves Mix.
 click $midiLearn; click $mix
 send cc 20 64; sleep 0.5
 shot midi-learn
@@ -199,7 +213,7 @@ send cc 20 127; sleep 0.4
 expect_same "Mix after controller 20 at 127" "$(value Mix)" 100
 echo "MIDI learn: controller 20 moves Mix from 0 to 100"
 
-# 11. The user turns Distance while the host automates Stereo Width: both change, one gesture (Distance's).
+# 12. The user turns Distance while the host automates Stereo Width: both change, one gesture (Distance's).
 widthGestures=$(gestures begin "Stereo Width")
 distanceBefore=$(value Distance)
 send ramp Stereo Width 0.1 0.9 800
@@ -211,7 +225,19 @@ above "$(value Distance)" "$distanceBefore" || fail "Distance did not follow the
 shot automation
 echo "Distance turned by the user while the host automated Stereo Width to 0.9: both took"
 
-# 12. The host resizes to sizes between the allowed ones: the editor answers with the nearest allowed
+# 13. Change Preset Folder...: into "Tempo Synced" (a double click on its row), then Choose; the
+# folder is stored in the "PresetFolder" setting and the preset menu shows that folder.
+option 3
+shot folder-dialog
+xdotool mousemove --window "$window" 260 266 click --repeat 2 --delay 80 1; sleep 0.4
+click 629 465; sleep 0.5
+grep -rq "PresetFolder.*Tempo Synced" "$XDG_CONFIG_HOME" || fail "the preset folder was not stored: $(grep -r PresetFolder "$XDG_CONFIG_HOME")"
+click $presetName; sleep 0.2
+shot preset-menu-tempo-synced
+xdotool key Escape
+echo "Change Preset Folder... stored $(grep -rh PresetFolder "$XDG_CONFIG_HOME" | head -1)"
+
+# 14. The host resizes to sizes between the allowed ones: the editor answers with the nearest allowed
 # size ("Medium" 850 x 600, "Large" 1000 x 700, ...) and takes it; nonsense gets the smallest.
 for request in "900 640 850 600" "0 0 850 600" "980 690 1000 700" "1000 700 1000 700"; do
   set -- $request
