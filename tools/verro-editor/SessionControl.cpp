@@ -10,9 +10,8 @@ namespace tinyhost {
 SessionControl::SessionControl(PluginInstance& plugin, const std::string& commandFile, const std::string& logFile)
     : plugin_(plugin)
     , parameters_(plugin.parameters())
+    , commandFile_(commandFile)
 {
-    if (!commandFile.empty())
-        commands_ = std::fopen(commandFile.c_str(), "rb");
     if (!logFile.empty())
         log_ = std::fopen(logFile.c_str(), "wb");
     pending_.reserve(256);
@@ -23,8 +22,6 @@ SessionControl::SessionControl(PluginInstance& plugin, const std::string& comman
 
 SessionControl::~SessionControl()
 {
-    if (commands_ != nullptr)
-        std::fclose(commands_);
     if (log_ != nullptr)
         std::fclose(log_);
 }
@@ -58,12 +55,25 @@ void SessionControl::dumpParameters()
 std::vector<SessionControl::HostCommand> SessionControl::poll()
 {
     std::vector<HostCommand> result;
-    if (commands_ == nullptr)
+    if (commandFile_.empty())
         return result;
+    // Opened afresh each time from where the last read ended: a stream that once met the end of
+    // the file does not see lines appended later on every system.
+    std::FILE* commands = std::fopen(commandFile_.c_str(), "rb");
+    if (commands == nullptr)
+        return result;
+    if (std::fseek(commands, readUpTo_, SEEK_SET) != 0) {
+        std::fclose(commands);
+        return result;
+    }
     char buffer[512];
-    std::clearerr(commands_);
-    while (std::fgets(buffer, sizeof buffer, commands_) != nullptr) {
-        partial_ += buffer;
+    std::vector<std::string> lines;
+    while (std::fgets(buffer, sizeof buffer, commands) != nullptr)
+        lines.emplace_back(buffer);
+    readUpTo_ = std::ftell(commands);
+    std::fclose(commands);
+    for (const std::string& piece : lines) {
+        partial_ += piece;
         if (partial_.empty() || partial_.back() != '\n')
             continue; // the rest of the line comes later
         std::istringstream line(partial_);

@@ -9,6 +9,7 @@
 //   shot FILE                a screenshot of the window (PNG), logged as "shot FILE" once written
 //   quit                     closes the editor
 // Log lines:
+//   origin X Y               where the editor's (0, 0) lies on the screen, once it is open
 //   gesture begin|end NAME   a gesture the plug-in sent
 //   value NAME VALUE         the last value the plug-in sent for a parameter within one block
 //   adjusted W H unchanged|changed set|refused   a resize: adjust_size's answer and what set_size said
@@ -76,7 +77,8 @@ private:
 
     PluginInstance& plugin_;
     std::vector<ParameterInfo> parameters_;
-    std::FILE* commands_ = nullptr;
+    std::string commandFile_;
+    long readUpTo_ = 0;
     std::string partial_;
     std::FILE* log_ = nullptr;
 

@@ -25,6 +25,8 @@ public:
     virtual bool pumpEvents() = 0;
     // The descriptor to wait on for the window's events (-1 where the platform has none).
     virtual int eventFd() const = 0;
+    // Where the window's inside (0, 0) lies on the screen, for scripted input.
+    virtual void screenOrigin(int& x, int& y) = 0;
     // Straight 8-bit RGBA of what the screen shows inside the window (children included).
     virtual bool capture(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
 };

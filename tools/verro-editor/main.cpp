@@ -273,6 +273,11 @@ int main(int argc, char** argv)
             width = w;
             height = h;
         }
+        if (session) {
+            int x = 0, y = 0;
+            window->screenOrigin(x, y);
+            session->log("origin " + std::to_string(x) + " " + std::to_string(y));
+        }
         bool open = true;
         loop.runUntil(tinyhost::EventLoop::Clock::now() + std::chrono::milliseconds(options.openMs), [&] {
             open = window->pumpEvents();

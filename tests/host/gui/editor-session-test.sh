@@ -5,36 +5,54 @@
 # preset context menu; the host sends MIDI controllers, automates a parameter and resizes the editor
 # through its command file (see tools/verro-editor/SessionControl.h). Checked: the parameter values,
 # the host gestures, the preset files on disk, the clipboard, the sizes the editor answers with.
-# Usage: editor-session-test.sh VERRO_EDITOR OUTPUT_FOLDER
+# Under Wine (the Windows host and plug-in; its windows are X windows on the same display) the
+# session keeps to the bars, the knobs and the host's commands: its menus and dialogs are the system's.
+# Usage: editor-session-test.sh native|wine VERRO_EDITOR OUTPUT_FOLDER [PLUGIN]
 set -euo pipefail
-editor=$1
-out=$2
+runner=$1
+editor=$2
+out=$3
 rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-home=$out/home
-mkdir -p "$home/Documents" "$home/xdg"
-export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-  XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_DIRS=$home/xdg
-presets=$home/Documents/Drovanell/Presets/Verro
 commands=$out/commands
 log=$out/session.log
 : > "$commands"
 fail() { echo "FAILED: $*" >&2; echo "--- session log (last lines)" >&2; tail -20 "$log" >&2 || true; exit 1; }
 command -v xdotool > /dev/null || { echo "xdotool missing: session skipped"; exit 0; }
+if [ "$runner" = wine ]; then
+  here=$(cd "$(dirname "$0")" && pwd)
+  export WINEPREFIX="${VERRO_WINEPREFIX_DISPLAY:-$HOME/.cache/verro/wine-display}"
+  export VERRO_WINEPREFIX="$WINEPREFIX" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -f "$WINEPREFIX/system.reg" ] || "$here/../../../scripts/wine-prefix" >&2
+  wineserver -w || true
+  path() { winepath -w "$1" 2> /dev/null; }
+  start() { wine "$editor" ${plugin:+--plugin "$plugin"} "$@"; }
+  plugin=${4:-}
+else
+  home=$out/home
+  mkdir -p "$home/Documents" "$home/xdg"
+  export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+    XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_DIRS=$home/xdg
+  presets=$home/Documents/Drovanell/Presets/Verro
+  path() { echo "$1"; }
+  start() { "$editor" "$@"; }
+fi
 
-"$editor" --audio --scale 1 --open-ms 240000 --title "Verro session" --commands "$commands" --log "$log" \
-  > "$out/host.txt" 2>&1 &
+start --audio --scale 1 --open-ms 240000 --title "Verro session" --commands "$(path "$commands")" \
+  --log "$(path "$log")" > "$out/host.txt" 2>&1 &
 host=$!
 trap 'kill $host 2> /dev/null || true' EXIT
-window=$(timeout 20 xdotool search --sync --name "Verro session" | head -1)
-[ -n "$window" ] || fail "the editor's window did not open"
+for _ in $(seq 300); do grep -q '^origin' "$log" 2> /dev/null && break; sleep 0.1; done
+read -r _ ox oy < <(grep '^origin' "$log") || fail "the editor's window did not open"
 sleep 1.5
+# Moves the pointer to a point of the editor.
+pointer() { xdotool mousemove $((ox + $1)) $((oy + $2)); }
 
 send() { echo "$*" >> "$commands"; }
 # Waits until the log has more than `$2` lines matching `$1`.
 await() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ "$(grep -c -- "$1" "$log" || true)" -gt "$2" ] && return 0
     sleep 0.05
   done
@@ -50,16 +68,16 @@ value() {
 }
 shot() {
   local n
-  n=$(grep -c -- "^shot $out/$1.png" "$log" || true)
-  send "shot $out/$1.png"
-  await "^shot $out/$1.png" "$n"
+  n=$(grep -c -- "^shot " "$log" || true)
+  send "shot $(path "$out/$1.png")"
+  await "^shot " "$n"
 }
-click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 0.3; }
+click() { pointer "$1" "$2"; xdotool click "${3:-1}"; sleep 0.3; }
 # Drags from a point straight up by `$3` pixels in small steps.
 drag_up() {
-  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+  pointer "$1" "$2"; xdotool mousedown 1
   for ((dy = 3; dy <= $3; dy += 3)); do
-    xdotool mousemove --window "$window" "$1" $(($2 - dy)); sleep 0.02
+    pointer "$1" $(($2 - dy)); sleep 0.02
   done
   xdotool mouseup 1; sleep 0.4
 }
@@ -126,6 +144,7 @@ click $ab
 expect_same "Brightness after A/B again" "$(value Brightness)" "$changed"
 echo "A/B and Copy: $atCopy <-> $changed"
 
+if [ "$runner" = native ]; then
 # 4. The preset menu: "Default Setting" (eighth row) loads the default setting again.
 click $presetName; click $(menuRow 7)
 expect_same "Brightness after choosing Default Setting" "$(value Brightness)" "$initial"
@@ -194,13 +213,15 @@ expect_same "Distance after a failed load" "$(value Distance)" "$keep"
 drag_up $distance 20
 option 2
 shot open-dialog
-xdotool mousemove --window "$window" 260 338 click --repeat 2 --delay 80 1; sleep 0.5
+pointer 260 338; xdotool click --repeat 2 --delay 80 1; sleep 0.5
 expect_same "Distance after opening 'Session Take.qwp'" "$(value Distance)" "$distanceSaved"
 # Save As Default writes "Default Setting.qwp" in the preset folder.
 defaultStamp=$(md5sum < "$presets/Default Setting.qwp")
 option 1
 [ "$(md5sum < "$presets/Default Setting.qwp")" != "$defaultStamp" ] || fail "Save As Default did not write 'Default Setting.qwp'"
 echo "Open Other Preset... loaded 'Session Take.qwp'; Save As Default wrote 'Default Setting.qwp'"
+
+fi
 
 # 11. MIDI learn: MIDI Learn, click Mix, the host sends controller 20; then controller 20 moves Mix.
 click $midiLearn; click $mix
@@ -225,17 +246,20 @@ above "$(value Distance)" "$distanceBefore" || fail "Distance did not follow the
 shot automation
 echo "Distance turned by the user while the host automated Stereo Width to 0.9: both took"
 
+if [ "$runner" = native ]; then
 # 13. Change Preset Folder...: into "Tempo Synced" (a double click on its row), then Choose; the
 # folder is stored in the "PresetFolder" setting and the preset menu shows that folder.
 option 3
 shot folder-dialog
-xdotool mousemove --window "$window" 260 266 click --repeat 2 --delay 80 1; sleep 0.4
+pointer 260 266; xdotool click --repeat 2 --delay 80 1; sleep 0.4
 click 629 465; sleep 0.5
 grep -rq "PresetFolder.*Tempo Synced" "$XDG_CONFIG_HOME" || fail "the preset folder was not stored: $(grep -r PresetFolder "$XDG_CONFIG_HOME")"
 click $presetName; sleep 0.2
 shot preset-menu-tempo-synced
 xdotool key Escape
 echo "Change Preset Folder... stored $(grep -rh PresetFolder "$XDG_CONFIG_HOME" | head -1)"
+
+fi
 
 # 14. The host resizes to sizes between the allowed ones: the editor answers with the nearest allowed
 # size ("Medium" 850 x 600, "Large" 1000 x 700, ...) and takes it; nonsense gets the smallest.

@@ -73,6 +73,14 @@ public:
 
     int eventFd() const override { return -1; }
 
+    void screenOrigin(int& x, int& y) override
+    {
+        POINT origin { 0, 0 };
+        ClientToScreen(window_, &origin);
+        x = int(origin.x);
+        y = int(origin.y);
+    }
+
     bool capture(int& width, int& height, std::vector<uint8_t>& rgba) override
     {
         pumpEvents();

@@ -52,6 +52,13 @@ public:
 
     int eventFd() const override { return ConnectionNumber(display_); }
 
+    void screenOrigin(int& x, int& y) override
+    {
+        Window child = 0;
+        x = y = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    }
+
     bool capture(int& width, int& height, std::vector<uint8_t>& rgba) override
     {
         // Read the screen's pixels over the window from the root window: a GL child may have
