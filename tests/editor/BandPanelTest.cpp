@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 namespace {
 
 using namespace testeditor;
@@ -177,6 +180,39 @@ TEST_F(BandPanel, MidiLearnPicksTheBandParametersOnTheDisplay)
         EXPECT_EQ(editor->learnTarget(), c.index);
     }
     editor->setMidiLearn(false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BandPanel, BandsAtTheirLimitsStayInsideTheDisplay)
+{
+    // Every channel of a post EQ band and of a decay-rate band at its minimum and at its maximum.
+    for (const auto& [fx, fy] : { std::pair { 0.4f, 0.4f }, std::pair { 0.6f, 0.83f } }) {
+        Curve* band = createAt(fx, fy);
+        ASSERT_NE(band, nullptr);
+        for (bool high : { false, true }) {
+            SCOPED_TRACE(high ? "maximum" : "minimum");
+            for (int channel : { int(Curve::FrequencyChannel), int(Curve::GainChannel), int(Curve::QChannel) })
+                if (AbstractPluginParameter* p = band->parameter(channel))
+                    p->setValue(high ? p->maximum() : p->minimum(), 0);
+            ui.advance(300);
+            display().updateCurves();
+            panel().refresh();
+            ASSERT_TRUE(std::isfinite(band->handle.x) && std::isfinite(band->handle.y));
+            ASSERT_TRUE(panel().visible.value());
+            const gui::Rect f = panel().frame.value();
+            EXPECT_GE(f.left, 0);
+            EXPECT_GE(f.top, 0);
+            EXPECT_LE(f.right, display().width());
+            EXPECT_LE(f.bottom, display().height());
+            const EQController::ResultCurve* curve = display().resultCurve(band->group);
+            ASSERT_NE(curve, nullptr);
+            for (int x = 0; x < curve->graph.count(); ++x)
+                ASSERT_TRUE(std::isfinite(curve->graph.values()[x])) << x;
+        }
+    }
 }
 
 } // namespace
