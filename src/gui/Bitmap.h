@@ -152,6 +152,11 @@ private:
     bool tracking_ = false;
     bool fullUpload_ = true;
     std::unique_ptr<ITexture> texture_;
+
+    // Scratch of drawGraph, kept between calls so that painting does not allocate once warm.
+    std::vector<Pixel> graphColours_;
+    std::vector<int> graphSpans_;
+    std::vector<int> graphExtents_;
 };
 
 } // namespace gui

@@ -158,20 +158,16 @@ void Bitmap::fillGradient(
             const Color c = colourAt(y);
             if (c.alpha == 0)
                 continue;
-            const Pixel p = premultiply(c);
-            Pixel* row = &at(0, y);
-            for (int x = r.left; x < r.right; ++x)
-                row[x] = c.alpha == 255 ? p : sourceOver(row[x], p);
+            sourceOverConstant(&at(r.left, y), r.width(), premultiply(c));
         }
     } else {
-        for (int x = r.left; x < r.right; ++x) {
-            const Color c = colourAt(x);
-            if (c.alpha == 0)
-                continue;
-            const Pixel p = premultiply(c);
-            for (int y = r.top; y < r.bottom; ++y)
-                at(x, y) = c.alpha == 255 ? p : sourceOver(at(x, y), p);
-        }
+        // One row of colours, composited over every row (an opaque colour replaces, a transparent one
+        // leaves the pixel, as sourceOver does).
+        graphColours_.resize(std::size_t(r.width()));
+        for (int x = r.left; x < r.right; ++x)
+            graphColours_[std::size_t(x - r.left)] = premultiply(colourAt(x));
+        for (int y = r.top; y < r.bottom; ++y)
+            sourceOverSpan(&at(r.left, y), graphColours_.data(), r.width());
     }
     markDirty(r);
 }
@@ -259,18 +255,22 @@ void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const
     if (r.isEmpty())
         return;
     const float frameTop = float(sampler.frame.top), frameHeight = float(sampler.frame.height());
-    // The fill colour of each layer depends only on the row (its alpha gradient runs top to bottom):
-    // one premultiplied pixel per layer and row, computed once.
-    const int rows = r.height();
-    std::vector<Pixel> fillRows;
+    const int rows = r.height(), columns = r.width();
+    const std::size_t layers = std::size_t(graph.count);
+    // Fills first, row by row (each row stays in the cache while every layer is composited over it):
+    // per filled layer, the fill colour of each row (its alpha gradient runs top to bottom) and the
+    // rows [top, bottom) of each column whose centre lies between the curve and its limit.
+    graphColours_.resize(layers * std::size_t(rows));
+    graphSpans_.resize(layers * 2 * std::size_t(columns));
+    graphExtents_.resize(layers * 2);
+    bool anyFill = false;
     for (int i = 0; i < graph.count; ++i) {
         const GraphLayer& layer = graph.layers[i];
         if (layer.fillColor.alpha == 0)
             continue;
-        if (fillRows.empty())
-            fillRows.resize(std::size_t(graph.count) * std::size_t(rows));
+        anyFill = true;
         const Color fc = layer.fillColor.withAlpha(scaleAlpha(layer.fillColor.alpha, alpha));
-        Pixel* row = &fillRows[std::size_t(i) * std::size_t(rows)];
+        Pixel* colours = &graphColours_[std::size_t(i) * std::size_t(rows)];
         for (int py = r.top; py < r.bottom; ++py) {
             Color pc = fc;
             if (layer.fillGradient != nullptr) {
@@ -278,29 +278,40 @@ void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const
                 pc.alpha
                     = scaleAlpha(pc.alpha, FloatColor(0, 0, 0, layer.fillGradient->colorAt(pos).alpha).toColor().alpha);
             }
-            row[py - r.top] = premultiply(pc);
+            colours[py - r.top] = premultiply(pc);
+        }
+        int* tops = &graphSpans_[std::size_t(i) * 2 * std::size_t(columns)];
+        int* bottoms = tops + columns;
+        int first = r.bottom, last = r.top;
+        for (int c = r.left; c < r.right; ++c) {
+            const float y = sampler.y(layer, c);
+            const float limit = i + 1 < graph.count ? sampler.y(graph.layers[i + 1], c)
+                                                    : float(vertical ? sampler.frame.top : sampler.frame.bottom);
+            const float lo = std::min(y, limit), hi = std::max(y, limit);
+            const int y0 = std::max(r.top, int(std::ceil(lo - 0.5f)));
+            const int y1 = std::min(r.bottom, int(std::ceil(hi - 0.5f)));
+            tops[c - r.left] = y0;
+            bottoms[c - r.left] = y1;
+            if (y0 < y1) {
+                first = std::min(first, y0);
+                last = std::max(last, y1);
+            }
+        }
+        graphExtents_[std::size_t(i) * 2] = first;
+        graphExtents_[std::size_t(i) * 2 + 1] = last;
+    }
+    for (int py = r.top; anyFill && py < r.bottom; ++py) {
+        Pixel* row = &at(r.left, py);
+        for (int i = 0; i < graph.count; ++i) {
+            if (graph.layers[i].fillColor.alpha == 0 || py < graphExtents_[std::size_t(i) * 2]
+                || py >= graphExtents_[std::size_t(i) * 2 + 1])
+                continue;
+            const int* tops = &graphSpans_[std::size_t(i) * 2 * std::size_t(columns)];
+            sourceOverConstantCovered(row, tops, tops + columns, columns, py,
+                graphColours_[std::size_t(i) * std::size_t(rows) + std::size_t(py - r.top)]);
         }
     }
     for (int c = r.left; c < r.right; ++c) {
-        for (int i = 0; i < graph.count; ++i) {
-            const GraphLayer& layer = graph.layers[i];
-            // Fill: pixel rows whose centre lies between the curve and its limit.
-            if (layer.fillColor.alpha != 0) {
-                const float y = sampler.y(layer, c);
-                const float limit = i + 1 < graph.count ? sampler.y(graph.layers[i + 1], c)
-                                                        : float(vertical ? sampler.frame.top : sampler.frame.bottom);
-                const float lo = std::min(y, limit), hi = std::max(y, limit);
-                const int y0 = std::max(r.top, int(std::ceil(lo - 0.5f)));
-                const int y1 = std::min(r.bottom, int(std::ceil(hi - 0.5f)));
-                const Pixel* colours = &fillRows[std::size_t(i) * std::size_t(rows)] - r.top;
-                Pixel* d = &at(c, 0);
-                const std::size_t stride = std::size_t(stride_);
-                for (int py = y0; py < y1; ++py) {
-                    Pixel& p = d[std::size_t(py) * stride];
-                    p = sourceOver(p, colours[py]);
-                }
-            }
-        }
         // Lines over all fills.
         for (int i = 0; i < graph.count; ++i) {
             const GraphLayer& layer = graph.layers[i];

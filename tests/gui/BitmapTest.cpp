@@ -43,8 +43,9 @@ TEST(PixelFormat, SourceOverInStoredFormat)
     EXPECT_NEAR(gui::pixelAlpha(gui::sourceOver(src, src)), 192, 1);
 }
 
-// The span compositors (four pixels at a time) give exactly what sourceOver gives pixel by pixel,
-// for every length remainder and for sources of every alpha, including the two shortcuts.
+// The span compositors (four or eight pixels at a time) give exactly what sourceOver gives pixel by
+// pixel, for every length remainder and for sources of every alpha, including the two shortcuts; the
+// covered form only where the column's span holds the row (its bounds half-open).
 TEST(PixelFormat, SpanCompositingEqualsPixelByPixel)
 {
     std::mt19937 random(5);
@@ -56,7 +57,12 @@ TEST(PixelFormat, SpanCompositingEqualsPixelByPixel)
         destinations.push_back(gui::premultiply(gui::Color(
             std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()))));
     }
-    for (int n : { 0, 1, 3, 4, 5, 17, 4096 }) {
+    std::vector<int> tops, bottoms;
+    for (int i = 0; i < 4096; ++i) {
+        tops.push_back(int(random() % 12));
+        bottoms.push_back(int(random() % 12));
+    }
+    for (int n : { 0, 1, 3, 4, 5, 8, 9, 17, 31, 4096 }) {
         std::vector<gui::Pixel> span = destinations, expected = destinations;
         gui::sourceOverSpan(span.data(), sources.data(), n);
         for (int i = 0; i < n; ++i)
@@ -69,6 +75,13 @@ TEST(PixelFormat, SpanCompositingEqualsPixelByPixel)
             for (int i = 0; i < n; ++i)
                 reference[std::size_t(i)] = gui::sourceOver(reference[std::size_t(i)], src);
             ASSERT_EQ(constant, reference) << n << " " << std::hex << src;
+            const int row = int(k % 12);
+            std::vector<gui::Pixel> covered = destinations, coveredReference = destinations;
+            gui::sourceOverConstantCovered(covered.data(), tops.data(), bottoms.data(), n, row, src);
+            for (std::size_t i = 0; i < std::size_t(n); ++i)
+                if (tops[i] <= row && row < bottoms[i])
+                    coveredReference[i] = gui::sourceOver(coveredReference[i], src);
+            ASSERT_EQ(covered, coveredReference) << n << " " << row << " " << std::hex << src;
         }
     }
 }
