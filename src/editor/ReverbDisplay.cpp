@@ -2,6 +2,7 @@
 
 #include "core/VeroPlugin.h"
 #include "editor/PostEQCurve.h"
+#include "gui/AlphaMath.h"
 #include "gui/Canvas.h"
 #include "gui/UserInterface.h"
 #include "params/AbstractPluginParameter.h"
@@ -449,19 +450,25 @@ void ReverbDisplay::paintReverbCurves(gui::Canvas& canvas)
 {
     if (!showReverbCurves.value())
         return;
-    const gui::Rect r { 0.0f, 0.0f, width(), height() };
+    // One graph of every running curve, from the oldest to the newest, each filled to the bottom: the
+    // canvas composites them row by row.
+    std::array<gui::GraphLayer, kReverbCurves> layers;
+    int count = 0;
     for (int i = kReverbCurves - 1; i >= 0; --i) {
         const ReverbCurve& c = curves_[static_cast<size_t>((newest_ - i + kReverbCurves) % kReverbCurves)];
         if (c.age < 0.0f || c.graph.count() == 0)
             continue;
         const float ramp = c.fadeIn > 0 ? std::clamp(c.age / static_cast<float>(c.fadeIn), 0.0f, 1.0f) : 1.0f;
-        gui::GraphLayer layer;
+        gui::GraphLayer& layer = layers[static_cast<size_t>(count++)];
         layer.curve = &c.graph;
-        layer.fillColor = c.colour;
+        layer.fillColor
+            = c.colour.withAlpha(gui::scaleAlpha(c.colour.alpha, static_cast<unsigned>(std::lround(255.0f * ramp))));
         layer.fillGradient = &curveFade_;
-        canvas.drawGraph(
-            { &layer, 1 }, r, r, { 0.0f, 0.0f }, static_cast<std::uint8_t>(std::lround(255.0f * ramp)), false);
+        layer.fillToEdge = true;
     }
+    const gui::Rect r { 0.0f, 0.0f, width(), height() };
+    if (count > 0)
+        canvas.drawGraph({ layers.data(), count }, r, r, { 0.0f, 0.0f }, 255, false);
 }
 
 void ReverbDisplay::paint(gui::Canvas& canvas)

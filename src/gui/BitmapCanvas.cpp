@@ -285,8 +285,9 @@ void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const
         int first = r.bottom, last = r.top;
         for (int c = r.left; c < r.right; ++c) {
             const float y = sampler.y(layer, c);
-            const float limit = i + 1 < graph.count ? sampler.y(graph.layers[i + 1], c)
-                                                    : float(vertical ? sampler.frame.top : sampler.frame.bottom);
+            const float limit = i + 1 < graph.count && !layer.fillToEdge
+                ? sampler.y(graph.layers[i + 1], c)
+                : float(vertical ? sampler.frame.top : sampler.frame.bottom);
             const float lo = std::min(y, limit), hi = std::max(y, limit);
             const int y0 = std::max(r.top, int(std::ceil(lo - 0.5f)));
             const int y1 = std::min(r.bottom, int(std::ceil(hi - 0.5f)));

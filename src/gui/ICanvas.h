@@ -28,10 +28,12 @@ struct GraphLayer
     float widthFactor = 0.0f; // line width in logical pixels
     float squeeze = 0.0f; // 0..1: pulls the curve toward the frame's vertical centre
     const IGradient* fillGradient = nullptr; // alpha over the fill, position 0 at the frame top, 1 at the bottom
+    bool fillToEdge = false; // the fill runs to the frame's edge, whatever layer follows
 };
 
 // Layers are drawn in order; each fill runs from its curve down to the next layer's curve, or to the
-// frame's bottom edge for the last layer (to the top edge when the graph is drawn with the vertical flag).
+// frame's bottom edge for the last layer and for a layer that fills to the edge (to the top edge when the
+// graph is drawn with the vertical flag). Many layers in one graph cost far less than one graph each.
 struct LayeredGraph
 {
     const GraphLayer* layers = nullptr;

@@ -156,8 +156,9 @@ void OpenGLRenderer::drawGraph(const LayeredGraph& graph, const Rect& destinatio
         for (int i = 0; i < n; ++i) {
             const int c = columns[std::size_t(i)];
             const float y = sampler.y(layer, c);
-            const float limit = li + 1 < graph.count ? sampler.y(graph.layers[li + 1], c)
-                                                     : float(vertical ? sampler.frame.top : sampler.frame.bottom);
+            const float limit = li + 1 < graph.count && !layer.fillToEdge
+                ? sampler.y(graph.layers[li + 1], c)
+                : float(vertical ? sampler.frame.top : sampler.frame.bottom);
             setVertex(2 * i, xOf(i), y);
             setVertex(2 * i + 1, xOf(i), limit);
             setColour(2 * i, colourAt(y));
