@@ -27,13 +27,16 @@ void RealFourierTransform::setSize(int size)
             r |= ((i >> b) & 1) << (bits - 1 - b);
         bitReverse_[static_cast<size_t>(i)] = r;
     }
-    cos_.resize(static_cast<size_t>(m_ / 2));
-    sin_.resize(static_cast<size_t>(m_ / 2));
-    for (int k = 0; k < m_ / 2; ++k) {
-        const double a = -2.0 * std::numbers::pi * k / m_;
-        cos_[static_cast<size_t>(k)] = static_cast<float>(std::cos(a));
-        sin_[static_cast<size_t>(k)] = static_cast<float>(std::sin(a));
-    }
+    stageCos_.clear();
+    stageSin_.clear();
+    for (int half = 4; half < m_; half *= 2)
+        for (int k = 0; k < half; ++k) {
+            // The same angle, and so the same float, as index k (m / 2 h) of a table over m.
+            const int j = k * (m_ / (2 * half));
+            const double a = -2.0 * std::numbers::pi * j / m_;
+            stageCos_.push_back(static_cast<float>(std::cos(a)));
+            stageSin_.push_back(static_cast<float>(std::sin(a)));
+        }
     splitCos_.resize(static_cast<size_t>(m_ / 2 + 1));
     splitSin_.resize(static_cast<size_t>(m_ / 2 + 1));
     for (int k = 0; k <= m_ / 2; ++k) {
@@ -79,21 +82,22 @@ void RealFourierTransform::transform(const float* in, float* re, float* im)
         zr[1] = ar - zr[1];
         zi[1] = ai - zi[1];
     }
-    // Remaining radix-2 stages.
+    // Remaining radix-2 stages; the inner loop runs over contiguous factors and values, and vectorises.
     for (int half = 4; half < m; half *= 2) {
-        const int step = m / (2 * half);
+        const float* __restrict wr = stageCos_.data() + (half - 4);
+        const float* __restrict wi = stageSin_.data() + (half - 4);
         for (int start = 0; start < m; start += 2 * half) {
+            float* __restrict ar = zr + start;
+            float* __restrict ai = zi + start;
+            float* __restrict br = zr + start + half;
+            float* __restrict bi = zi + start + half;
             for (int k = 0; k < half; ++k) {
-                const float wr = cos_[static_cast<size_t>(k * step)];
-                const float wi = sin_[static_cast<size_t>(k * step)];
-                const int a = start + k;
-                const int b = a + half;
-                const float tr = zr[b] * wr - zi[b] * wi;
-                const float ti = zr[b] * wi + zi[b] * wr;
-                zr[b] = zr[a] - tr;
-                zi[b] = zi[a] - ti;
-                zr[a] += tr;
-                zi[a] += ti;
+                const float tr = br[k] * wr[k] - bi[k] * wi[k];
+                const float ti = br[k] * wi[k] + bi[k] * wr[k];
+                br[k] = ar[k] - tr;
+                bi[k] = ai[k] - ti;
+                ar[k] += tr;
+                ai[k] += ti;
             }
         }
     }

@@ -22,7 +22,9 @@ private:
     int n_ = 0;
     int m_ = 0; // complex size, n_ / 2
     std::vector<int> bitReverse_;
-    std::vector<float> cos_, sin_; // e^(-2 pi i k / m), k < m / 2
+    // e^(-2 pi i k / (2 h)), k < h, for each radix-2 stage of half span h = 4, 8, ... m / 2 in turn, so
+    // that each stage reads its factors one after another (from offset h - 4).
+    std::vector<float> stageCos_, stageSin_;
     std::vector<float> splitCos_, splitSin_; // e^(-2 pi i k / n), k <= m / 2
     std::vector<float> workRe_, workIm_;
 };
