@@ -44,6 +44,11 @@ public:
 
     std::size_t timerCount() const { return timers_.size(); }
     std::size_t fdCount() const { return fds_.size(); }
+    // The period of the index-th registered timer, 0 past the end.
+    uint32_t timerPeriodMs(std::size_t index) const
+    {
+        return index < timers_.size() ? uint32_t(timers_[index].period.count()) : 0u;
+    }
     // Registrations made and removed over the loop's life.
     int timersRegistered = 0;
     int fdsRegistered = 0;

@@ -363,8 +363,15 @@ void X11Control::paintDirty()
 {
     if (window_ == 0)
         return;
-    if (renderThread_)
-        return; // the render thread paints on its own pace
+    if (renderThread_) {
+        // The render thread paints on its own pace; it only needs waking when it fell asleep.
+        uiLock();
+        const bool dirty = !dirtyRect().isEmpty();
+        uiUnlock();
+        if (dirty)
+            renderThread_->wake();
+        return;
+    }
     uiLock();
     const Rect dirty = dirtyRect();
     if (dirty.isEmpty() || !mapped_) {
@@ -412,6 +419,7 @@ void X11Control::resizeTo(float logicalWidth, float logicalHeight)
     if (renderThread_ && mapped_) {
         // One frame at the new size before returning; the editor lock is let go meanwhile.
         const int held = releaseEditorLock();
+        renderThread_->wake();
         renderThread_->waitForFrame(frame);
         reacquireEditorLock(held);
     }

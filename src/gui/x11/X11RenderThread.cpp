@@ -46,6 +46,7 @@ struct X11RenderThread::State
     std::condition_variable wake;
     std::condition_variable frameDone;
     bool stop = false;
+    bool woken = false; // the main thread has something dirty
     std::atomic<int> painted { 0 }; // written under the editor lock
     std::atomic<int> frames { 0 }; // swapped
 
@@ -147,10 +148,17 @@ void X11RenderThread::run()
     using Clock = std::chrono::steady_clock;
     glXMakeCurrent(s.display, s.window, s.context);
     auto next = Clock::now();
+    int idlePasses = 0;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(s.mutex);
-            s.wake.wait_until(lock, next, [&s] { return s.stop; });
+            if (idlePasses >= kIdlePassesBeforeSleeping) {
+                s.wake.wait(lock, [&s] { return s.stop || s.woken; });
+                next = Clock::now();
+            } else {
+                s.wake.wait_until(lock, next, [&s] { return s.stop; });
+            }
+            s.woken = false;
             if (s.stop)
                 break;
         }
@@ -173,6 +181,7 @@ void X11RenderThread::run()
             drew = true;
         }
         c.unlock();
+        idlePasses = drew ? 0 : idlePasses + 1;
         if (drew) {
             glXSwapBuffers(s.display, s.window);
             {
@@ -190,6 +199,15 @@ void X11RenderThread::run()
 int X11RenderThread::nextFrame() const
 {
     return state_->painted.load() + 1;
+}
+
+void X11RenderThread::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->woken = true;
+    }
+    state_->wake.notify_all();
 }
 
 bool X11RenderThread::waitForFrame(int frame)

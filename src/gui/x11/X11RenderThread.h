@@ -1,7 +1,8 @@
 #pragma once
 // The render thread of a hardware-drawn X11 editor window: its own X connection and GLX context on
 // the editor's window, painting the whole tree through the OpenGL renderer under the editor lock
-// when something is dirty, once per frame period. An idle editor costs one lock per period.
+// when something is dirty, once per frame period. After half a second without a frame it sleeps
+// until the main thread wakes it (something became dirty), so an idle editor costs nothing here.
 
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
     bool waitForFrame(int frame);
 
     int framesDrawn() const;
+    // [main thread] Something is dirty: a sleeping thread makes a pass at once.
+    void wake();
+    static constexpr int kIdlePassesBeforeSleeping = 30;
     // The frame period in ms for a "GraphicsAcceleration" value (its low four bits: 2 gives
     // 33.333336, 3 gives 50, anything else 16.666668).
     static double framePeriodMs(int acceleration);

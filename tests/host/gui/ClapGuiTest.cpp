@@ -296,6 +296,29 @@ TEST_F(ClapGuiTest, RegistersAndReleasesTheHostsTimerAndDescriptor)
     EXPECT_EQ(loop.fdCount(), 0u);
 }
 
+// An editor that has drawn nothing for half a second ticks ten times a second instead of a hundred;
+// an event on its window (here an exposure) brings the fast tick back at once. Still one timer.
+TEST_F(ClapGuiTest, QuietEditorSlowsItsTickAndInputWakesIt)
+{
+    ASSERT_TRUE(create());
+    HostWindow parent(display);
+    const clap_window_t window = parent.clap();
+    ASSERT_TRUE(gui->set_parent(plugin, &window));
+    ASSERT_TRUE(gui->show(plugin));
+    EXPECT_EQ(loop.timerPeriodMs(0), 10u);
+    run(1500);
+    ASSERT_EQ(loop.timerCount(), 1u);
+    EXPECT_EQ(loop.timerPeriodMs(0), 100u);
+    ASSERT_EQ(parent.children().size(), 1u);
+    XClearArea(display, parent.children()[0], 0, 0, 0, 0, True);
+    XFlush(display);
+    run(50);
+    ASSERT_EQ(loop.timerCount(), 1u);
+    EXPECT_EQ(loop.timerPeriodMs(0), 10u);
+    gui->destroy(plugin);
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
 // A host without timer-support and posix-fd-support: the editor asks for main-thread callbacks.
 TEST_F(ClapGuiTest, HostWithoutTimersGetsCallbackRequests)
 {

@@ -51,6 +51,8 @@ bool ClapX11Editor::openWindow(const clap_window_t& parent, int width, int heigh
     fd_ = ui_->connectionFd();
     if (hostFds_ != nullptr && hostFds_->register_fd != nullptr)
         fdRegistered_ = hostFds_->register_fd(host(), fd_, CLAP_POSIX_FD_READ);
+    tickPeriod_ = kTickMs;
+    quietTicks_ = 0;
     clap_id id = CLAP_INVALID_ID;
     if (hostTimers_ != nullptr && hostTimers_->register_timer != nullptr
         && hostTimers_->register_timer(host(), kTickMs, &id))
@@ -116,8 +118,11 @@ gui::RootControl* ClapX11Editor::rootControl() const
 void ClapX11Editor::onTimer(clap_id timerId)
 {
     // With the descriptor watched by the host, the connection is read only when it has data.
-    if (ui_ && timerId == timerId_)
+    if (ui_ && timerId == timerId_) {
+        const int frames = ui_->control()->framesDrawn();
         ui_->tick(!fdRegistered_);
+        afterTick(frames);
+    }
 }
 
 void ClapX11Editor::onFd(int fd, uint32_t)
@@ -125,14 +130,67 @@ void ClapX11Editor::onFd(int fd, uint32_t)
     if (ui_ && fd == fd_) {
         ui_->processEvents();
         ui_->control()->paintDirty();
+        wake();
     }
 }
 
 void ClapX11Editor::onMainThread()
 {
+    if (!ui_)
+        return;
     // The pacer's request (or any other): without a host timer the tick runs here.
-    if (ui_ && timerId_ == CLAP_INVALID_ID)
+    if (timerId_ == CLAP_INVALID_ID) {
+        const int frames = ui_->control()->framesDrawn();
         ui_->tick();
+        afterTick(frames);
+        return;
+    }
+    // Work posted to the main thread (parameter changes from the audio thread, notifications) may
+    // change what the editor shows.
+    wake();
+}
+
+void ClapX11Editor::afterTick(int framesBefore)
+{
+    if (!ui_)
+        return;
+    if (ui_->control()->framesDrawn() != framesBefore) {
+        quietTicks_ = 0;
+        return;
+    }
+    if (tickPeriod_ == kTickMs && ++quietTicks_ >= kQuietTicksBeforeSlowing)
+        setTickPeriod(kQuietTickMs);
+}
+
+void ClapX11Editor::wake()
+{
+    quietTicks_ = 0;
+    if (tickPeriod_ != kTickMs)
+        setTickPeriod(kTickMs);
+}
+
+void ClapX11Editor::setTickPeriod(uint32_t periodMs)
+{
+    tickPeriod_ = periodMs;
+    if (timerId_ == CLAP_INVALID_ID) {
+        pacerWake_.notify_all(); // the pacing thread takes the new period on its next wait
+        return;
+    }
+    if (hostTimers_->unregister_timer != nullptr)
+        hostTimers_->unregister_timer(host(), timerId_);
+    timerId_ = CLAP_INVALID_ID;
+    clap_id id = CLAP_INVALID_ID;
+    if (hostTimers_->register_timer(host(), periodMs, &id)) {
+        timerId_ = id;
+        return;
+    }
+    tickPeriod_ = kTickMs;
+    if (periodMs != kTickMs && hostTimers_->register_timer(host(), kTickMs, &id)) {
+        timerId_ = id;
+        return;
+    }
+    // The host took the timer back but refuses a new one: the pacing thread keeps the editor alive.
+    startPacer();
 }
 
 void ClapX11Editor::startPacer()
@@ -143,7 +201,7 @@ void ClapX11Editor::startPacer()
     pacer_ = std::thread([this] {
         std::unique_lock<std::mutex> lock(pacerMutex_);
         while (!pacerStop_) {
-            pacerWake_.wait_for(lock, std::chrono::milliseconds(kTickMs));
+            pacerWake_.wait_for(lock, std::chrono::milliseconds(tickPeriod_.load()));
             if (!pacerStop_)
                 host()->request_callback(host());
         }

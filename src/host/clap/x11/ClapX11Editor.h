@@ -2,7 +2,9 @@
 // The Linux half of the CLAP editor: an X11 child window in the host's window ("x11", embedded).
 // Its main-thread work runs from the host: the X connection's descriptor through posix-fd-support,
 // a 10 ms timer through timer-support. A host without timer-support gets request_callback every
-// 10 ms from a small pacing thread instead (on_main_thread then does the tick).
+// 10 ms from a small pacing thread instead (on_main_thread then does the tick). After half a second
+// without a frame drawn the tick slows to 100 ms; input on the connection or work posted to the main
+// thread brings the 10 ms tick back at once.
 
 #include "host/clap/ClapPluginEditor.h"
 
@@ -19,6 +21,8 @@ class ClapX11Editor final : public ClapPluginEditor
 {
 public:
     static constexpr uint32_t kTickMs = 10;
+    static constexpr uint32_t kQuietTickMs = 100;
+    static constexpr int kQuietTicksBeforeSlowing = 50;
 
     ClapX11Editor(GenericPlugin& core, const clap_host_t* host, bool floating);
     ~ClapX11Editor() override;
@@ -30,6 +34,7 @@ public:
     gui::X11Interface* x11() const { return ui_.get(); }
     bool usesHostTimer() const { return timerId_ != CLAP_INVALID_ID; }
     bool usesHostFd() const { return fdRegistered_; }
+    uint32_t tickPeriodMs() const { return tickPeriod_.load(); }
 
 protected:
     bool openWindow(const clap_window_t& parent, int width, int height, float scale) override;
@@ -46,6 +51,12 @@ protected:
 private:
     void startPacer();
     void stopPacer();
+    // The tick's period: re-registers the host timer (or re-paces the pacing thread).
+    void setTickPeriod(uint32_t periodMs);
+    // Something happened: the fast tick again.
+    void wake();
+    // After a tick: counts the ticks without a frame and slows down after enough of them.
+    void afterTick(int framesBefore);
 
     std::unique_ptr<gui::X11Interface> ui_;
     const clap_host_timer_support_t* hostTimers_ = nullptr;
@@ -58,4 +69,6 @@ private:
     std::mutex pacerMutex_;
     std::condition_variable pacerWake_;
     bool pacerStop_ = false;
+    std::atomic<uint32_t> tickPeriod_ { kTickMs };
+    int quietTicks_ = 0;
 };
