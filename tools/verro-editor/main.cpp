@@ -21,6 +21,8 @@
 //   --commands FILE      a scripted session: commands appended to FILE while the editor is open
 //                        (MIDI controllers, host automation, resizes, quit; see SessionControl.h)
 //   --log FILE           what the host saw in the session: gestures, values, adjusted sizes
+//   --time-open          print how long the plug-in took from create to its first frame on screen
+//                        (the host's own window creation left out)
 // Prints one line per opening: size, frames drawn is not visible to the host, so the timers and
 // descriptors the plug-in registered.
 
@@ -61,6 +63,7 @@ struct Options
     std::string title = "Verro editor host";
     std::string commands;
     std::string log;
+    bool timeOpen = false;
 };
 
 [[noreturn]] void fail(const std::string& message)
@@ -102,6 +105,8 @@ Options parse(int argc, char** argv)
             o.audio = true;
         } else if (a == "--no-timer-support")
             o.timerSupport = false;
+        else if (a == "--time-open")
+            o.timeOpen = true;
         else if (a == "--no-fd-support")
             o.fdSupport = false;
         else if (a == "--title")
@@ -249,6 +254,8 @@ int main(int argc, char** argv)
         bool floating = true;
         if (!gui->get_preferred_api(p, &api, &floating) || !gui->is_api_supported(p, api, false))
             fail("no embedded window api");
+        using Clock = std::chrono::steady_clock;
+        const auto createStart = Clock::now();
         if (!gui->create(p, api, false))
             fail("gui create refused");
         if (options.scale > 0)
@@ -256,15 +263,24 @@ int main(int argc, char** argv)
         uint32_t width = 0, height = 0;
         if (!gui->get_size(p, &width, &height) || width == 0 || height == 0)
             fail("gui get_size refused");
+        const auto createTime = Clock::now() - createStart;
         auto window = tinyhost::TopLevelWindow::create(int(width), int(height), options.title, error);
         if (!window)
             fail(error);
         loop.watchHostFd(window->eventFd(), [&window] { window->pumpEvents(); });
         const clap_window_t parent = window->parent();
+        const auto parentStart = Clock::now();
         if (!gui->set_parent(p, &parent))
             fail("gui set_parent refused");
         if (!gui->show(p))
             fail("gui show refused");
+        if (options.timeOpen) {
+            while (!window->showsContent() && Clock::now() - parentStart < std::chrono::seconds(10))
+                loop.runOnce(1);
+            const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+            std::printf("first frame on screen after %.1f ms (create %.1f ms, set_parent to the frame %.1f ms)\n",
+                ms(createTime + (Clock::now() - parentStart)), ms(createTime), ms(Clock::now() - parentStart));
+        }
         if (options.resizeWidth > 0) {
             uint32_t w = options.resizeWidth, h = options.resizeHeight;
             gui->adjust_size(p, &w, &h);

@@ -59,6 +59,30 @@ public:
         XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     }
 
+    bool showsContent() override
+    {
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(display_, window_, &attributes))
+            return false;
+        int x = 0, y = 0;
+        Window child = 0;
+        const Window root = DefaultRootWindow(display_);
+        XTranslateCoordinates(display_, window_, root, 0, 0, &x, &y, &child);
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j) {
+                XImage* image = XGetImage(display_, root, x + attributes.width * i / 4, y + attributes.height * j / 4,
+                    1, 1, AllPlanes, ZPixmap);
+                if (image == nullptr)
+                    continue;
+                const unsigned long colour
+                    = XGetPixel(image, 0, 0) & (image->red_mask | image->green_mask | image->blue_mask);
+                XDestroyImage(image);
+                if (colour != 0)
+                    return true;
+            }
+        return false;
+    }
+
     bool capture(int& width, int& height, std::vector<uint8_t>& rgba) override
     {
         // Read the screen's pixels over the window from the root window: a GL child may have
