@@ -29,9 +29,15 @@ GenericPluginInterface::GenericPluginInterface(gui::UserInterface& ui, GenericPl
     : GenericPluginInterfaceBase(ui, core, host)
     , documentOpener(&openDocument)
 {
+    ui.addDropListener(this);
+    ui.acceptDroppedFiles = true;
 }
 
-GenericPluginInterface::~GenericPluginInterface() = default;
+GenericPluginInterface::~GenericPluginInterface()
+{
+    userInterface().acceptDroppedFiles = false;
+    userInterface().removeDropListener(this);
+}
 
 // --- Messages
 
@@ -134,6 +140,15 @@ void GenericPluginInterface::loadPreset(const std::string& path)
         return;
     }
     userInterface().postEvent(this, RecordUndoStep);
+}
+
+void GenericPluginInterface::fileDropped(const std::string& path, const gui::Point&)
+{
+    if (path.empty()) {
+        message(kDropNotAFile);
+        return;
+    }
+    loadPreset(path);
 }
 
 void GenericPluginInterface::loadNeighbour(int direction)

@@ -2,7 +2,7 @@
 // The editor shell's menus and commands: the preset menu built from the preset library, the preset
 // context menu (Favorite, Copy, Paste, Save, Save As...), the help menu, the MIDI menu, the resize and
 // scaling menu, every preset command with its confirmation and error texts, the interface sizes and
-// scaling, and MIDI learn mode.
+// scaling, MIDI learn mode, and preset files dropped onto the editor.
 //
 // [main-thread] Every operation. Menus are rebuilt each time they open.
 
@@ -22,7 +22,7 @@ class OpenSaveDialog;
 class SelectFolderDialog;
 } // namespace gui
 
-class GenericPluginInterface : public GenericPluginInterfaceBase
+class GenericPluginInterface : public GenericPluginInterfaceBase, private gui::UserInterface::DropListener
 {
 public:
     // The interface sizes of this product (index: the "InterfaceLayout" setting).
@@ -42,6 +42,8 @@ public:
     static constexpr const char* kSaveFailed
         = "An error occurred while saving the preset. Please check that the preset file is writable: ";
     static constexpr const char* kPasteFailed = "Could not paste from the clipboard.";
+    static constexpr const char* kDropNotAFile
+        = "Only preset files can be dropped onto the plug-in. What was dropped is not a file on this computer.";
     static constexpr const char* kRestoreQuestion
         = "Are you sure you want to restore the factory presets?\n\nIf you have overwritten any factory presets or "
           "the default preset, your changes will be undone.";
@@ -76,6 +78,8 @@ public:
 
     // --- Preset commands.
     void loadPreset(const std::string& path);
+    // A file dropped onto the editor is loaded as a preset; anything else is reported and changes nothing.
+    void fileDropped(const std::string& path, const gui::Point& point) override;
     void loadNeighbour(int direction);
     void savePreset();
     void savePresetAs();

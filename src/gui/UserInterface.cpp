@@ -54,6 +54,17 @@ void UserInterface::removeListener(Listener* l)
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
 }
 
+void UserInterface::removeDropListener(DropListener* l)
+{
+    dropListeners_.erase(std::remove(dropListeners_.begin(), dropListeners_.end(), l), dropListeners_.end());
+}
+
+void UserInterface::fileDropped(const std::string& path, const Point& point)
+{
+    for (DropListener* l : std::vector<DropListener*>(dropListeners_))
+        l->fileDropped(path, point);
+}
+
 void UserInterface::showHelpText(const std::string& text)
 {
     if (text.empty()) {

@@ -11,6 +11,7 @@
 #include "gui/Text.h"
 #include "gui/TextEditor.h"
 #include "support/NotifyEvent.h"
+#include "support/Property.h"
 #include "support/PropertyOwner.h"
 
 #include <functional>
@@ -40,6 +41,16 @@ public:
         virtual void hook() { }
         virtual void userEvent(int code) { }
         virtual void helpTextChanged(const std::string& text) { }
+    };
+
+    // Told of a file dropped onto the window from the desktop, with the drop point in logical
+    // pixels. The path is the system's absolute path (UTF-8); "" when what was dropped names no
+    // local file (a web address, a path that cannot be decoded).
+    class DropListener
+    {
+    public:
+        virtual ~DropListener() = default;
+        virtual void fileDropped(const std::string& path, const Point& point) = 0;
     };
 
     // The platform's services, in this slot order. Each "new" operation returns an object that the caller
@@ -125,6 +136,13 @@ public:
     void addListener(Listener* l) { listeners_.push_back(l); }
     void removeListener(Listener* l);
 
+    // Dropped files: the window takes drops only while this is set (the platform follows changes).
+    Property<bool> acceptDroppedFiles { this, false };
+    void addDropListener(DropListener* l) { dropListeners_.push_back(l); }
+    void removeDropListener(DropListener* l);
+    // [UI thread] Called by the platform's window for one drop: every drop listener hears of it.
+    void fileDropped(const std::string& path, const Point& point);
+
     // [any thread] Delivers componentNotification(code) to `target` on the UI thread's next idle tick,
     // unless the target is destroyed first.
     void postEvent(Component* target, int code);
@@ -160,6 +178,7 @@ private:
     std::vector<Component*> components_;
     std::vector<IdleTimer*> idleTimers_;
     std::vector<Listener*> listeners_;
+    std::vector<DropListener*> dropListeners_;
 
     std::string helpText_;
     bool helpDisplayed_ = false;

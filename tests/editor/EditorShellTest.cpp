@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -177,6 +178,106 @@ TEST_F(EditorShell, PresetCommandsAskAndReportInTheirOwnWords)
     editor->savePresetAs();
     EXPECT_EQ(platform.messages.back().text,
         std::string(GenericPluginInterface::kSaveFailed) + root + "missing/folder/X.qwp");
+}
+
+// A preset file dropped onto the editor loads as one undo step; anything else that is dropped shows
+// a message box and changes neither the parameters nor the current preset.
+TEST_F(EditorShell, DroppedPresetFilesLoadAndAnythingElseIsReported)
+{
+    EXPECT_TRUE(ui.acceptDroppedFiles.value());
+    const std::string root = folder("drops");
+    platform.dialogAnswer = root;
+    editor->changePresetFolder();
+    AbstractPluginParameter* space = plugin.parameter(P::SpaceIndex);
+    space->setValue(space->denormalise(0.3f), 0);
+    platform.dialogAnswer = root + "Dropped.qwp";
+    editor->savePresetAs();
+    space->setValue(space->denormalise(0.7f), 0);
+    ui.advance(20);
+    const int steps = plugin.undoHistory().undoCount();
+    const size_t shown = platform.messages.size();
+    ui.fileDropped(root + "Dropped.qwp", { 100, 100 });
+    ui.advance(20);
+    EXPECT_EQ(platform.messages.size(), shown);
+    EXPECT_EQ(plugin.presetState().name, "Dropped");
+    EXPECT_NEAR(space->normalise(space->value()), 0.3f, 1e-4f);
+    EXPECT_EQ(plugin.undoHistory().undoCount(), steps + 1);
+
+    space->setValue(space->denormalise(0.6f), 0);
+    std::ofstream(root + "notes.txt") << "not a preset at all";
+    std::ofstream(root + "empty.qwp");
+    struct Case
+    {
+        std::string path;
+        const char* message; // the text the box starts with
+    };
+    for (const Case& c : std::initializer_list<Case> { { root + "notes.txt", GenericPluginInterface::kLoadFailed },
+             { root + "empty.qwp", GenericPluginInterface::kLoadFailed },
+             { root + "missing.qwp", GenericPluginInterface::kLoadFailed },
+             { root, GenericPluginInterface::kLoadFailed }, { "", GenericPluginInterface::kDropNotAFile } }) {
+        SCOPED_TRACE(c.path);
+        const size_t before = platform.messages.size();
+        ui.fileDropped(c.path, { 10, 10 });
+        ui.advance(20);
+        ASSERT_EQ(platform.messages.size(), before + 1);
+        EXPECT_EQ(platform.messages.back().text.rfind(c.message, 0), 0u);
+        EXPECT_EQ(platform.messages.back().flags, gui::MessageBoxInformation);
+        EXPECT_NEAR(space->normalise(space->value()), 0.6f, 1e-4f);
+        EXPECT_EQ(plugin.presetState().name, "Dropped");
+    }
+    close();
+    EXPECT_FALSE(ui.acceptDroppedFiles.value());
+    ui.fileDropped(root + "Dropped.qwp", { 10, 10 }); // nobody listens any more
+}
+
+// A preset folder that vanished or cannot be written: every command says so in its own words, and
+// neither the parameters nor the current preset are lost.
+TEST_F(EditorShell, AVanishedOrUnwritablePresetFolderIsReportedAndNothingIsLost)
+{
+    const std::string root = folder("vanishing");
+    platform.dialogAnswer = root;
+    editor->changePresetFolder();
+    AbstractPluginParameter* space = plugin.parameter(P::SpaceIndex);
+    space->setValue(space->denormalise(0.4f), 0);
+    platform.dialogAnswer = root + "Kept.qwp";
+    editor->savePresetAs();
+    ASSERT_TRUE(fs::exists(root + "Kept.qwp"));
+    fs::remove_all(root);
+
+    // The folder is gone: the menu lists nothing and loading the next preset leaves all as it was.
+    editor->refreshPresets();
+    gui::MenuItem& menu = editor->buildPresetMenu();
+    EXPECT_NE(find(menu, GenericPluginInterface::kNoPresets), nullptr);
+    editor->loadNeighbour(1);
+    EXPECT_EQ(plugin.presetState().name, "Kept");
+    EXPECT_NEAR(space->normalise(space->value()), 0.4f, 1e-4f);
+
+    // A folder that cannot be written (a file stands where a folder should be, which stops even the
+    // administrator).
+    std::ofstream(root.substr(0, root.size() - 1)) << "a file, not a folder";
+    const std::string blocked = root + "sub" + kPathSeparator;
+    struct Case
+    {
+        std::function<void()> command;
+        std::string message;
+    };
+    for (const Case& c :
+        std::initializer_list<Case> { { [&] {
+                                           platform.dialogAnswer = blocked + "New.qwp";
+                                           editor->savePresetAs();
+                                       },
+                                          std::string(GenericPluginInterface::kSaveFailed) + blocked + "New.qwp" },
+            { [&] { editor->savePreset(); }, std::string(GenericPluginInterface::kSaveFailed) + root + "Kept.qwp" },
+            { [&] { editor->restoreFactoryPresets(); }, GenericPluginInterface::kRestoreFailed } }) {
+        SCOPED_TRACE(c.message);
+        platform.messageAnswer = gui::MessageBoxOK;
+        c.command();
+        ASSERT_FALSE(platform.messages.empty());
+        EXPECT_EQ(platform.messages.back().text, c.message);
+        EXPECT_EQ(plugin.presetState().name, "Kept");
+        EXPECT_NEAR(space->normalise(space->value()), 0.4f, 1e-4f);
+    }
+    fs::remove(root.substr(0, root.size() - 1));
 }
 
 TEST_F(EditorShell, NextWrapsAndALoadFromTheMenuIsOneUndoStep)

@@ -135,21 +135,10 @@ void WindowsInterface::setHostScale(float scale)
     backing().setBackingScale(hostScale_);
 }
 
-void WindowsInterface::removeDropListener(DropListener* l)
-{
-    dropListeners_.erase(std::remove(dropListeners_.begin(), dropListeners_.end(), l), dropListeners_.end());
-}
-
 void WindowsInterface::removeMonitorListener(MonitorListener* l)
 {
     monitorListeners_.erase(
         std::remove(monitorListeners_.begin(), monitorListeners_.end(), l), monitorListeners_.end());
-}
-
-void WindowsInterface::fileDropped(const std::string& path, const Point& point)
-{
-    for (DropListener* l : std::vector<DropListener*>(dropListeners_))
-        l->fileDropped(path, point);
 }
 
 void WindowsInterface::monitorChanged()

@@ -1,7 +1,8 @@
 #pragma once
 // The per-editor context on Windows: creates the editor's window control inside the host's window
 // (hardware drawing when allowed and the OpenGL set-up succeeds, else software), chooses the display
-// scale, and offers the platform's timers, drag and drop and clipboard notifications.
+// scale, and offers the platform's timers, drag and drop (the portable drop listeners of the user
+// interface) and clipboard notifications.
 
 #include "gui/UserInterface.h"
 #include "support/Property.h"
@@ -37,13 +38,6 @@ public:
         float hostScale = 0.0f; // 0: the host gave none
         float scaleOverride = 0.0f; // "RetinaEnabled" in force (0: automatic)
         int graphicsAcceleration = 1; // 0: software drawing
-    };
-
-    class DropListener
-    {
-    public:
-        virtual ~DropListener() = default;
-        virtual void fileDropped(const std::string& path, const Point& point) = 0;
     };
 
     class MonitorListener
@@ -84,15 +78,11 @@ public:
     float hostScale() const { return hostScale_; }
     bool scaleFixed() const { return hostScale_ != 0.0f || options_.scaleOverride != 0.0f; }
 
-    Property<bool> acceptDroppedFiles { this, false };
     NotifyEvent clipboardChanged;
-    void addDropListener(DropListener* l) { dropListeners_.push_back(l); }
-    void removeDropListener(DropListener* l);
     void addMonitorListener(MonitorListener* l) { monitorListeners_.push_back(l); }
     void removeMonitorListener(MonitorListener* l);
 
     // Called by the window control.
-    void fileDropped(const std::string& path, const Point& point);
     void monitorChanged();
 
 private:
@@ -100,7 +90,6 @@ private:
     std::unique_ptr<WindowsControl> control_;
     bool accelerated_ = false;
     float hostScale_ = 0.0f;
-    std::vector<DropListener*> dropListeners_;
     std::vector<MonitorListener*> monitorListeners_;
 };
 

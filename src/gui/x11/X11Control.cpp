@@ -3,6 +3,7 @@
 #include "gui/Canvas.h"
 #include "gui/InputTypes.h"
 #include "gui/WheelInput.h"
+#include "gui/x11/X11DropTarget.h"
 #include "gui/x11/X11ErrorTrap.h"
 #include "gui/x11/X11Interface.h"
 #include "gui/x11/X11PlatformDelegate.h"
@@ -127,6 +128,10 @@ X11Control::X11Control(
     }
     gc_ = XCreateGC(d, Window(window_), 0, nullptr);
     visual_ = info.visual;
+    drop_ = std::make_unique<X11DropTarget>(display_, window_, [this](const std::string& path, int x, int y) {
+        const float s = userInterface().backingScale();
+        userInterface().fileDropped(path, { float(x) / s, float(y) / s });
+    });
 
     const float scale = ui.backingScale();
     setFrame({ 0, 0, float(deviceWidth) / scale, float(deviceHeight) / scale });
@@ -242,6 +247,11 @@ void X11Control::dispatchEvent(XEvent& event)
         break;
     case KeyPress:
         keyEvent(event);
+        break;
+    case ClientMessage:
+    case SelectionNotify:
+        if (drop_)
+            drop_->handleEvent(event);
         break;
     case SelectionRequest:
     case SelectionClear:
@@ -453,6 +463,12 @@ void X11Control::setVisible(bool visible)
     XFlush(dpy(display_));
 }
 
+void X11Control::acceptDrops(bool accept)
+{
+    if (drop_)
+        drop_->setAccepting(accept, fullScreenWindow_);
+}
+
 void X11Control::setFullScreen(bool on)
 {
     if (window_ == 0 || on == fullScreen_)
@@ -472,6 +488,8 @@ void X11Control::setFullScreen(bool on)
         XChangeProperty(d, top, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&full), 1);
         XMapRaised(d, top);
         fullScreenWindow_ = top;
+        if (drop_ && drop_->accepting())
+            drop_->setAccepting(true, top);
         XReparentWindow(d, Window(window_), top, 0, 0);
         fullScreen_ = true;
         const float s = userInterface().backingScale();
@@ -486,6 +504,8 @@ void X11Control::setFullScreen(bool on)
         XReparentWindow(d, Window(window_), Window(parent_), 0, 0);
         XDestroyWindow(d, Window(fullScreenWindow_));
         fullScreenWindow_ = 0;
+        if (drop_ && drop_->accepting())
+            drop_->setAccepting(true);
         fullScreen_ = false;
         resizeTo(windowedSize_.x, windowedSize_.y);
         fullScreenLeft();

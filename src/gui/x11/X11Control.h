@@ -2,7 +2,7 @@
 // The root of the control tree on Linux and the owner of the X child window: X events become the
 // root entry points, the dirty rectangle is painted into a back buffer and put on the window
 // (software), or handed to the GLX render thread (hardware). Full screen through the window
-// manager's full-screen state.
+// manager's full-screen state; dropped files through XDND.
 
 #include "gui/Bitmap.h"
 #include "gui/RootControl.h"
@@ -14,6 +14,7 @@ typedef union _XEvent XEvent;
 
 namespace gui {
 
+class X11DropTarget;
 class X11Interface;
 class X11RenderThread;
 
@@ -40,6 +41,9 @@ public:
     bool reparent(unsigned long parent);
     void setVisible(bool visible);
     bool visibleOnScreen() const { return mapped_; }
+
+    // Whether files may be dropped onto the window (XDND); drops reach the user interface's listeners.
+    void acceptDrops(bool accept);
 
     void setFullScreen(bool fullScreen);
     bool fullScreen() const { return fullScreen_; }
@@ -70,6 +74,7 @@ private:
     void* image_ = nullptr; // XImage over the back buffer
     std::unique_ptr<Bitmap> backBuffer_;
     std::unique_ptr<X11RenderThread> renderThread_;
+    std::unique_ptr<X11DropTarget> drop_;
     std::atomic<bool> mapped_ { false }; // read by the render thread
     bool fullScreen_ = false;
     bool leftDown_ = false;

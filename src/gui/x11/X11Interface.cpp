@@ -82,6 +82,13 @@ X11Interface::X11Interface(const Options& options)
         return;
     control_ = std::move(control);
     setRootControl(control_.get());
+    control_->acceptDrops(acceptDroppedFiles);
+}
+
+void X11Interface::propertyChanged(AbstractProperty* property)
+{
+    if (property == &acceptDroppedFiles && control_)
+        control_->acceptDrops(acceptDroppedFiles);
 }
 
 X11Interface::~X11Interface()
