@@ -10,6 +10,7 @@
 //   --open-ms MS         how long each opening stays open (default 1000)
 //   --cycles N           open and close the editor N times in this process (default 1)
 //   --screenshot FILE    PNG of the window at the end of the last opening
+//   --whole-screen       the screenshot shows the whole screen (an editor in full screen)
 //   --resize WxH         set_size to this physical size once open (after adjust_size)
 //   --audio              process audio on an audio thread the whole time (silence)
 //   --signal KIND        process a generated signal instead of silence (implies --audio):
@@ -54,6 +55,7 @@ struct Options
     int openMs = 1000;
     int cycles = 1;
     std::string screenshot;
+    bool wholeScreen = false;
     uint32_t resizeWidth = 0;
     uint32_t resizeHeight = 0;
     bool audio = false;
@@ -92,6 +94,8 @@ Options parse(int argc, char** argv)
             o.cycles = std::max(1, std::atoi(value().c_str()));
         else if (a == "--screenshot")
             o.screenshot = value();
+        else if (a == "--whole-screen")
+            o.wholeScreen = true;
         else if (a == "--resize") {
             const std::string v = value();
             if (std::sscanf(v.c_str(), "%ux%u", &o.resizeWidth, &o.resizeHeight) != 2)
@@ -331,7 +335,8 @@ int main(int argc, char** argv)
         }
         if (!options.screenshot.empty() && cycle + 1 == options.cycles) {
             golden::Image image;
-            if (!window->capture(image.width, image.height, image.rgba) || !golden::writePng(options.screenshot, image))
+            if (!window->capture(image.width, image.height, image.rgba, options.wholeScreen)
+                || !golden::writePng(options.screenshot, image))
                 fail("cannot write the screenshot " + options.screenshot);
         }
         std::printf("opening %d: %ux%u, %zu timer(s) and %zu descriptor(s) registered\n", cycle + 1, width, height,

@@ -262,3 +262,15 @@ void ClapPluginEditor::applyBackingScale(float scale)
     if (hostGui_ != nullptr && hostGui_->request_resize != nullptr)
         hostGui_->request_resize(host_, uint32_t(float(size.width) * scale), uint32_t(float(size.height) * scale));
 }
+
+bool ClapPluginEditor::setFullScreen(bool on)
+{
+    if (!windowOpen_)
+        return false;
+    return setWindowFullScreen(on) == on;
+}
+
+bool ClapPluginEditor::fullScreen() const
+{
+    return windowOpen_ && windowFullScreen();
+}

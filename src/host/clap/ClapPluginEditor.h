@@ -73,6 +73,10 @@ public:
     float monitorScale() const override { return displayScale(); }
     void applyBackingScale(float scale) override;
     std::string manualLocation() const override;
+    // EditorHost: the window leaves the host's window and covers the screen (Escape brings it back);
+    // false without a window or when the platform cannot.
+    bool setFullScreen(bool on) override;
+    bool fullScreen() const override;
 
     // --- Host callbacks routed to the editor (the platform half uses what it registered).
     virtual void onTimer(clap_id) { }
@@ -112,6 +116,9 @@ protected:
     virtual void applyScale(float scale) = 0;
     virtual void resizeWindow(int width, int height) = 0;
     virtual void showWindow(bool visible) = 0;
+    // Full screen on the platform; the state afterwards.
+    virtual bool setWindowFullScreen(bool on) = 0;
+    virtual bool windowFullScreen() const = 0;
     // The largest scale over the displays, 1 when they cannot be asked.
     virtual float displayScale() const = 0;
     // The window's user interface and root, once open.

@@ -81,7 +81,7 @@ public:
         y = int(origin.y);
     }
 
-    bool capture(int& width, int& height, std::vector<uint8_t>& rgba) override
+    bool capture(int& width, int& height, std::vector<uint8_t>& rgba, bool wholeScreen) override
     {
         pumpEvents();
         RECT client {};
@@ -93,6 +93,11 @@ public:
             return false;
         POINT origin { 0, 0 };
         ClientToScreen(window_, &origin);
+        if (wholeScreen) {
+            origin = { 0, 0 };
+            width = GetSystemMetrics(SM_CXSCREEN);
+            height = GetSystemMetrics(SM_CYSCREEN);
+        }
         // Block transfer from the screen, which shows the children as they are (an OpenGL child too).
         HDC screen = GetDC(nullptr);
         HDC memory = CreateCompatibleDC(screen);

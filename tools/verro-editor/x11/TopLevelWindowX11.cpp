@@ -83,7 +83,7 @@ public:
         return false;
     }
 
-    bool capture(int& width, int& height, std::vector<uint8_t>& rgba) override
+    bool capture(int& width, int& height, std::vector<uint8_t>& rgba, bool wholeScreen) override
     {
         // Read the screen's pixels over the window from the root window: a GL child may have
         // another depth than its parent, and only the root shows what is really on screen.
@@ -95,6 +95,11 @@ public:
         Window child = 0;
         const Window root = DefaultRootWindow(display_);
         XTranslateCoordinates(display_, window_, root, 0, 0, &x, &y, &child);
+        if (wholeScreen) {
+            x = y = 0;
+            attributes.width = DisplayWidth(display_, DefaultScreen(display_));
+            attributes.height = DisplayHeight(display_, DefaultScreen(display_));
+        }
         XImage* image = XGetImage(
             display_, root, x, y, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
         if (image == nullptr)

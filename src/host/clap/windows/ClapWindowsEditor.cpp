@@ -106,6 +106,20 @@ void ClapWindowsEditor::showWindow(bool visible)
         ShowWindow(ui_->windowControl()->childWindow(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
+bool ClapWindowsEditor::setWindowFullScreen(bool on)
+{
+    if (ui_ == nullptr)
+        return false;
+    gui::WindowsControl* control = ui_->windowControl();
+    control->setFullScreen(on);
+    return control->isFullScreen();
+}
+
+bool ClapWindowsEditor::windowFullScreen() const
+{
+    return ui_ != nullptr && ui_->windowControl()->isFullScreen();
+}
+
 float ClapWindowsEditor::displayScale() const
 {
     return gui::windowsLargestMonitorScale();

@@ -100,6 +100,20 @@ void ClapX11Editor::showWindow(bool visible)
     ui_->setVisible(visible);
 }
 
+bool ClapX11Editor::setWindowFullScreen(bool on)
+{
+    gui::X11Control* control = ui_ ? ui_->control() : nullptr;
+    if (control == nullptr)
+        return false;
+    control->setFullScreen(on);
+    return control->fullScreen();
+}
+
+bool ClapX11Editor::windowFullScreen() const
+{
+    return ui_ && ui_->control() != nullptr && ui_->control()->fullScreen();
+}
+
 float ClapX11Editor::displayScale() const
 {
     return gui::X11Interface::defaultScale();

@@ -44,6 +44,8 @@ protected:
     void applyScale(float scale) override;
     void resizeWindow(int width, int height) override;
     void showWindow(bool visible) override;
+    bool setWindowFullScreen(bool on) override;
+    bool windowFullScreen() const override;
     float displayScale() const override;
     gui::UserInterface* userInterface() const override;
     gui::RootControl* rootControl() const override;
