@@ -7,14 +7,21 @@
 #include "PluginFile.h"
 #include "PluginInstance.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,6 +77,121 @@ public:
     }
 
 private:
+    Display* display_;
+    Window window_ = 0;
+};
+
+// The source side of an XDND drag on the test's own connection: a window that offers one type,
+// serves the XdndSelection with the text it was given, and records the target's answers.
+class DragSource
+{
+public:
+    explicit DragSource(Display* display)
+        : display_(display)
+    {
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 10, 10, 0, 0, 0);
+        XSync(display_, False);
+    }
+    ~DragSource() { XDestroyWindow(display_, window_); }
+
+    Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+    // The "XdndAware" version of a window, 0 without one.
+    long awareVersion(Window w) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long version = 0;
+        if (XGetWindowProperty(
+                display_, w, atom("XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count, &after, &data)
+                == Success
+            && data != nullptr) {
+            if (count == 1)
+                version = long(*reinterpret_cast<const Atom*>(data));
+            XFree(data);
+        }
+        return version;
+    }
+
+    struct Outcome
+    {
+        bool statusSeen = false;
+        bool statusAccepted = false;
+        bool finishedSeen = false;
+        bool finishedAccepted = false;
+        bool dataRequested = false;
+    };
+    // Drags `text` offered as `type` over the middle of `target` and drops it, running `pump` (the
+    // host's loop) until the target finished or gave up.
+    Outcome drop(Window target, const std::string& text, const char* type, const std::function<void(int)>& pump)
+    {
+        Outcome outcome;
+        XSetSelectionOwner(display_, atom("XdndSelection"), window_, CurrentTime);
+        XWindowAttributes attributes {};
+        XGetWindowAttributes(display_, target, &attributes);
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, target, DefaultRootWindow(display_), attributes.width / 2,
+            attributes.height / 2, &rootX, &rootY, &child);
+        send(target, "XdndEnter", long(5) << 24, long(atom(type)), 0, 0);
+        send(target, "XdndPosition", 0, (long(rootX) << 16) | long(rootY), CurrentTime, long(atom("XdndActionCopy")));
+        waitFor(pump, outcome, [&] { return outcome.statusSeen; });
+        send(target, "XdndDrop", 0, CurrentTime, 0, 0);
+        waitFor(
+            pump, outcome, [&] { return outcome.finishedSeen; }, &text);
+        return outcome;
+    }
+
+private:
+    void send(Window target, const char* message, long l1, long l2, long l3, long l4)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = atom(message);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(window_);
+        event.xclient.data.l[1] = l1;
+        event.xclient.data.l[2] = l2;
+        event.xclient.data.l[3] = l3;
+        event.xclient.data.l[4] = l4;
+        XSendEvent(display_, target, False, NoEventMask, &event);
+        XFlush(display_);
+    }
+    void waitFor(const std::function<void(int)>& pump, Outcome& outcome, const std::function<bool()>& done,
+        const std::string* text = nullptr)
+    {
+        for (int i = 0; i < 300 && !done(); ++i) {
+            pump(10);
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus")) {
+                    outcome.statusSeen = true;
+                    outcome.statusAccepted = (event.xclient.data.l[1] & 1) != 0;
+                } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
+                    outcome.finishedSeen = true;
+                    outcome.finishedAccepted = (event.xclient.data.l[1] & 1) != 0;
+                } else if (event.type == SelectionRequest && text != nullptr) {
+                    outcome.dataRequested = true;
+                    const XSelectionRequestEvent& request = event.xselectionrequest;
+                    XChangeProperty(display_, request.requestor, request.property, request.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text->data()), int(text->size()));
+                    XEvent reply {};
+                    reply.xselection.type = SelectionNotify;
+                    reply.xselection.requestor = request.requestor;
+                    reply.xselection.selection = request.selection;
+                    reply.xselection.target = request.target;
+                    reply.xselection.property = request.property;
+                    reply.xselection.time = request.time;
+                    XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+                    XFlush(display_);
+                }
+            }
+        }
+    }
+
     Display* display_;
     Window window_ = 0;
 };
@@ -184,7 +306,7 @@ TEST_F(ClapGuiTest, ScaleSnapsToBackingSteps)
     };
     for (const Case& c : std::initializer_list<Case> { { 1.3, false, 1062, 750 }, { 2.0, true, 1700, 1200 },
              { 1.5, true, 1275, 900 }, { 1.0, true, 850, 600 }, { 2.7, false, 2550, 1800 }, { 0.5, false, 850, 600 },
-             { 2.25, true, 1912, 1350 } }) {
+             { 7.0, false, 2550, 1800 }, { 0.3, false, 850, 600 }, { 2.25, true, 1912, 1350 } }) {
         SCOPED_TRACE(c.scale);
         EXPECT_EQ(gui->set_scale(plugin, c.scale), c.exact);
         EXPECT_EQ(size(), std::make_pair(c.width, c.height));
@@ -280,6 +402,153 @@ TEST_F(ClapGuiTest, SecondParentReparentsTheEditor)
     gui->destroy(plugin);
     XSync(display, False);
     EXPECT_TRUE(second.children().empty());
+}
+
+// Files dragged from another X client (XDND): a preset file loads; a file that is not a preset, a web
+// address, a hostile path and a drag of plain text change nothing.
+TEST_F(ClapGuiTest, DroppedPresetFilesLoadThroughXdnd)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "verro drop test %";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(VERRO_PRESET_SAMPLE, folder / "Dropped Hall.qwp");
+    std::ofstream(folder / "notes.qwp") << "not a preset";
+    const std::string base = "file://" + folder.string();
+    const auto encoded = [](const std::string& uri) {
+        std::string out;
+        for (char c : uri)
+            out += c == ' ' ? std::string("%20") : c == '%' ? std::string("%25") : std::string(1, c);
+        return out;
+    };
+
+    ASSERT_TRUE(create());
+    HostWindow parent(display, 850, 600);
+    const clap_window_t window = parent.clap();
+    ASSERT_TRUE(gui->set_parent(plugin, &window));
+    ASSERT_TRUE(gui->show(plugin));
+    run(100);
+    ASSERT_EQ(parent.children().size(), 1u);
+    const Window editor = parent.children()[0];
+    DragSource source(display);
+    EXPECT_EQ(source.awareVersion(editor), 5);
+    const auto pump = [this](int ms) { run(ms); };
+    const auto values = [this] {
+        std::vector<double> v;
+        for (const tinyhost::ParameterInfo& p : instance->parameters())
+            v.push_back(instance->value(p.id).value_or(-1.0));
+        return v;
+    };
+
+    struct Case
+    {
+        std::string list;
+        const char* type;
+        bool accepted;
+    };
+    const std::vector<double> before = values();
+    for (const Case& c : std::initializer_list<Case> { { encoded(base + "/notes.qwp") + "\r\n", "text/uri-list", true },
+             { "https://example.com/Hall.qwp\r\n", "text/uri-list", false },
+             { encoded(base + "/../" + folder.filename().string() + "/Dropped Hall.qwp"), "text/uri-list", false },
+             { "file:///tmp/a%00b.qwp", "text/uri-list", false },
+             { encoded(base + "/Dropped Hall.qwp"), "text/plain", false } }) {
+        SCOPED_TRACE(c.list);
+        const DragSource::Outcome o = source.drop(editor, c.list, c.type, pump);
+        EXPECT_TRUE(o.statusSeen);
+        EXPECT_EQ(o.statusAccepted, std::string(c.type) == "text/uri-list");
+        EXPECT_TRUE(o.finishedSeen);
+        EXPECT_EQ(o.finishedAccepted, c.accepted);
+        run(50);
+        EXPECT_EQ(values(), before);
+    }
+    const DragSource::Outcome o
+        = source.drop(editor, encoded(base + "/Dropped Hall.qwp") + "\r\n", "text/uri-list", pump);
+    EXPECT_TRUE(o.dataRequested);
+    EXPECT_TRUE(o.finishedAccepted);
+    run(50);
+    EXPECT_NE(values(), before);
+    gui->destroy(plugin);
+    fs::remove_all(folder);
+}
+
+// The Full Screen button moves the editor out of the host's window into a top-level window in the
+// window manager's full-screen state that covers the screen; Escape brings it back at its size.
+TEST_F(ClapGuiTest, FullScreenLeavesTheHostsWindowAndEscapeReturns)
+{
+    ASSERT_TRUE(create());
+    HostWindow parent(display, 850, 600);
+    const clap_window_t window = parent.clap();
+    ASSERT_TRUE(gui->set_parent(plugin, &window));
+    ASSERT_TRUE(gui->show(plugin));
+    run(100);
+    ASSERT_EQ(parent.children().size(), 1u);
+    const Window editor = parent.children()[0];
+    const auto parentOf = [this](Window w) {
+        Window root = 0, up = 0;
+        Window* kids = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, w, &root, &up, &kids, &count) && kids != nullptr)
+            XFree(kids);
+        return up;
+    };
+    const auto sizeOf = [this](Window w) {
+        XWindowAttributes a {};
+        XGetWindowAttributes(display, w, &a);
+        return std::make_pair(a.width, a.height);
+    };
+    const auto send = [this, editor](int type, unsigned detail, int x, int y) {
+        XEvent e {};
+        if (type == KeyPress) {
+            e.xkey.type = KeyPress;
+            e.xkey.window = editor;
+            e.xkey.root = DefaultRootWindow(display);
+            e.xkey.keycode = detail;
+            e.xkey.same_screen = True;
+        } else {
+            e.xbutton.type = type;
+            e.xbutton.window = editor;
+            e.xbutton.root = DefaultRootWindow(display);
+            e.xbutton.button = detail;
+            e.xbutton.x = x;
+            e.xbutton.y = y;
+            e.xbutton.time = CurrentTime;
+            e.xbutton.same_screen = True;
+            e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        }
+        XSendEvent(display, editor, False, NoEventMask, &e);
+        XFlush(display);
+    };
+
+    // The Full Screen button sits at the right end of the top bar.
+    send(ButtonPress, Button1, 780, 15);
+    send(ButtonRelease, Button1, 780, 15);
+    run(300);
+    const Window top = parentOf(editor);
+    ASSERT_NE(top, parent.id());
+    EXPECT_EQ(parentOf(top), DefaultRootWindow(display));
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    EXPECT_EQ(sizeOf(editor), std::make_pair(screenWidth, screenHeight));
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display, top, XInternAtom(display, "_NET_WM_STATE", False), 0, 4, False, XA_ATOM,
+                  &type, &format, &count, &after, &data),
+        Success);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
+    XFree(data);
+
+    send(KeyPress, XKeysymToKeycode(display, XK_Escape), 0, 0);
+    run(300);
+    EXPECT_EQ(parentOf(editor), parent.id());
+    EXPECT_EQ(sizeOf(editor), std::make_pair(850, 600));
+    EXPECT_EQ(size(), std::make_pair(850u, 600u));
+    gui->destroy(plugin);
+    XSync(display, False);
+    EXPECT_TRUE(parent.children().empty());
 }
 
 TEST_F(ClapGuiTest, RegistersAndReleasesTheHostsTimerAndDescriptor)
