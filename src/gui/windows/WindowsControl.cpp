@@ -354,7 +354,7 @@ void WindowsControl::handleWheel(UINT message, WPARAM wParam, LPARAM lParam)
     const float s = windows_.backingScale();
     const int flags
         = windowsModifierFlags(unsigned(GET_KEYSTATE_WPARAM(wParam)), keyDown(VK_MENU), windowsKeyDown(), false);
-    const WindowsWheel w = windowsWheel(GET_WHEEL_DELTA_WPARAM(wParam), horizontal, since, flags, wheelScrollLines_);
+    const WheelInput w = windowsWheel(GET_WHEEL_DELTA_WPARAM(wParam), horizontal, since, flags, wheelScrollLines_);
     wheelInput({ float(p.x) / s, float(p.y) / s }, w.flags, w.step, w.scroll);
 }
 

@@ -54,22 +54,12 @@ int windowsKeyCode(unsigned virtualKey)
     }
 }
 
-WindowsWheel windowsWheel(int delta, bool horizontalWheel, unsigned msSinceLast, int flags, int scrollLines)
+WheelInput windowsWheel(int delta, bool horizontalWheel, unsigned msSinceLast, int flags, int scrollLines)
 {
     const float notches = float(delta) / float(WHEEL_DELTA);
-    const float step = notches / float(std::clamp(msSinceLast, 10u, 500u));
-    WindowsWheel w;
-    w.flags = flags;
-    const bool sideways = horizontalWheel || (flags & (CtrlKey | ShiftKey)) == (CtrlKey | ShiftKey);
-    if (sideways) {
-        if (!horizontalWheel)
-            w.flags &= ~(CtrlKey | ShiftKey);
-        w.step.x = step;
-        w.scroll.x = 25.0f * notches;
-    } else {
-        w.step.y = step;
-        w.scroll.y = 10.0f * notches * float(scrollLines);
-    }
+    WheelInput w = wheelFromNotches(notches, horizontalWheel, flags, scrollLines);
+    const float ms = float(std::clamp(msSinceLast, 10u, 500u));
+    w.step = { w.step.x / ms, w.step.y / ms };
     return w;
 }
 

@@ -3,6 +3,7 @@
 // message's key state, the few virtual keys offered to the controls, and the wheel's step and scroll.
 
 #include "gui/BasicPoint.h"
+#include "gui/WheelInput.h"
 
 namespace gui {
 
@@ -13,17 +14,9 @@ int windowsModifierFlags(unsigned keyState, bool altDown, bool windowsKeyDown, b
 // The `KeyCode` of a virtual key offered to the controls on key-down, or 0 for every other key.
 int windowsKeyCode(unsigned virtualKey);
 
-struct WindowsWheel
-{
-    Point step;
-    Point scroll;
-    int flags = 0;
-};
-
-// One wheel message: notches = delta / 120; the step is the notches divided by the time since the
-// previous message of the same wheel, clamped to 10..500 ms; a horizontal wheel, or a vertical one with
-// Ctrl and Shift held (both flags then cleared), scrolls x by 25 per notch; a vertical one scrolls y by
-// 10 x the wheel-scroll lines per notch.
-WindowsWheel windowsWheel(int delta, bool horizontalWheel, unsigned msSinceLast, int flags, int scrollLines);
+// One wheel message: notches = delta / 120, turned into step and scroll by `wheelFromNotches` (shared
+// with the other platforms); the step is then divided by the time since the previous message of the
+// same wheel, clamped to 10..500 ms.
+WheelInput windowsWheel(int delta, bool horizontalWheel, unsigned msSinceLast, int flags, int scrollLines);
 
 } // namespace gui

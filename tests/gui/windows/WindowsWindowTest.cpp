@@ -11,10 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace gui;
 using wintest::HostWindow;
@@ -71,6 +77,49 @@ public:
     Point lastPoint;
 };
 
+// The threads of this process.
+int threadCount()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int count = 0;
+    THREADENTRY32 entry {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// A shell drop of one file as Explorer hands it over: a DROPFILES block with the point and the
+// UTF-16 list (each name ends in NUL, the list in a second one).
+HGLOBAL dropOf(const std::wstring& path, POINT at)
+{
+    const size_t bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = at;
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return memory;
+}
+
+class DropRecorder : public UserInterface::DropListener
+{
+public:
+    void fileDropped(const std::string& path, const Point& point) override
+    {
+        paths.push_back(path);
+        points.push_back(point);
+    }
+    std::vector<std::string> paths;
+    std::vector<Point> points;
+};
+
 } // namespace
 
 TEST(WindowsInput, ModifierFlagsAndKeys)
@@ -92,7 +141,7 @@ TEST(WindowsInput, ModifierFlagsAndKeys)
 TEST(WindowsInput, WheelStepAndScroll)
 {
     // One notch after a long pause: 1/500 of a step; 10 ms apart: 1/10; 3 scroll lines: 30 pixels.
-    WindowsWheel w = windowsWheel(120, false, 5000, 0, 3);
+    WheelInput w = windowsWheel(120, false, 5000, 0, 3);
     EXPECT_FLOAT_EQ(w.step.y, 1.0f / 500.0f);
     EXPECT_FLOAT_EQ(w.scroll.y, 30.0f);
     EXPECT_EQ(w.step.x, 0.0f);
@@ -403,10 +452,44 @@ TEST(WindowsWindow, HostScaleAndOverride)
     }
 }
 
+// A file dropped from the shell reaches the portable drop listeners with its UTF-8 path and the point
+// in logical pixels; the window takes drops only while the user interface accepts them.
+TEST(WindowsWindow, DroppedFilesReachTheDropListeners)
+{
+    HostWindow host;
+    WindowsInterface ui(options(host.handle(), 2.0f, 0));
+    ASSERT_TRUE(ui.valid());
+    DropRecorder recorder;
+    ui.addDropListener(&recorder);
+    HWND window = HWND(ui.nativeWindow());
+    EXPECT_FALSE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    ui.acceptDroppedFiles = true;
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    SendMessageW(window, WM_DROPFILES, WPARAM(dropOf(L"C:\\Presets\\Gr\u00fcn Hall.qwp", { 100, 60 })), 0);
+    ASSERT_EQ(recorder.paths.size(), 1u);
+    EXPECT_EQ(recorder.paths[0], "C:\\Presets\\Gr\xC3\xBCn Hall.qwp");
+    EXPECT_FLOAT_EQ(recorder.points[0].x, 50.0f);
+    EXPECT_FLOAT_EQ(recorder.points[0].y, 30.0f);
+    ui.removeDropListener(&recorder);
+    SendMessageW(window, WM_DROPFILES, WPARAM(dropOf(L"C:\\x.qwp", { 1, 1 })), 0);
+    EXPECT_EQ(recorder.paths.size(), 1u);
+    ui.acceptDroppedFiles = false;
+    EXPECT_FALSE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    ui.shutDown();
+}
+
 TEST(WindowsWindow, OpensAndClosesManyTimes)
 {
     HostWindow host;
     const int classes = WindowsControl::classUsers();
+    // One opening of each kind first: the GL driver keeps threads of its own for the process.
+    for (int acceleration : { 0, 1 }) {
+        WindowsInterface ui(options(host.handle(), 1.0f, acceleration));
+        pump(30);
+        ui.shutDown();
+    }
+    pump(30);
+    const int threads = threadCount();
     int accelerated = 0;
     for (int i = 0; i < 40; ++i) {
         WindowsInterface ui(options(host.handle(), 1.0f, i % 2));
@@ -417,5 +500,7 @@ TEST(WindowsWindow, OpensAndClosesManyTimes)
         ui.shutDown();
     }
     EXPECT_EQ(WindowsControl::classUsers(), classes);
+    pump(30);
+    EXPECT_EQ(threadCount(), threads); // every render thread ended with its window
     std::printf("accelerated windows: %d of 40\n", accelerated);
 }
