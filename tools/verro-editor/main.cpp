@@ -312,7 +312,7 @@ int main(int argc, char** argv)
                         return true;
                     if (command.kind == tinyhost::SessionControl::HostCommand::Screenshot) {
                         golden::Image image;
-                        const bool ok = window->capture(image.width, image.height, image.rgba)
+                        const bool ok = window->capture(image.width, image.height, image.rgba, options.wholeScreen)
                             && golden::writePng(command.path, image);
                         session->log((ok ? "shot " : "error shot ") + command.path);
                         continue;
