@@ -137,6 +137,7 @@ void X11Text::measure()
             // Greedy: each word (with the spaces before it) joins the line while the line fits; a
             // word that starts a line keeps it even when wider than the limit.
             Line line;
+            line.start = int(start);
             std::size_t i = 0;
             while (i < paragraph.size()) {
                 std::size_t word = i;
@@ -151,6 +152,7 @@ void X11Text::measure()
                     lines_.push_back(line);
                     line.text = paragraph.substr(word, next - word);
                     line.width = widthOf(face, line.text);
+                    line.start = int(start + word);
                 } else {
                     line.text = joined;
                     line.width = joinedWidth;
@@ -159,7 +161,7 @@ void X11Text::measure()
             }
             lines_.push_back(line);
         } else {
-            Line line { paragraph, widthOf(face, paragraph) };
+            Line line { paragraph, widthOf(face, paragraph), int(start) };
             if (style == Ellipsis && line.width > limit) {
                 // Characters leave from the end until the rest and the ellipsis fit.
                 const std::u32string dots = FT_Get_Char_Index(face, 0x2026) != 0 ? U"\u2026" : U"...";
@@ -187,6 +189,15 @@ std::vector<std::u32string> X11Text::lines()
     std::vector<std::u32string> out;
     for (const Line& line : lines_)
         out.push_back(line.text);
+    return out;
+}
+
+std::vector<int> X11Text::lineStarts()
+{
+    measure();
+    std::vector<int> out;
+    for (const Line& line : lines_)
+        out.push_back(line.start);
     return out;
 }
 

@@ -43,12 +43,16 @@ public:
     int deviceHeight() { return (measure(), height_); }
     // The laid-out lines (UTF-32), after measuring.
     std::vector<std::u32string> lines();
+    // Where each laid-out line starts in the text, in code points (spaces at a word-wrap break and
+    // line feeds belong to no line).
+    std::vector<int> lineStarts();
 
 private:
     struct Line
     {
         std::u32string text;
         int width = 0; // device pixels, ink included
+        int start = 0; // code point index in the text
     };
 
     void measure();

@@ -5,6 +5,7 @@
 #include "gui/RootControl.h"
 #include "gui/UserInterface.h"
 #include "gui/x11/CodePoints.h"
+#include "gui/x11/X11Text.h"
 
 #include <cmath>
 
@@ -132,21 +133,73 @@ void X11EditBox::setValue(const std::string& utf8, bool selectAll)
     invalidateAll();
 }
 
-float X11EditBox::xOf(int index)
+std::vector<int> X11EditBox::lineStarts()
 {
-    if (measure_ == nullptr || index <= 0)
+    auto* wrapped = dynamic_cast<X11Text*>(shown_.get());
+    if (wrapped == nullptr || shown_->lineStyle.value() != Text::WordWrap)
+        return { 0 };
+    std::vector<int> starts = wrapped->lineStarts();
+    if (starts.empty())
+        starts.push_back(0);
+    return starts;
+}
+
+int X11EditBox::lineOf(int index, const std::vector<int>& starts) const
+{
+    int line = 0;
+    while (line + 1 < int(starts.size()) && starts[std::size_t(line) + 1] <= index)
+        ++line;
+    return line;
+}
+
+float X11EditBox::xOf(int index, int lineStart)
+{
+    if (measure_ == nullptr || index <= lineStart)
         return 0;
-    measure_->text = fromCodePoints(value_.substr(0, std::size_t(index)));
+    measure_->text = fromCodePoints(value_.substr(std::size_t(lineStart), std::size_t(index - lineStart)));
     return measure_->width();
 }
 
-int X11EditBox::indexAt(float x)
+Point X11EditBox::placeOf(int index)
 {
-    const float target = x - kPadding + scroll_;
-    int best = 0;
+    const std::vector<int> starts = lineStarts();
+    const int line = lineOf(index, starts);
+    return { xOf(index, starts[std::size_t(line)]), float(line) };
+}
+
+float X11EditBox::lineHeight()
+{
+    if (measure_ == nullptr)
+        return 12;
+    measure_->text = "";
+    return measure_->height();
+}
+
+float X11EditBox::textTop()
+{
+    const float line = lineHeight();
+    const float all = shown_ != nullptr ? std::max(line, shown_->height()) : line;
+    return std::max(kPadding, (bounds().height() - all) * 0.5f);
+}
+
+int X11EditBox::indexAt(const Point& point)
+{
+    const std::vector<int> starts = lineStarts();
+    const int lines = int(starts.size());
+    const int line = lines == 1
+        ? 0
+        : std::clamp(int(std::floor((point.y - textTop()) / std::max(1.0f, lineHeight()))), 0, lines - 1);
+    const int first = starts[std::size_t(line)];
+    // The line's last position: before the line feed or the spaces that end it.
+    int last = line + 1 < lines ? starts[std::size_t(line) + 1] : int(value_.size());
+    if (line + 1 < lines)
+        while (last > first && (value_[std::size_t(last) - 1] == U' ' || value_[std::size_t(last) - 1] == U'\n'))
+            --last;
+    const float target = point.x - kPadding + scroll_;
+    int best = first;
     float bestDistance = std::fabs(target);
-    for (int i = 1; i <= int(value_.size()); ++i) {
-        const float d = std::fabs(xOf(i) - target);
+    for (int i = first + 1; i <= last; ++i) {
+        const float d = std::fabs(xOf(i, first) - target);
         if (d < bestDistance) {
             best = i;
             bestDistance = d;
@@ -160,12 +213,14 @@ void X11EditBox::moveCaret(int index, bool extend)
     caret_ = std::clamp(index, 0, int(value_.size()));
     if (!extend)
         anchor_ = caret_;
-    // Keep the caret inside the box.
+    // Keep the caret inside the box (wrapped text never runs past its edge).
     const float inner = std::max(1.0f, bounds().width() - 2 * kPadding);
-    const float x = xOf(caret_);
-    if (x - scroll_ > inner)
+    const float x = placeOf(caret_).x;
+    if (lineStarts().size() > 1)
+        scroll_ = 0;
+    else if (x - scroll_ > inner)
         scroll_ = x - inner;
-    if (x < scroll_)
+    else if (x < scroll_)
         scroll_ = x;
     invalidateAll();
 }
@@ -192,18 +247,32 @@ void X11EditBox::paint(Canvas& canvas)
     const Rect all = bounds();
     canvas.fillRect(all, editor_.framed.value() ? kBoxEdge : kBoxFill);
     canvas.fillRect({ all.left + 1, all.top + 1, all.right - 1, all.bottom - 1 }, kBoxFill);
-    const float lineHeight = shown_ != nullptr && measure_ != nullptr ? (measure_->text = "", measure_->height()) : 12;
-    const float top = std::max(kPadding, (all.height() - lineHeight) * 0.5f);
+    const float line = lineHeight();
+    const float top = textTop();
     const float left = kPadding - scroll_;
     if (selectionStart() != selectionEnd()) {
-        const float from = left + xOf(selectionStart()), to = left + xOf(selectionEnd());
-        canvas.fillRect({ std::max(from, 1.0f), top, std::min(to, all.right - 1), top + lineHeight }, kSelection);
+        // One band per line the selection touches.
+        const std::vector<int> starts = lineStarts();
+        const int firstLine = lineOf(selectionStart(), starts);
+        const int lastLine = lineOf(selectionEnd(), starts);
+        for (int l = firstLine; l <= lastLine; ++l) {
+            const int lineStart = starts[std::size_t(l)];
+            const int from = std::max(selectionStart(), lineStart);
+            const int to = l < lastLine ? starts[std::size_t(l) + 1] : selectionEnd();
+            const float x0 = left + xOf(from, lineStart);
+            const float x1 = l < lastLine ? left + std::max(xOf(to, lineStart), xOf(from, lineStart) + 4)
+                                          : left + xOf(to, lineStart);
+            const float y = top + float(l) * line;
+            canvas.fillRect({ std::max(x0, 1.0f), y, std::min(x1, all.right - 1), y + line }, kSelection);
+        }
     }
     if (shown_ != nullptr)
         shown_->draw(canvas, left, top, 255);
-    const float x = std::round(left + xOf(caret_));
+    const Point caret = placeOf(caret_);
+    const float x = std::round(left + caret.x);
+    const float y = top + caret.y * line;
     if (x >= 1 && x < all.right - 1)
-        canvas.fillRect({ x, top, x + 1, top + lineHeight }, editor_.text().textColor.value());
+        canvas.fillRect({ x, y, x + 1, y + line }, editor_.text().textColor.value());
 }
 
 void X11EditBox::mouseDown(int button, const Point& point, int flags)
@@ -217,14 +286,14 @@ void X11EditBox::mouseDown(int button, const Point& point, int flags)
         return;
     }
     dragging_ = true;
-    moveCaret(indexAt(point.x), (flags & ShiftKey) != 0);
+    moveCaret(indexAt(point), (flags & ShiftKey) != 0);
 }
 
 void X11EditBox::mouseMoved(const Point& point, int flags)
 {
     Control::mouseMoved(point, flags);
     if (dragging_)
-        moveCaret(indexAt(point.x), true);
+        moveCaret(indexAt(point), true);
 }
 
 void X11EditBox::mouseUp(int button, const Point& point, int flags)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gui {
 
@@ -57,8 +58,13 @@ public:
     int caret() const { return caret_; }
     int selectionStart() const { return std::min(caret_, anchor_); }
     int selectionEnd() const { return std::max(caret_, anchor_); }
-    // The caret position nearest to a point's x (box coordinates).
-    int indexAt(float x);
+    // The caret position nearest to a point (box coordinates): on the line under the point in
+    // word-wrapped text, else on the one line.
+    int indexAt(const Point& point);
+    // Where a caret position is drawn: x from the text's left edge and the line (0 for one line).
+    Point placeOf(int index);
+    float lineHeight();
+    float textTop(); // the first line's top in box coordinates
 
     void paint(Canvas& canvas) override;
     void mouseDown(int button, const Point& point, int flags) override;
@@ -67,7 +73,10 @@ public:
     bool keyPressed(int code, char32_t character) override;
 
 private:
-    float xOf(int index); // of a caret position, relative to the text's start
+    // The shown text's line starts (code points); {0} unless the text is word-wrapped.
+    std::vector<int> lineStarts();
+    int lineOf(int index, const std::vector<int>& starts) const;
+    float xOf(int index, int lineStart); // of a caret position, from the start of its line
     void moveCaret(int index, bool extend);
     void replaceSelection(const std::u32string& with);
     void changed();

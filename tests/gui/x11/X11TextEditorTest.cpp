@@ -145,7 +145,7 @@ TEST_F(EditorFixture, ThePointerPlacesAndDragsTheCaret)
     EXPECT_EQ(box().selectionStart(), 0);
     EXPECT_EQ(box().selectionEnd(), 9);
     // A press in the middle lands between letters.
-    const int middle = box().indexAt(X11EditBox::kPadding + 20);
+    const int middle = box().indexAt({ X11EditBox::kPadding + 20, 5 });
     EXPECT_GT(middle, 0);
     EXPECT_LT(middle, 9);
     // A press outside the box commits and ends modal editing.
@@ -178,4 +178,43 @@ TEST_F(EditorFixture, TabMovesOnAndWordWrapTakesEnter)
     type(U"B");
     EXPECT_TRUE(editor->active());
     EXPECT_EQ(box().utf8(), "A\nB");
+}
+
+// In word-wrapped text the caret sits on the line that holds it, and a press picks the position on
+// the line under the pointer.
+TEST_F(EditorFixture, TheCaretFollowsTheLinesOfWrappedText)
+{
+    editor->rect = Rect { 20, 20, 120, 120 };
+    editor->text().lineStyle = Text::WordWrap;
+    editor->text().wrapWidth = 100 - 2 * X11EditBox::kPadding;
+    editor->text().text = "Plate Hall Room Chamber";
+    editor->beginEditing();
+    X11EditBox& b = box();
+    // The end of the text is on a later line, not far to the right of the first.
+    const Point end = b.placeOf(int(b.value().size()));
+    EXPECT_GT(end.y, 0.0f);
+    EXPECT_LT(end.x, 100.0f);
+    struct Case
+    {
+        std::string text;
+        int index;
+        float line;
+        bool atLineStart;
+    };
+    for (const Case& c : std::initializer_list<Case> {
+             { "A\nB", 2, 1, true }, { "A\nB", 3, 1, false }, { "A\nB", 1, 0, false }, { "Plate", 5, 0, false } }) {
+        SCOPED_TRACE(c.text + " " + std::to_string(c.index));
+        b.setValue(c.text, false);
+        const Point p = b.placeOf(c.index);
+        EXPECT_EQ(p.y, c.line);
+        EXPECT_EQ(p.x == 0.0f, c.atLineStart);
+    }
+    // A press picks the line under the pointer, then the position on it.
+    b.setValue("One\nTwo", false);
+    const float top = b.textTop(), line = b.lineHeight();
+    EXPECT_EQ(b.indexAt({ X11EditBox::kPadding, top + 0.5f * line }), 0);
+    EXPECT_EQ(b.indexAt({ X11EditBox::kPadding, top + 1.5f * line }), 4);
+    EXPECT_EQ(b.indexAt({ 90, top + 1.5f * line }), 7);
+    EXPECT_EQ(b.indexAt({ 90, top + 0.5f * line }), 3) << "the line feed is not a position on the first line";
+    EXPECT_EQ(b.indexAt({ 90, top + 9 * line }), 7) << "below the text: the last line";
 }
