@@ -29,7 +29,7 @@ public:
     virtual void screenOrigin(int& x, int& y) = 0;
     // Straight 8-bit RGBA of what the screen shows inside the window (children included), or of the
     // whole screen (an editor in full screen).
-    virtual bool capture(int& width, int& height, std::vector<uint8_t>& rgba, bool wholeScreen) = 0;
+    virtual bool capture(int& width, int& height, std::vector<uint8_t>& rgba, bool wholeScreen = false) = 0;
     // Whether the screen shows anything but black at nine points spread over the window (the window
     // itself is black, so this times an editor's first frame); true where the platform cannot tell.
     virtual bool showsContent() { return true; }

@@ -416,6 +416,14 @@ void X11Control::resizeTo(float logicalWidth, float logicalHeight)
     if (window_ == 0)
         return;
     const float s = userInterface().backingScale();
+    if (fullScreen_) {
+        // The size is the windowed editor's, for when full screen ends; the tree keeps covering the
+        // screen (at the scale in force).
+        windowedSize_ = { logicalWidth, logicalHeight };
+        Display* d = dpy(display_);
+        logicalWidth = float(DisplayWidth(d, DefaultScreen(d))) / s;
+        logicalHeight = float(DisplayHeight(d, DefaultScreen(d))) / s;
+    }
     const int w = std::max(1, int(std::floor(logicalWidth * s + 0.7f)));
     const int h = std::max(1, int(std::floor(logicalHeight * s + 0.7f)));
     if (!fullScreen_)

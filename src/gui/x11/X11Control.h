@@ -36,7 +36,8 @@ public:
     // hardware path wakes the render thread. Does nothing while hidden.
     void paintDirty();
     // Resizes window, back buffer and tree to a logical size; on the hardware path returns after
-    // the render thread drew a frame at the new size.
+    // the render thread drew a frame at the new size. While full screen the size is kept for the
+    // return to the host's window and the tree goes on covering the screen.
     void resizeTo(float width, float height);
     bool reparent(unsigned long parent);
     void setVisible(bool visible);
@@ -47,6 +48,8 @@ public:
 
     void setFullScreen(bool fullScreen);
     bool fullScreen() const { return fullScreen_; }
+    // The logical size of the editor in the host's window (kept aside while full screen).
+    Point windowedSize() const { return fullScreen_ ? windowedSize_ : size(); }
 
     // The main thread's hold of the editor lock (counted, so that waits can let it go).
     void uiLock() { reacquireEditorLock(1); }

@@ -151,7 +151,7 @@ void X11Interface::setHostScale(float scale)
 {
     if (!control_ || scale <= 0.0f)
         return;
-    const Point size = control_->size();
+    const Point size = control_->windowedSize();
     control_->uiLock();
     backing().setBackingScale(scale);
     control_->uiUnlock();

@@ -181,7 +181,8 @@ bool ClapPluginEditor::setSize(uint32_t width, uint32_t height)
     storeInterfaceSize(allowed);
     if (windowOpen_) {
         resizeWindow(allowed.width, allowed.height);
-        if (product_)
+        // In full screen the tree keeps the screen's size; the new size waits for the return.
+        if (product_ && !fullScreen())
             product_->setSize({ float(allowed.width), float(allowed.height) });
     }
     return true;

@@ -540,12 +540,16 @@ TEST_F(ClapGuiTest, FullScreenLeavesTheHostsWindowAndEscapeReturns)
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False));
     XFree(data);
+    // A size from the host meanwhile is for the return; the editor keeps covering the screen.
+    EXPECT_TRUE(gui->set_size(plugin, 1000, 700));
+    run(100);
+    EXPECT_EQ(sizeOf(editor), std::make_pair(screenWidth, screenHeight));
 
     send(KeyPress, XKeysymToKeycode(display, XK_Escape), 0, 0);
     run(300);
     EXPECT_EQ(parentOf(editor), parent.id());
-    EXPECT_EQ(sizeOf(editor), std::make_pair(850, 600));
-    EXPECT_EQ(size(), std::make_pair(850u, 600u));
+    EXPECT_EQ(sizeOf(editor), std::make_pair(1000, 700));
+    EXPECT_EQ(size(), std::make_pair(1000u, 700u));
     gui->destroy(plugin);
     XSync(display, False);
     EXPECT_TRUE(parent.children().empty());
