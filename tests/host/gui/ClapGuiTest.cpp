@@ -550,6 +550,7 @@ TEST_F(ClapGuiTest, FullScreenLeavesTheHostsWindowAndEscapeReturns)
     EXPECT_EQ(parentOf(editor), parent.id());
     EXPECT_EQ(sizeOf(editor), std::make_pair(1000, 700));
     EXPECT_EQ(size(), std::make_pair(1000u, 700u));
+    EXPECT_TRUE(gui->set_size(plugin, 850, 600)); // the size is stored for later instances: put it back
     gui->destroy(plugin);
     XSync(display, False);
     EXPECT_TRUE(parent.children().empty());
