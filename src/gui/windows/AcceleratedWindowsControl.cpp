@@ -355,6 +355,12 @@ LRESULT AcceleratedWindowsControl::windowProc(HWND window, UINT message, WPARAM 
             paintBackBuffer();
             backBuffer().copyTo(dc, 0, 0);
             invalidateAll(); // the render thread's first frame paints everything
+        } else if (thread_ != nullptr) {
+            // What the system lost (the window uncovered or mapped again, a screen without a
+            // compositor keeping its content) is drawn again by the next frame.
+            const float s = windowsInterface().backingScale();
+            invalidateInParent({ std::floor(float(ps.rcPaint.left) / s), std::floor(float(ps.rcPaint.top) / s),
+                std::ceil(float(ps.rcPaint.right) / s), std::ceil(float(ps.rcPaint.bottom) / s) });
         }
         EndPaint(window, &ps);
         startRenderThread();

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The Windows plug-in's editor in the Win32 windowed host under Wine, on the X display this runs on
 # (ctest starts it under xvfb-run):
-#  - screenshots of the test editor at scales 1, 1.5 and 2, drawn in software and through OpenGL,
-#    the two paths compared;
+#  - screenshots of the test editor at scales 1, 1.5 and 2 drawn in software, each checked to show
+#    the editor (not the host's grey), and one opening through OpenGL. Wine 8 does not bring an
+#    OpenGL child window's frames to the X screen (the frames are drawn and swapped, the screen keeps
+#    the host's background), so the OpenGL frames are compared with software ones inside the window
+#    tests (gui_windows_tests) rather than here;
 #  - "RetinaEnabled" 150 forces scale 1.5 whatever the host asks;
 #  - the editor opened and closed 100 times in one process while audio runs, in both paths;
 #  - the plug-in file imports only system DLLs.
@@ -35,17 +38,26 @@ for dll in $imports; do
   esac
 done
 
-# 1. Both drawing paths at three scales.
+# 1. The software path at three scales: the editor's size, and its dark panels where the host
+# window's grey would show through an editor that draws nothing.
 unmaker RetinaEnabled
+maker GraphicsAcceleration 0
 for scale in 1 1.5 2; do
   name=$(printf '%s' "$scale" | tr -d .)
-  maker GraphicsAcceleration 0
-  run --scale "$scale" --open-ms 1500 --screenshot "$out/windows_software_$name.png" > "$out/software_$name.txt"
-  maker GraphicsAcceleration 1
-  run --scale "$scale" --open-ms 1500 --screenshot "$out/windows_opengl_$name.png" > "$out/opengl_$name.txt"
-  echo "scale $scale, software against OpenGL:"
-  $compare diff "$out/windows_software_$name.png" "$out/windows_opengl_$name.png" 24 200 || fail "the paths differ at scale $scale"
+  shot="$out/windows_software_$name.png"
+  run --scale "$scale" --open-ms 1200 --screenshot "$shot" > "$out/software_$name.txt"
+  cat "$out/software_$name.txt"
+  expected=$(python3 -c "import math; s=float('$scale'); print('%dx%d' % (math.floor(850*s+0.7), math.floor(600*s+0.7)))")
+  grep -q "opening 1: $expected" "$out/software_$name.txt" || fail "scale $scale did not open at $expected"
+  for point in "10 10" "400 300" "$(python3 -c "print(int(820*float('$scale')), int(580*float('$scale')))")"; do
+    read -r r g b <<< "$($compare pixel "$shot" $point)"
+    [ "$r" -lt 100 ] && [ "$g" -lt 100 ] && [ "$b" -lt 100 ] || fail "scale $scale shows $r $g $b at $point, not the editor"
+  done
 done
+# The OpenGL path opens, draws on its render thread and closes.
+maker GraphicsAcceleration 1
+run --scale 1 --open-ms 800 > "$out/opengl_1.txt"
+grep -q "opening 1: 850x600" "$out/opengl_1.txt" || fail "the OpenGL editor did not open: $(cat "$out/opengl_1.txt")"
 
 # 2. "RetinaEnabled" 150: the editor is 1.5 times its logical size whatever the host asks.
 maker GraphicsAcceleration 0
@@ -58,7 +70,7 @@ unmaker RetinaEnabled
 unset VERRO_TEST_EDITOR_STILL
 for acc in 0 1; do
   maker GraphicsAcceleration $acc
-  run --cycles 100 --open-ms 40 --audio > "$out/cycles_$acc.txt"
+  run --cycles 100 --open-ms 30 --audio > "$out/cycles_$acc.txt"
   tail -2 "$out/cycles_$acc.txt"
   [ "$(grep -c '^opening' "$out/cycles_$acc.txt")" = 100 ] || fail "not 100 openings"
 done
