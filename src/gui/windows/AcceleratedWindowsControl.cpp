@@ -314,6 +314,10 @@ void AcceleratedWindowsControl::renderLoop()
 
 void AcceleratedWindowsControl::resizeTo(const Point& logicalSize)
 {
+    if (isFullScreen()) {
+        WindowsControl::resizeTo(logicalSize); // kept for later: no frame to wait for
+        return;
+    }
     const bool outermost = resizeNesting_++ == 0;
     if (outermost && wake_ != nullptr)
         SetEvent(wake_);

@@ -196,10 +196,18 @@ void WindowsControl::resized()
 void WindowsControl::resizeTo(const Point& logicalSize)
 {
     const Point size { std::max(1.0f, logicalSize.x), std::max(1.0f, logicalSize.y) };
+    if (fullScreen_) {
+        // The size waits for the return to the host's window; the tree keeps covering the screen,
+        // measured again in case the scale changed.
+        windowedSize_ = size;
+        if (window_ != nullptr)
+            setWindowRectFrame(window_);
+        return;
+    }
     const Rect f = frame;
     setFrame({ f.left, f.top, f.left + size.x, f.top + size.y });
     backBuffer_.setLogicalSize(size.x, size.y);
-    if (fullScreen_ || window_ == nullptr)
+    if (window_ == nullptr)
         return;
     const IDeviceBacking& grid = windows_.backing();
     WINDOWPLACEMENT placement {};
@@ -455,6 +463,7 @@ void WindowsControl::setFullScreen(bool on)
             KillTimer(child, UINT_PTR(t->id()));
         keptChild_ = child;
         window_ = popup;
+        windowedSize_ = size();
         fullScreen_ = true;
         attachWindow(popup);
         SetTimer(popup, kIdleTimerId, kIdleTickMs, nullptr);
@@ -478,6 +487,8 @@ void WindowsControl::setFullScreen(bool on)
         for (WindowsTimer* t : timers_)
             SetTimer(window_, UINT_PTR(t->id()), UINT(std::max(1, t->interval.value())), nullptr);
         afterWindowChange();
+        // A size or scale that the host gave meanwhile takes effect now.
+        resizeTo(windowedSize_);
         invalidateAll();
         InvalidateRect(window_, nullptr, FALSE);
         UpdateWindow(window_);

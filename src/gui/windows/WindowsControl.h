@@ -46,11 +46,14 @@ public:
     virtual LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     // [UI thread] Resizes the control and the window to a logical size; on the hardware path it returns
-    // after a frame at the new size was drawn.
+    // after a frame at the new size was drawn. While full screen the size is kept for the return to
+    // the host's window and the tree goes on covering the screen.
     virtual void resizeTo(const Point& logicalSize);
     // [UI thread] Full screen on the nearest monitor and back.
     void setFullScreen(bool on);
     bool isFullScreen() const { return fullScreen_; }
+    // The logical size of the editor in the host's window (kept aside while full screen).
+    Point windowedSize() const { return fullScreen_ ? windowedSize_ : size(); }
     // Whether the window accepts files dropped from the shell.
     void acceptFiles(bool accept);
 
@@ -109,6 +112,7 @@ private:
     DWORD lastHorizontalWheel_ = 0;
     int wheelScrollLines_ = 3;
     bool fullScreen_ = false;
+    Point windowedSize_;
     bool trackingMonitor_ = false;
     bool buttonDown_ = false;
     bool acceptFiles_ = false;

@@ -432,6 +432,49 @@ TEST(WindowsWindow, EscapeLeavesFullScreen)
     }
 }
 
+// A size and a scale from the host while full screen wait for the return to the host's window: the
+// tree keeps covering the screen, and the child takes the new size when full screen ends.
+TEST(WindowsWindow, HostResizeInFullScreenWaitsForTheReturn)
+{
+    for (int acceleration : { 0, 1 }) {
+        HostWindow host;
+        WindowsInterface ui(options(host.handle(), 1.0f, acceleration));
+        ASSERT_TRUE(ui.valid());
+        WindowsControl& control = *ui.windowControl();
+        HWND child = control.window();
+        pump(100);
+        control.lockEditor();
+        control.setFullScreen(true);
+        control.unlockEditor();
+        ASSERT_TRUE(control.isFullScreen());
+        const Point screen = control.size();
+        EXPECT_GT(screen.x, 240.0f);
+        control.lockEditor();
+        control.resizeTo({ 300, 200 });
+        control.unlockEditor();
+        EXPECT_EQ(control.size(), screen);
+        EXPECT_EQ(control.windowedSize(), Point(300, 200));
+        RECT r {};
+        GetClientRect(child, &r);
+        EXPECT_EQ(r.right, 240);
+        // The host's scale as ClapWindowsEditor applies it: the windowed size at the new scale.
+        control.lockEditor();
+        const Point logical = control.windowedSize();
+        ui.setHostScale(2.0f);
+        control.resizeTo(logical);
+        control.unlockEditor();
+        EXPECT_NEAR(control.size().x, screen.x / 2.0f, 1.0f);
+        pump(50);
+        SendMessageW(control.window(), WM_KEYDOWN, VK_ESCAPE, 0);
+        ASSERT_FALSE(control.isFullScreen());
+        EXPECT_EQ(control.size(), Point(300, 200));
+        GetClientRect(child, &r);
+        EXPECT_EQ(r.right, 600);
+        EXPECT_EQ(r.bottom, 400);
+        ui.shutDown();
+    }
+}
+
 TEST(WindowsWindow, HostScaleAndOverride)
 {
     HostWindow host;

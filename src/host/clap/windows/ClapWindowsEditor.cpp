@@ -84,7 +84,7 @@ void ClapWindowsEditor::applyScale(float scale)
         return;
     gui::WindowsControl* control = ui_->windowControl();
     control->lockEditor();
-    const gui::Point logical = control->size();
+    const gui::Point logical = control->windowedSize();
     ui_->setHostScale(scale);
     control->resizeTo(logical);
     control->unlockEditor();
