@@ -24,7 +24,7 @@ std::string PluginModule::installedManual(const std::string& pluginFile)
     const std::string folder = folderOf(pluginFile);
     if (folder.empty())
         return {};
-    const std::string beside = joinPath(joinPath(folder, "Verro Manual"), "index.html");
+    std::string beside = joinPath(joinPath(folder, "Verro Manual"), "index.html");
     if (fileExists(beside))
         return beside;
     // <prefix>/lib/clap/Verro.clap: the package puts documentation in <prefix>/share/doc.
