@@ -4,43 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationTrap.h"
 #include "analysis/MeasurementProxies.h"
 #include "analysis/RealTimeAudioBuffer.h"
 #include "analysis/RealTimeFrequencyAnalyzer.h"
 #include "wave/Environment.h"
 #include "wave/Input.h"
-
-namespace {
-std::atomic<bool> trapping { false };
-std::atomic<int> allocations { 0 };
-} // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    if (trapping.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 // 48 kHz stereo at 60 frames per second: 800 samples of audio per frame through the real buffer,
 // the transfer stream, the core's proxies and the analyzer.
@@ -87,10 +61,9 @@ TEST(AnalysisFrames, NoAllocationAfterTheFirstFrame)
     };
     frame(4); // the first frame sizes the stream and the proxies' rings
     const uint32_t before = analyzer.measurement(0).updateCount();
-    trapping = true;
+    allocation_trap::start();
     for (int i = 0; i < 120; ++i)
         frame(i == 60 ? 100 : 4); // one long stall in between: the buffer overflows and starts over
-    trapping = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocation_trap::stop(), 0);
     EXPECT_GE(analyzer.measurement(0).updateCount() - before, 180u) << "the frames were analysed";
 }

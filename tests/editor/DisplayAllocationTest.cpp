@@ -2,35 +2,10 @@
 // presenters, plotters, result curves and reverb curves reuse their storage. A replaced global
 // operator new counts every allocation made while frames run.
 
+#include "AllocationTrap.h"
 #include "DisplayFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<bool> trapping { false };
-std::atomic<int> allocations { 0 };
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (trapping.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 TEST(DisplayFrames, NoAllocationAfterTheFirstFrames)
 {
@@ -51,11 +26,9 @@ TEST(DisplayFrames, NoAllocationAfterTheFirstFrames)
         // Every reverb slot has started once (2 s of frames) before the trap is set.
         for (int i = 0; i < 150; ++i)
             frame(i);
-        allocations = 0;
-        trapping = true;
+        allocation_trap::start();
         for (int i = 0; i < 300; ++i)
             frame(i);
-        trapping = false;
-        EXPECT_EQ(allocations.load(), 0) << "analyzer mode " << int(mode);
+        EXPECT_EQ(allocation_trap::stop(), 0) << "analyzer mode " << int(mode);
     }
 }

@@ -1,53 +1,18 @@
 // The PNG decoder against a corpus of valid and broken files (tests/gui/png, made by make_corpus.py).
-// This program replaces the global allocator to record the largest single allocation, so that it can
-// show that a file claiming a huge size is refused before anything large is allocated.
+// The program records the largest single allocation (AllocationTrap.h), so that it can show that a
+// file claiming a huge size is refused before anything large is allocated.
 
 #include "gui/PNGFiler.h"
+#include "AllocationTrap.h"
 #include "gui/Bitmap.h"
 #include "gui/BitmapFiler.h"
 #include "gui/EBitmap.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
-
-namespace {
-std::atomic<std::size_t> gLargest { 0 };
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    std::size_t prev = gLargest.load();
-    while (size > prev && !gLargest.compare_exchange_weak(prev, size)) { }
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -173,10 +138,10 @@ TEST(PNGFiler, HugeClaimsAreRefusedBeforeAnyLargeAllocation)
 {
     for (const char* file : { "huge_dimensions.png", "short_data_for_size.png" }) {
         const std::string data = readFile(file);
-        gLargest = 0;
+        allocation_trap::resetLargest();
         gui::PNGFiler filer;
         EXPECT_THROW(filer.decode(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()), gui::EBitmap);
-        EXPECT_LT(gLargest.load(), std::size_t(1) << 16) << file;
+        EXPECT_LT(allocation_trap::largest(), std::size_t(1) << 16) << file;
     }
 }
 

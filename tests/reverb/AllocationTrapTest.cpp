@@ -3,37 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "AllocationTrap.h"
 #include "core/VeroProcessor.h"
-
-namespace {
-std::atomic<bool> trapping { false };
-std::atomic<int> allocations { 0 };
-} // namespace
-
-// The replacements pair malloc with free; GCC cannot see that they belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    if (trapping.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -72,7 +45,7 @@ TEST(VeroProcessorRealTime, ProcessingAllocatesNothing)
 {
     Rig rig;
     VeroProcessor& p = rig.p;
-    trapping = true;
+    allocation_trap::start();
     for (int b = 0; b < 400; ++b) {
         if (b % 20 == 0) {
             // Automation of macro controls and EQ bands arrives as queued changes.
@@ -85,8 +58,7 @@ TEST(VeroProcessorRealTime, ProcessingAllocatesNothing)
         }
         rig.run();
     }
-    trapping = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocation_trap::stop(), 0);
 }
 
 // Every band of both EQs on and boosting, moved by automation: the decay EQ's peak search then holds
@@ -95,8 +67,7 @@ TEST(VeroProcessorRealTime, EveryEQBandOnAllocatesNothing)
 {
     Rig rig;
     VeroProcessor& p = rig.p;
-    allocations = 0;
-    trapping = true;
+    allocation_trap::start();
     for (int b = 0; b < 120; ++b) {
         if (b % 10 == 0)
             for (int band = 0; band < 6; ++band) {
@@ -113,6 +84,5 @@ TEST(VeroProcessorRealTime, EveryEQBandOnAllocatesNothing)
             }
         rig.run();
     }
-    trapping = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocation_trap::stop(), 0);
 }
