@@ -59,6 +59,22 @@ inline void accumulate(float* __restrict out, const float* __restrict in, const 
         out[i] += in[i] * g[i];
 }
 
+// One input of a mix: out = in * g for the first input, out += in * g for the others; g is one gain
+// for the block (g[0]) when constant, else one gain per sample.
+inline void mixIn(
+    float* __restrict out, const float* __restrict in, const float* __restrict g, bool constant, bool first, int count)
+{
+    if (constant) {
+        if (first)
+            scale(out, in, g[0], count);
+        else
+            accumulate(out, in, g[0], count);
+    } else if (first)
+        scale(out, in, g, count);
+    else
+        accumulate(out, in, g, count);
+}
+
 // out = a * ga + b * gb
 inline void mix2(
     float* __restrict out, const float* __restrict a, float ga, const float* __restrict b, float gb, int count)

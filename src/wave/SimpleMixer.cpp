@@ -47,15 +47,7 @@ void SimpleMixer::produce(wave::Block* block, int count, int)
             continue;
         const wave::Block& x = inputs_[k]->fetch(count);
         constant = constant && x.isConstant() && g.isConstant();
-        if (g.isConstant()) {
-            if (first)
-                wave::ops::scale(out, x.data(), g.data()[0], count);
-            else
-                wave::ops::accumulate(out, x.data(), g.data()[0], count);
-        } else if (first)
-            wave::ops::scale(out, x.data(), g.data(), count);
-        else
-            wave::ops::accumulate(out, x.data(), g.data(), count);
+        wave::ops::mixIn(out, x.data(), g.data(), g.isConstant(), first, count);
         first = false;
     }
     if (first) {
