@@ -63,6 +63,24 @@ float EQController::Curve::value(int channel) const
     return p != nullptr ? p->value() : 0.0f;
 }
 
+bool EQController::Curve::showsQHandle() const
+{
+    const Shape s = shape();
+    return bound(QChannel) && (s == Shape::Bell || s == Shape::Notch);
+}
+
+float EQController::halfBandwidth(float q)
+{
+    const double safe = std::max(double(q), 1e-6);
+    return static_cast<float>(std::asinh(0.5 / safe) / std::numbers::ln2);
+}
+
+float EQController::qForHalfBandwidth(float halfOctaves)
+{
+    const double half = std::max(double(halfOctaves), double(kMinimumHalfBandwidth));
+    return static_cast<float>(0.5 / std::sinh(std::numbers::ln2 * half));
+}
+
 ItemEnableState EQController::Curve::enableState() const
 {
     const auto* p = dynamic_cast<const TypedPluginParameter<ItemEnableState>*>(parameter(EnableChannel));
@@ -209,8 +227,38 @@ void EQController::updateCurves()
             r->graph[c] = std::clamp(y, -1.0f, height() + 1.0f);
         }
     }
-    for (auto& b : bands_)
+    for (auto& b : bands_) {
         b->handle = { std::round(xOfFrequency(b->frequency())), std::round(valueY(b->group, b->handleValue())) };
+        if (b->showsQHandle()) {
+            const float edge = xOfFrequency(b->frequency() + halfBandwidth(b->filterQ(b->value(Curve::QChannel))));
+            b->qHandle = { std::round(std::max(edge, b->handle.x + kQHandleMinimumOffset)), b->handle.y };
+        }
+    }
+}
+
+bool EQController::qHandleShown(const Curve& band) const
+{
+    return band.inUse() && band.showsQHandle()
+        && (band.selected || band.hover > 0 || indexOf(&band) == currentBand.value());
+}
+
+EQController::Curve* EQController::qHandleAt(const gui::Point& point)
+{
+    updateCurves();
+    if (bandAt(point) != nullptr)
+        return nullptr;
+    Curve* best = nullptr;
+    float bestDistance = kHitRadius;
+    for (auto& b : bands_) {
+        if (!qHandleShown(*b))
+            continue;
+        const float d = std::hypot(point.x - b->qHandle.x, point.y - b->qHandle.y);
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = b.get();
+        }
+    }
+    return best;
 }
 
 EQController::Curve* EQController::bandAt(const gui::Point& point)
@@ -588,6 +636,25 @@ void EQController::paintHandle(gui::Canvas& canvas, Curve& band, int alpha)
         canvas.fillRect({ band.handle.x - 3, band.handle.y - 3, band.handle.x + 3, band.handle.y + 3 }, c);
 }
 
+void EQController::paintQHandle(gui::Canvas& canvas, Curve& band, int alpha)
+{
+    // A small ring at the band's edge, joined to the band by a faint line.
+    const int a = band.enabled() ? alpha : alpha / 2;
+    const gui::Color line = band.colour.withAlpha(static_cast<std::uint8_t>(a / 3));
+    const float from = band.handle.x + kHandleSize * 0.5f - 4.0f;
+    const float radius = 4.0f;
+    if (band.qHandle.x - radius > from)
+        canvas.fillRect({ from, band.qHandle.y - 0.5f, band.qHandle.x - radius, band.qHandle.y + 0.5f }, line);
+    const gui::Color c = band.colour.withAlpha(static_cast<std::uint8_t>(a));
+    constexpr int kSegments = 16;
+    for (int k = 0; k < kSegments; ++k) {
+        const float a0 = 2.0f * std::numbers::pi_v<float> * k / kSegments,
+                    a1 = 2.0f * std::numbers::pi_v<float> * (k + 1) / kSegments;
+        canvas.drawLine(bounds(), { band.qHandle.x + radius * std::cos(a0), band.qHandle.y + radius * std::sin(a0) },
+            { band.qHandle.x + radius * std::cos(a1), band.qHandle.y + radius * std::sin(a1) }, c, 1.5f);
+    }
+}
+
 void EQController::paintCurvesAndBands(gui::Canvas& canvas)
 {
     updateCurves();
@@ -630,6 +697,9 @@ void EQController::paintCurvesAndBands(gui::Canvas& canvas)
         canvas.fillRect({ rubber_.left, rubber_.top, rubber_.left + 1, rubber_.bottom }, edge);
         canvas.fillRect({ rubber_.right - 1, rubber_.top, rubber_.right, rubber_.bottom }, edge);
     }
+    for (auto& b : bands_)
+        if (qHandleShown(*b))
+            paintQHandle(canvas, *b, groupAlpha(b->group));
     for (auto& b : bands_)
         if (b->inUse())
             paintHandle(canvas, *b, groupAlpha(b->group));

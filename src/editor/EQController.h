@@ -41,6 +41,15 @@ public:
     static constexpr unsigned kLateDragMs = 300;
     static constexpr float kFineFactor = 0.1f; // Shift
     static constexpr float kHandleSize = 25.0f;
+    // The Q handle of a bell or notch stands at the upper edge of the band's bandwidth (on the band's
+    // height), at least this far right of the band's handle so that both can be grabbed.
+    static constexpr float kQHandleMinimumOffset = 16.0f;
+    static constexpr float kMinimumHalfBandwidth = 0.001f; // octaves
+
+    // Bandwidth in octaves from the band's centre to each edge for a filter Q, and back:
+    // Q = 1 / (2 sinh(ln 2 x half)), the bandwidth of the bells and notches the audio designs.
+    static float halfBandwidth(float q);
+    static float qForHalfBandwidth(float halfOctaves);
 
     // One band: its channels, selection and look.
     class Curve : public PropertyOwner
@@ -83,6 +92,12 @@ public:
         virtual float gainFromValue(float v) const { return v; }
         // A value for a channel as this band accepts it (the decay shelves keep their Q low).
         virtual float limit(int channel, float v) const { return v; }
+        // The filter's Q for a value of the Q channel, and back (default: the value is the Q).
+        virtual float filterQ(float v) const { return v; }
+        virtual float qValue(float q) const { return q; }
+        // Bells and notches show a Q handle; shelves and cuts have none (a cut's vertical drag
+        // already moves its Q, a shelf's Q only bends its knee).
+        bool showsQHandle() const;
 
         void propertyChanged(AbstractProperty*) override { }
 
@@ -92,11 +107,13 @@ public:
         bool selected = false;
         int hover = 0; // 0 .. 255
         gui::Point handle; // where it was last drawn (logical, display coordinates)
+        gui::Point qHandle; // where its Q handle stands (for shapes that show one)
         std::array<bool, ChannelCount> gesture {};
         // Start values of a drag.
         float dragFrequency = 0.0f;
         float dragValue = 0.0f;
         float dragQ = 0.0f;
+        float dragHalfBandwidth = 0.0f;
 
     private:
         std::array<AbstractPluginParameter*, ChannelCount> channels_ {};
@@ -185,6 +202,13 @@ public:
 
     // Hit testing.
     Curve* bandAt(const gui::Point& point);
+    // The band whose Q handle is under the point (more than the hit radius from any band's handle
+    // centre and within it of the Q handle), or null. Q handles show on the current, selected and
+    // hovered bands only.
+    Curve* qHandleAt(const gui::Point& point);
+    bool qHandleShown(const Curve& band) const;
+    // True while a drag that began on a Q handle runs.
+    bool draggingQ() const { return state_ == 8 && qDrag_; }
     // The group whose result curve passes within `pixels` of the point, or -1.
     int resultCurveAt(const gui::Point& point, float pixels);
 
@@ -256,6 +280,7 @@ private:
     int indexOf(const Curve* band) const;
     Curve* bandFromIndex(int index) const;
     void paintHandle(gui::Canvas& canvas, Curve& band, int alpha);
+    void paintQHandle(gui::Canvas& canvas, Curve& band, int alpha);
 
     GenericPlugin& plugin_;
     std::vector<std::unique_ptr<Curve>> bands_;
@@ -278,6 +303,7 @@ private:
     int pressFlags_ = 0;
     int altChannel_ = -1;
     bool moved_ = false;
+    bool qDrag_ = false; // the press fell on a Q handle
     bool explicitCurrent_ = false;
     std::vector<bool> capturedSelection_;
     gui::Rect rubber_;

@@ -26,6 +26,7 @@ void EQController::startDrag(const gui::Point& origin)
         b->dragFrequency = b->frequency();
         b->dragValue = b->handleValue();
         b->dragQ = b->value(Curve::QChannel);
+        b->dragHalfBandwidth = halfBandwidth(b->filterQ(b->dragQ));
     }
     state_ = 8;
 }
@@ -43,6 +44,18 @@ void EQController::drag(const gui::Point& point, int flags)
             dy = 0.0f;
         else
             dx = 0.0f;
+    }
+    if (qDrag_) {
+        // A Q handle follows the pointer sideways: the bandwidth's edge moves by as many octaves as
+        // the pointer; the bands stay where they are.
+        const float octaves = frequencyAtX(dragOrigin_.x + dx) - frequencyAtX(dragOrigin_.x);
+        for (auto& b : bands_)
+            if (b->selected && b->inUse() && b->showsQHandle()) {
+                const float half = std::max(b->dragHalfBandwidth + octaves, kMinimumHalfBandwidth);
+                setChannel(*b, Curve::QChannel, b->qValue(qForHalfBandwidth(half)));
+            }
+        valueDisplay_->refresh();
+        return;
     }
     for (auto& b : bands_) {
         if (!b->selected || !b->inUse())
@@ -107,13 +120,20 @@ void EQController::mouseDown(int button, const gui::Point& point, int flags)
     moved_ = false;
     altChannel_ = -1;
     Curve* hit = bandAt(point);
+    qDrag_ = false;
+    if (hit == nullptr) {
+        hit = qHandleAt(point);
+        qDrag_ = hit != nullptr;
+    }
     hot_ = hit;
     if (hit != nullptr) {
         state_ = 1;
         if (flags & gui::AltKey) {
-            altChannel_ = (flags & gui::CtrlKey) ? Curve::ShapeChannel
-                : (flags & gui::ShiftKey)        ? Curve::SlopeChannel
-                                                 : Curve::EnableChannel;
+            // (Alt on a Q handle would pick the band's channel 3, which no band here binds.)
+            altChannel_ = qDrag_          ? 3
+                : (flags & gui::CtrlKey)  ? Curve::ShapeChannel
+                : (flags & gui::ShiftKey) ? Curve::SlopeChannel
+                                          : Curve::EnableChannel;
             state_ = 9;
         } else if (flags & gui::ShiftKey) {
             if (!hit->selected) {
@@ -274,6 +294,7 @@ void EQController::mouseUp(int button, const gui::Point& point, int flags)
         commit();
     state_ = 0;
     hot_ = nullptr;
+    qDrag_ = false;
     invalidateAll();
 }
 
@@ -298,6 +319,8 @@ void EQController::updateHover(const gui::Point& point)
         }
     }
     const Curve* onHandle = bandAt(point);
+    if (onHandle == nullptr)
+        onHandle = qHandleAt(point);
     const int group = onHandle != nullptr ? onHandle->group : resultCurveAt(point, kCurveNear);
     for (auto& b : bands_) {
         const int target = b.get() == nearest ? 255 : 0;

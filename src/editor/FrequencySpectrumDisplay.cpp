@@ -3,6 +3,7 @@
 #include "gui/Canvas.h"
 #include "gui/Gradient.h"
 #include "gui/UserInterface.h"
+#include "params/ValueText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@ constexpr float kZoomPerPixel = 0.01f; // dragging down 100 pixels doubles the s
 constexpr float kWheelOctaves = 5.0f;
 constexpr float kEdgeHintWidth = 150.0f;
 constexpr float kEdgeHintPerOctave = 120.0f;
+constexpr float kReadoutGap = 4.0f; // labels this close to the readout fade out with it
 
 int roundToInt(float v)
 {
@@ -185,7 +187,8 @@ void FrequencySpectrumDisplay::animate()
 
 void FrequencySpectrumDisplay::advance(float elapsedMs)
 {
-    bool changed = animateExtras(elapsedMs);
+    bool changed = fadeReadout(elapsedMs);
+    changed = animateExtras(elapsedMs) || changed;
     for (auto& p : plotters_)
         if (p->visible.value())
             changed = p->update(elapsedMs, *this) || changed;
@@ -262,13 +265,63 @@ void FrequencySpectrumDisplay::paintLabelBand(gui::Canvas& canvas)
     }
     const int alpha = bandHovered_ ? 255 : bandIdleAlpha.value();
     const float top = height() - band + std::max(bandSpacing.value() * 0.5f - 2.0f, 0.0f);
+    // The readout covers the labels it overlaps: they fade out as it fades in.
+    const bool reading = readout_ && readoutFade_ > 0.0f && !readoutText_.empty();
+    float readoutLeft = 0.0f, readoutRight = 0.0f;
+    if (reading) {
+        const float w = readout_->width();
+        readoutLeft = std::round(readoutX_ - w * 0.5f);
+        readoutRight = readoutLeft + w;
+    }
     for (size_t i = 0; i < labels_.size(); ++i) {
         gui::Text* t = labels_[i].get();
         if (t == nullptr)
             continue;
         const float x = xOfFrequency(static_cast<float>(std::log2(labelFrequencies_[i])));
-        t->draw(canvas, std::round(x - labelWidths_[i] * 0.5f), std::round(top), static_cast<std::uint8_t>(alpha));
+        const float left = std::round(x - labelWidths_[i] * 0.5f);
+        int a = alpha;
+        if (reading && left < readoutRight + kReadoutGap && left + labelWidths_[i] > readoutLeft - kReadoutGap)
+            a = roundToInt(static_cast<float>(alpha) * (1.0f - readoutFade_));
+        if (a > 0)
+            t->draw(canvas, left, std::round(top), static_cast<std::uint8_t>(a));
     }
+    if (reading)
+        readout_->draw(
+            canvas, readoutLeft, std::round(top), static_cast<std::uint8_t>(roundToInt(255.0f * readoutFade_)));
+}
+
+void FrequencySpectrumDisplay::updateReadout(const gui::Point& point)
+{
+    const float band = labelBandHeight();
+    const bool over = hoverReadout.value() && point.y >= 0.0f && point.y < height() - band
+        && point.x >= margin.value() + kReadoutEdge && point.x <= width() - margin.value() - kReadoutEdge;
+    readoutWanted_ = over;
+    if (!over)
+        return;
+    if (!readout_) {
+        readout_ = newText();
+        if (!readout_)
+            return;
+    }
+    if (std::abs(point.x - readoutX_) > kReadoutJump || readoutText_.empty())
+        readoutFade_ = 0.0f; // a new place: fade in again
+    readoutX_ = point.x;
+    readoutText_ = ValueText::formatNumber("*3f", std::exp2(double(frequencyAtX(point.x)))) + " Hz";
+    readout_->textColor = readoutColour.value();
+    readout_->text = readoutText_;
+    forceRepaint_ = true;
+}
+
+bool FrequencySpectrumDisplay::fadeReadout(float elapsedMs)
+{
+    if (readoutText_.empty())
+        return false;
+    const float step = std::max(elapsedMs, 0.0f) / kReadoutFadeMs;
+    const float before = readoutFade_;
+    readoutFade_ = std::clamp(readoutFade_ + (readoutWanted_ ? step : -step), 0.0f, 1.0f);
+    if (!readoutWanted_ && readoutFade_ <= 0.0f)
+        readoutText_.clear();
+    return readoutFade_ != before || readoutText_.empty();
 }
 
 void FrequencySpectrumDisplay::paintEdgeHints(gui::Canvas& canvas)
@@ -408,7 +461,18 @@ void FrequencySpectrumDisplay::mouseMoved(const gui::Point& point, int flags)
         bandHovered_ = over;
         invalidateAll();
     }
+    updateReadout(point);
     FrequencyDisplay::mouseMoved(point, flags);
+}
+
+void FrequencySpectrumDisplay::mouseLeft()
+{
+    readoutWanted_ = false;
+    if (bandHovered_) {
+        bandHovered_ = false;
+        invalidateAll();
+    }
+    FrequencyDisplay::mouseLeft();
 }
 
 void FrequencySpectrumDisplay::mouseUp(int button, const gui::Point& point, int flags)
@@ -456,6 +520,13 @@ void FrequencySpectrumDisplay::propertyChanged(AbstractProperty* property)
             lowestLimit_ = minimumFrequency.value();
             highestLimit_ = maximumFrequency.value();
         }
+        invalidateAll();
+        return;
+    }
+    if (property == &hoverReadout && !hoverReadout.value()) {
+        readoutWanted_ = false;
+        readoutFade_ = 0.0f;
+        readoutText_.clear();
         invalidateAll();
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A frequency display with live spectra: the plotters it updates on every animation tick, a spectrum
 // level scale (dB), grid lines that fade towards the edges, the frequency labels in a band at the
-// bottom, and frequency zoom and scroll gestures in that band.
+// bottom, frequency zoom and scroll gestures in that band, and (with `hoverReadout`) the frequency
+// under the pointer shown in the label band while the pointer rests over the plot.
 //
 //   level L to y:  Hs = H - 2 margin - spectrumBottomInset - bottomReserve - topInset - 1,
 //                  y = margin + topInset + (spectrumTop - L) Hs / (spectrumTop - spectrumBottom)
@@ -25,6 +26,9 @@ class FrequencySpectrumDisplay : public FrequencyDisplay, public gui::AnimatedOb
 public:
     static constexpr float kZoomSnapPixels = 20.0f;
     static constexpr float kMinimumSpanOctaves = 2.0f;
+    static constexpr float kReadoutEdge = 25.0f; // the readout stays this far inside the margins
+    static constexpr float kReadoutFadeMs = 350.0f;
+    static constexpr float kReadoutJump = 25.0f; // a move farther than this restarts the fade-in
 
     explicit FrequencySpectrumDisplay(gui::UserInterface& ui, gui::Animator* animator = nullptr);
     ~FrequencySpectrumDisplay() override;
@@ -71,6 +75,12 @@ public:
     void advance(float elapsedMs);
     void forceRepaint() { forceRepaint_ = true; }
 
+    // The hover readout: the frequency under the pointer ("" when there is none) and how far it has
+    // faded in (0 .. 1).
+    const std::string& readoutText() const { return readoutText_; }
+    float readoutOpacity() const { return readoutFade_; }
+    float readoutX() const { return readoutX_; }
+
     // Frequency zoom gestures in the label band (the display's own input calls them; subclasses that
     // take the pointer themselves pass presses in the band on).
     void zoomPress(const gui::Point& point, bool doubleClick);
@@ -90,6 +100,7 @@ public:
     void mouseDown(int button, const gui::Point& point, int flags) override;
     void mouseMoved(const gui::Point& point, int flags) override;
     void mouseUp(int button, const gui::Point& point, int flags) override;
+    void mouseLeft() override;
     bool wheelHandler(
         int phase, const gui::Point& point, int flags, const gui::Point& step, const gui::Point& scroll) override;
     bool wheelStep(const gui::Point& point, int flags, float value, int axis) override;
@@ -116,6 +127,8 @@ private:
     void rebuildLabels();
     void applyZoom(float anchor, float position, float span);
     float snappedAnchor(const gui::Point& point) const;
+    void updateReadout(const gui::Point& point);
+    bool fadeReadout(float elapsedMs);
 
     std::vector<std::unique_ptr<SpectrumPlotter>> plotters_;
     unsigned lastTick_ = 0;
@@ -131,6 +144,13 @@ private:
     std::vector<std::unique_ptr<gui::Text>> labels_;
     std::unique_ptr<gui::Text> measure_;
     bool bandHovered_ = false;
+
+    // Hover readout.
+    std::unique_ptr<gui::Text> readout_;
+    std::string readoutText_;
+    float readoutX_ = 0.0f;
+    float readoutFade_ = 0.0f;
+    bool readoutWanted_ = false;
 
     // Zoom.
     float lowestLimit_ = 0.0f;

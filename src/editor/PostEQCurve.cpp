@@ -26,6 +26,16 @@ float PostEQCurve::slope() const
     return set_.filter().slope;
 }
 
+float PostEQCurve::filterQ(float v) const
+{
+    return EQParameterSet::filterQ(v);
+}
+
+float PostEQCurve::qValue(float q) const
+{
+    return EQParameterSet::qValue(q);
+}
+
 void PostEQCurve::response(const double* hz, double* out, int count, double sampleRate) const
 {
     const EQParameterSet::Filter f = set_.filter();

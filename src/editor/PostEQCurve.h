@@ -14,6 +14,8 @@ public:
     // Slope 1 (12 dB/oct) for the shapes other than the cuts, the slope item for the cuts.
     float slope() const;
     void response(const double* hz, double* out, int count, double sampleRate) const override;
+    float filterQ(float v) const override;
+    float qValue(float q) const override;
 
 private:
     EQParameterSet& set_;

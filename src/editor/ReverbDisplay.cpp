@@ -80,6 +80,16 @@ void ReverbDisplay::DecayCurve::response(const double* hz, double* out, int coun
         out[i] = 20.0 * std::log10(std::max(std::isfinite(out[i]) ? out[i] : 1.0, kTinyMagnitude)) / kDbPerDoubling;
 }
 
+float ReverbDisplay::DecayCurve::filterQ(float v) const
+{
+    return DecayEQParameterSet::filterQ(v);
+}
+
+float ReverbDisplay::DecayCurve::qValue(float q) const
+{
+    return DecayEQParameterSet::qValue(q);
+}
+
 float ReverbDisplay::DecayCurve::limit(int channel, float v) const
 {
     // The shelves' Q stays at most 1 (the parameter's 0.5).

@@ -45,6 +45,8 @@ public:
         DecayCurve(DecayEQParameterSet& set, int number, gui::Color colour);
         void response(const double* hz, double* out, int count, double sampleRate) const override;
         float limit(int channel, float v) const override;
+        float filterQ(float v) const override;
+        float qValue(float q) const override;
 
     private:
         DecayEQParameterSet& set_;

@@ -174,6 +174,9 @@ void VeroInterface::buildDisplay()
     ReverbDisplay& display = make<ReverbDisplay>(
         this, vero_, &spectrumAnalyzer_->measurement(0), &spectrumAnalyzer_->measurement(1), &animator());
     display.setHandleImages(image("CurvePeak.png"), image("CurveSelect.png"));
+    // The frequency under the pointer, in the label band, while the pointer rests over the display.
+    display.readoutColour = gui::Color(255, 255, 255, 230);
+    display.hoverReadout = true;
     display_ = &display;
     auto panel = std::make_unique<VeroParameterValueDisplay>(userInterface(), *this, display);
     bandPanel_ = panel.get();

@@ -52,6 +52,16 @@ DecayEQParameterSet::Filter DecayEQParameterSet::filter() const
     f.shape = shape.itemValue();
     f.frequency = frequency.value();
     f.ratio = std::exp2(rate.value());
-    f.q = std::clamp(std::pow(20.0f, 2.0f * q.value() - 1.0f), 0.05f, 20.0f);
+    f.q = filterQ(q.value());
     return f;
+}
+
+float DecayEQParameterSet::filterQ(float value)
+{
+    return std::clamp(std::pow(20.0f, 2.0f * value - 1.0f), 0.05f, 20.0f);
+}
+
+float DecayEQParameterSet::qValue(float q)
+{
+    return 0.5f * (std::log(std::max(q, 1e-6f)) / std::log(20.0f) + 1.0f);
 }

@@ -44,6 +44,9 @@ public:
         float q = 1.0f;
     };
     Filter filter() const;
+    // The filter's Q for a value of the Q parameter (0 .. 1), and the value for a Q.
+    static float filterQ(float value);
+    static float qValue(float q);
 
     EQStateParameter state;
     FloatPluginParameter frequency;

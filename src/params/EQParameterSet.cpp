@@ -66,6 +66,11 @@ float EQParameterSet::filterQ(float value)
     return std::pow(40.0f, 2.0f * value - 1.0f);
 }
 
+float EQParameterSet::qValue(float q)
+{
+    return 0.5f * (std::log(std::max(q, 1e-6f)) / std::log(40.0f) + 1.0f);
+}
+
 EQParameterSet::Filter EQParameterSet::filter() const
 {
     Filter f;

@@ -3,10 +3,14 @@
 
 #include "DisplayFixture.h"
 
+#include "params/DecayEQParameterSet.h"
+#include "params/EQParameterSet.h"
 #include "params/ItemEnableState.h"
+#include "params/ValueText.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace {
@@ -260,4 +264,109 @@ TEST_F(Editing, TheParameterUnderAPointIsTheBandsForMidiLearn)
     EQParameterSet& band = makePostBand({ 300.0f, d.gainY(2.0f) });
     EXPECT_EQ(d.parameterAtPosition(handleOf(band)), band.frequency.index());
     EXPECT_EQ(d.parameterAtPosition({ 700.0f, d.gainY(-8.0f) }), -1);
+}
+
+TEST_F(Editing, BellsAndNotchesShowAQHandleShelvesAndCutsDoNot)
+{
+    makePostBand({ 400.0f, d.gainY(4.0f) }); // bell, post band 0 = display band 6
+    f.doubleClick({ 110.0f, d.gainY(0.0f) - 40.0f }); // low shelf
+    f.doubleClick({ 30.0f, d.gainY(0.0f) - 40.0f }); // low cut
+    f.doubleClick({ 500.0f, 0.85f * d.height() }); // a decay-rate EQ band, made a notch
+    f.plugin.decayEQ[0].shape.setValue(float(f.plugin.decayEQ[0].shape.indexOfItem(Shape::Notch)), 0);
+    ASSERT_EQ(f.plugin.postEQ[1].shape.itemValue(), Shape::LowShelf);
+    ASSERT_EQ(f.plugin.postEQ[2].shape.itemValue(), Shape::LowCut);
+    ASSERT_EQ(f.plugin.decayEQ[0].shape.itemValue(), Shape::Notch);
+    ASSERT_EQ(f.plugin.decayEQ[0].state.itemValue(), ItemEnableState::Enabled);
+    EXPECT_TRUE(d.band(6).showsQHandle());
+    EXPECT_FALSE(d.band(7).showsQHandle());
+    EXPECT_FALSE(d.band(8).showsQHandle());
+    EXPECT_TRUE(d.band(0).showsQHandle());
+    // The handle stands at the upper edge of the bandwidth, on the band's height.
+    d.updateCurves();
+    const float q = EQParameterSet::filterQ(f.plugin.postEQ[0].q.value());
+    const float edge = f.plugin.postEQ[0].frequency.value() + EQController::halfBandwidth(q);
+    EXPECT_NEAR(d.band(6).qHandle.x, d.xOfFrequency(edge), 1.0f);
+    EXPECT_EQ(d.band(6).qHandle.y, d.band(6).handle.y);
+}
+
+TEST_F(Editing, DraggingTheQHandleMovesTheBandwidthEdgeWithThePointer)
+{
+    EQParameterSet& bell = makePostBand({ 400.0f, d.gainY(6.0f) });
+    d.updateCurves();
+    const float frequency = bell.frequency.value();
+    const float gain = bell.gain.value();
+    const float half = EQController::halfBandwidth(EQParameterSet::filterQ(bell.q.value()));
+    const gui::Point from = d.band(6).qHandle;
+    ASSERT_GT(from.x - d.band(6).handle.x, EQController::kHitRadius);
+    const int before = undoSteps();
+    // Outwards: wider, so a lower Q; the edge (and the handle) lands under the pointer.
+    f.drag(from, { from.x + 40.0f, from.y + 15.0f });
+    const float wider = half + d.frequencyAtX(from.x + 40.0f) - d.frequencyAtX(from.x);
+    EXPECT_NEAR(EQParameterSet::filterQ(bell.q.value()), EQController::qForHalfBandwidth(wider), 0.002f);
+    EXPECT_EQ(bell.frequency.value(), frequency);
+    EXPECT_EQ(bell.gain.value(), gain);
+    EXPECT_EQ(gestureIndexes(f.adapter), std::vector<int> { bell.q.index() });
+    EXPECT_EQ(undoSteps(), before + 1);
+    d.updateCurves();
+    EXPECT_NEAR(d.band(6).qHandle.x, from.x + 40.0f, 1.0f);
+    // Inwards past the band: the Q stops at its maximum, the band still does not move.
+    f.drag(d.band(6).qHandle, { d.band(6).handle.x - 200.0f, from.y });
+    EXPECT_EQ(bell.q.value(), bell.q.maximum());
+    EXPECT_EQ(bell.frequency.value(), frequency);
+}
+
+TEST_F(Editing, ADecayNotchsQHandleUsesTheDecayEQsQScale)
+{
+    f.doubleClick({ 450.0f, 0.85f * d.height() });
+    DecayEQParameterSet& notch = f.plugin.decayEQ[0];
+    notch.shape.setValue(float(notch.shape.indexOfItem(Shape::Notch)), 0);
+    ASSERT_EQ(notch.shape.itemValue(), Shape::Notch);
+    d.updateCurves();
+    const float half = EQController::halfBandwidth(DecayEQParameterSet::filterQ(notch.q.value()));
+    const gui::Point from = d.band(0).qHandle;
+    f.hover(from); // the pointer comes near the band: its Q handle shows
+    ASSERT_EQ(d.qHandleAt(from), &d.band(0));
+    f.adapter.gestures.clear();
+    f.drag(from, { from.x - 20.0f, from.y }, gui::ShiftKey); // Shift: a tenth as far
+    const float narrower = half + d.frequencyAtX(from.x - 2.0f) - d.frequencyAtX(from.x);
+    EXPECT_NEAR(DecayEQParameterSet::filterQ(notch.q.value()), EQController::qForHalfBandwidth(narrower), 0.002f);
+    EXPECT_EQ(gestureIndexes(f.adapter), std::vector<int> { notch.q.index() });
+}
+
+TEST_F(Editing, TheHoverReadoutShowsTheFrequencyUnderThePointer)
+{
+    EXPECT_FALSE(d.hoverReadout.value()); // off unless the editor turns it on
+    f.hover({ 400.0f, 120.0f });
+    d.advance(400.0f);
+    EXPECT_EQ(d.readoutText(), "");
+
+    d.hoverReadout = true;
+    f.hover({ 400.0f, 120.0f });
+    d.advance(100.0f);
+    EXPECT_GT(d.readoutOpacity(), 0.0f);
+    EXPECT_LT(d.readoutOpacity(), 1.0f); // fading in over 350 ms
+    d.advance(300.0f);
+    EXPECT_EQ(d.readoutOpacity(), 1.0f);
+    EXPECT_EQ(d.readoutText(), ValueText::formatNumber("*3f", std::exp2(double(d.frequencyAtX(400.0f)))) + " Hz");
+    // Small moves follow the pointer; a jump restarts the fade-in.
+    f.hover({ 410.0f, 120.0f });
+    EXPECT_EQ(d.readoutOpacity(), 1.0f);
+    EXPECT_EQ(d.readoutX(), 410.0f);
+    f.hover({ 600.0f, 120.0f });
+    EXPECT_EQ(d.readoutOpacity(), 0.0f);
+    d.advance(400.0f);
+    // Near the edges, in the label band and outside the display it fades out.
+    for (const gui::Point p :
+        { gui::Point { d.margin.value() + 10.0f, 120.0f }, gui::Point { 400.0f, d.height() - 2.0f } }) {
+        f.hover({ 400.0f, 120.0f });
+        d.advance(400.0f);
+        f.hover(p);
+        d.advance(400.0f);
+        EXPECT_EQ(d.readoutText(), "") << p.x << ", " << p.y;
+    }
+    f.hover({ 400.0f, 120.0f });
+    d.advance(400.0f);
+    d.mouseLeft();
+    d.advance(400.0f);
+    EXPECT_EQ(d.readoutText(), "");
 }

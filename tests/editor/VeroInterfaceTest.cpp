@@ -1,5 +1,5 @@
 // The product editor: every control bound to its parameter with its help text, the space icons, the
-// Space time labels, mono and stereo layouts and the responsive layout.
+// Space time labels, mono and stereo layouts the responsive layout and the hover readout.
 #include "EditorFixture.h"
 
 #include "editor/ReverbDisplay.h"
@@ -107,3 +107,8 @@ TEST_F(VeroEditor, BypassLightsTheOutputButton)
 }
 
 } // namespace
+
+TEST_F(VeroEditor, TheDisplayReadsTheFrequencyUnderThePointer)
+{
+    EXPECT_TRUE(editor->display().hoverReadout.value());
+}
