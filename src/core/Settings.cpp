@@ -133,6 +133,7 @@ void GenericPlugin::Settings::serialize(SettingSerializer& s)
 #include "midi/ControllerMapping.h"
 #include "params/AbstractPluginParameter.h"
 #include "presets/FactoryInstall.h"
+#include "presets/PresetCache.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetParameterCollection.h"
 #include "presets/UserFolders.h"
@@ -145,6 +146,7 @@ struct SharedLibraryState
 {
     GenericPlugin::SharedSettings settings;
     PresetManager presets { std::string(), GenericPlugin::presetFileExtension() };
+    std::unique_ptr<PresetCache> cache; // when the product keeps one
     ControllerMapping controllerMap;
     bool initialised = false;
 };
@@ -242,7 +244,13 @@ void GenericPlugin::initialisePresets()
         shared.presets.refresh(folder);
         if (FactoryInstall::atStartUp(
                 productKey, info_.version->versionText(), folder, dataFolder(), shared.presets.empty()))
-            shared.presets.refreshAll();
+            shared.presets.refresh(folder);
+        // The preset cache with the favorites, read back from the data folder and the preset folder.
+        if (info_.hasFlag(GenericPluginInfo::PresetCache)) {
+            shared.cache = std::make_unique<PresetCache>(dataFolder());
+            shared.cache->load({ folder });
+            shared.presets.attachCache(shared.cache.get());
+        }
     }
 
     // This core's settings, from the same key.

@@ -8,6 +8,7 @@
 #include "gui/SelectFolderDialog.h"
 #include "midi/ControllerMapping.h"
 #include "params/AbstractPluginParameter.h"
+#include "presets/PresetCache.h"
 #include "presets/PresetManager.h"
 #include "support/DocumentOpener.h"
 
@@ -109,9 +110,16 @@ gui::MenuItem& GenericPluginInterface::buildPresetMenu()
 gui::MenuItem& GenericPluginInterface::buildPresetContextMenu()
 {
     contextMenu_.clear();
-    // "Favorite" needs the preset cache, which this product does not keep.
-    if (GenericPlugin::presetManager().cache() != nullptr) {
-        contextMenu_.add("Favorite");
+    // "Favorite" marks the current preset in the preset cache (and its folder's favorites file).
+    if (PresetCache* cache = GenericPlugin::presetManager().cache()) {
+        const std::string path = core().presetState().path;
+        gui::MenuItem& favorite = contextMenu_.add("Favorite");
+        favorite.ticked = cache->isFavorite(path);
+        favorite.enabled = !path.empty();
+        favorite.chosen.setHandler(NotifyEvent::function([this, cache, path] {
+            if (!cache->toggleFavorite(path))
+                message(kFavoritesFailed + GenericPlugin::presetManager().rootPath());
+        }));
         contextMenu_.addSeparator();
     }
     contextMenu_.add("Copy").chosen.setHandler(NotifyEvent::function([this] { copyPreset(); }));

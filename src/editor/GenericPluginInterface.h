@@ -42,6 +42,9 @@ public:
     static constexpr const char* kSaveFailed
         = "An error occurred while saving the preset. Please check that the preset file is writable: ";
     static constexpr const char* kPasteFailed = "Could not paste from the clipboard.";
+    static constexpr const char* kFavoritesFailed
+        = "The favorite could not be stored. Please check that the favorites file in your preset folder is "
+          "writable: ";
     static constexpr const char* kDropNotAFile
         = "Only preset files can be dropped onto the plug-in. What was dropped is not a file on this computer.";
     static constexpr const char* kRestoreQuestion

@@ -1,5 +1,6 @@
 #include "presets/PresetFavorites.h"
 
+#include "presets/FileReplace.h"
 #include "support/Paths.h"
 
 #include <algorithm>
@@ -48,25 +49,31 @@ std::string fullPath(const std::string& rootFolder, const std::string& relative)
     return root + local;
 }
 
-std::vector<std::string> read(const std::string& rootFolder)
+namespace {
+
+// Every line of the file, trimmed (overlong lines left out); false when there is no file.
+bool readLines(const std::string& rootFolder, std::vector<std::string>& lines)
 {
-    std::vector<std::string> favorites;
     auto stream = openFileStream(joinPath(rootFolder, kFileName), std::ios::in | std::ios::binary);
     if (!*stream)
-        return favorites;
+        return false;
     std::string line;
     bool overlong = false;
+    bool pendingCarriageReturn = false;
     char c;
     auto finishLine = [&] {
-        if (!overlong) {
-            const std::string entry = trim(line);
-            if (!entry.empty() && entry[0] != '#')
-                favorites.push_back(fullPath(rootFolder, entry));
-        }
+        if (!overlong) // no preset path is this long: the line is dropped
+            lines.push_back(trim(line));
         line.clear();
         overlong = false;
     };
-    while (favorites.size() < kMaxEntries && stream->get(c)) {
+    while (lines.size() < kMaxEntries && stream->get(c)) {
+        // "\r\n", "\n" and a lone "\r" each end one line.
+        if (c == '\n' && pendingCarriageReturn) {
+            pendingCarriageReturn = false;
+            continue;
+        }
+        pendingCarriageReturn = c == '\r';
         if (c == '\n' || c == '\r') {
             finishLine();
             continue;
@@ -74,25 +81,69 @@ std::vector<std::string> read(const std::string& rootFolder)
         if (line.size() < kMaxLineLength)
             line.push_back(c);
         else
-            overlong = true; // no preset path is this long: the line is ignored
+            overlong = true;
     }
-    if (favorites.size() < kMaxEntries)
+    if (lines.size() < kMaxEntries && (!line.empty() || overlong))
         finishLine();
+    return true;
+}
+
+bool isEntry(const std::string& line)
+{
+    return !line.empty() && line[0] != '#';
+}
+
+} // namespace
+
+std::vector<std::string> read(const std::string& rootFolder)
+{
+    std::vector<std::string> lines;
+    std::vector<std::string> favorites;
+    readLines(rootFolder, lines);
+    for (const std::string& line : lines)
+        if (isEntry(line))
+            favorites.push_back(fullPath(rootFolder, line));
     return favorites;
 }
 
-bool write(const std::string& rootFolder, const std::vector<std::string>& relativePaths)
+bool update(const std::string& rootFolder, const std::function<bool(const std::string&)>& isFavorite,
+    const std::vector<std::string>& added)
 {
-    auto stream = openFileStream(joinPath(rootFolder, kFileName), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!*stream)
-        return false;
-    for (const std::string& line : headerLines())
-        *stream << line << "\r\n";
-    *stream << "\r\n";
-    for (const std::string& path : relativePaths)
-        *stream << path << "\r\n";
-    stream->flush();
-    return static_cast<bool>(*stream);
+    std::vector<std::string> lines;
+    const bool existed = readLines(rootFolder, lines);
+    if (!existed && added.empty())
+        return true;
+    std::vector<std::string> kept;
+    if (!existed) {
+        kept = headerLines();
+        kept.emplace_back();
+    }
+    for (const std::string& line : lines)
+        if (!isEntry(line) || isFavorite(fullPath(rootFolder, line)))
+            kept.push_back(line);
+    std::string root = rootFolder;
+    if (!root.empty() && root.back() != kPathSeparator)
+        root += kPathSeparator;
+    for (const std::string& path : added) {
+        if (path.size() <= root.size() || path.compare(0, root.size(), root) != 0)
+            continue;
+        std::string relative = path.substr(root.size());
+        std::replace(relative.begin(), relative.end(), kPathSeparator, '/');
+        kept.push_back(relative);
+    }
+    const std::string target = joinPath(rootFolder, kFileName);
+    const std::string temporary = temporaryPathFor(target);
+    {
+        auto stream = openFileStream(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!*stream)
+            return false;
+        for (const std::string& line : kept)
+            *stream << line << "\r\n";
+        stream->flush();
+        if (!*stream)
+            return false;
+    }
+    return replaceFile(temporary, target);
 }
 
 } // namespace PresetFavorites

@@ -1,5 +1,7 @@
 #include "presets/PresetManager.h"
 
+#include "presets/PresetCache.h"
+
 #include <algorithm>
 
 PresetManager::PresetManager(const std::string& rootPath, const std::string& extension)
@@ -22,6 +24,15 @@ void PresetManager::refresh(const std::string& rootPath)
 void PresetManager::refreshAll()
 {
     refresh(rootPath_);
+    if (cache_ != nullptr)
+        cache_->index(flat_, { rootPath_ });
+}
+
+void PresetManager::attachCache(PresetCache* cache)
+{
+    cache_ = cache;
+    if (cache_ != nullptr)
+        cache_->index(flat_, { rootPath_ });
 }
 
 void PresetManager::rebuildList()

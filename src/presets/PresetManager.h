@@ -31,7 +31,7 @@ public:
 
     // [main-thread] Rescans the tree from `rootPath` and renumbers every preset.
     void refresh(const std::string& rootPath);
-    // [main-thread] Rescans the current root (and would start the cache's indexing if it had one).
+    // [main-thread] Rescans the current root and, with a cache attached, indexes the library into it.
     void refreshAll();
 
     // The flattened list: within every folder the presets of its subfolders come first (each
@@ -44,12 +44,15 @@ public:
     // The preset at flat position bank * 128 + program, or null.
     PresetItem* presetAt(int bank, int program) const;
 
-    // Always null: this product keeps no preset cache.
-    PresetCache* cache() const { return nullptr; }
+    // The preset cache (favorites), when the product keeps one; not owned.
+    PresetCache* cache() const { return cache_; }
+    // [main-thread] Attaches a loaded cache (or null) and indexes the library into it.
+    void attachCache(PresetCache* cache);
 
 private:
     void rebuildList();
 
     std::string rootPath_;
     std::vector<PresetItem*> flat_;
+    PresetCache* cache_ = nullptr;
 };

@@ -147,7 +147,7 @@ TEST(VeroParameters, ProductRecordAndSpecialParameters)
     TestPlugin plugin;
     EXPECT_EQ(plugin.info.type, PluginType::Reverb);
     EXPECT_EQ(static_cast<int>(plugin.info.type), 8);
-    EXPECT_EQ(plugin.info.flags, 0x1812u);
+    EXPECT_EQ(plugin.info.flags, 0x1912u);
     EXPECT_EQ(plugin.info.code, "QWvo");
     EXPECT_EQ(plugin.info.name, "Verro");
 

@@ -1,8 +1,10 @@
 // The preset library: folder sort keys, name order, the flattened list and its numbering for program
-// changes, neighbours, lookup by name, and the favorites file.
+// changes, neighbours, lookup by name, the favorites file and the preset cache that keeps the
+// favorites.
 
 #include "PresetTestSupport.h"
 
+#include "presets/PresetCache.h"
 #include "presets/PresetFavorites.h"
 #include "presets/PresetManager.h"
 #include "presets/UserFolders.h"
@@ -114,10 +116,105 @@ TEST(PresetLibraryTest, FavoritesFileLines)
         (std::vector<std::string> { root.path("Bass/Test.qwp"), root.path("Top.qwp"), root.path("Last.qwp") }));
     EXPECT_TRUE(PresetFavorites::read(root.path("none")).empty());
 
-    ASSERT_TRUE(PresetFavorites::write(root.path(), { "A/B.qwp" }));
-    const std::string written = readBytes(root.path("Favorites.txt"));
+    // A rewrite keeps comments, empty lines and the entries still wanted, and appends new ones.
+    const auto only = [&](std::vector<std::string> wanted) {
+        return
+            [wanted](const std::string& path) { return std::find(wanted.begin(), wanted.end(), path) != wanted.end(); };
+    };
+    ASSERT_TRUE(PresetFavorites::update(root.path(), only({ root.path("Top.qwp") }), { root.path("A/B.qwp") }));
+    EXPECT_EQ(
+        readBytes(root.path("Favorites.txt")), "# == header ==\r\n#Bass/Hidden.qwp\r\n\r\nTop.qwp\r\nA/B.qwp\r\n");
+    // A new file starts with the header lines; nothing to list writes no file.
+    ScratchFolder other;
+    ASSERT_TRUE(PresetFavorites::update(other.path(), only({}), {}));
+    EXPECT_TRUE(readBytes(other.path("Favorites.txt")).empty());
+    ASSERT_TRUE(PresetFavorites::update(other.path(), only({}), { other.path("A/B.qwp") }));
+    const std::string written = readBytes(other.path("Favorites.txt"));
     EXPECT_EQ(written.rfind("# == Drovanell Preset Favorites File ==\r\n", 0), 0u);
-    EXPECT_EQ(PresetFavorites::read(root.path()), (std::vector<std::string> { root.path("A/B.qwp") }));
+    EXPECT_NE(written.find("ignored.\r\n\r\nA/B.qwp\r\n"), std::string::npos);
+    EXPECT_EQ(PresetFavorites::read(other.path()), (std::vector<std::string> { other.path("A/B.qwp") }));
+}
+
+TEST(PresetLibraryTest, FavoritesSurviveARestartThroughTheCacheAndTheFavoritesFile)
+{
+    ScratchFolder root;
+    ScratchFolder data;
+    writeBytes(root.path("Bass/Deep.qwp"), "x");
+    writeBytes(root.path("Room.qwp"), "x");
+    const std::string deep = root.path("Bass/Deep.qwp");
+    {
+        PresetManager library(root.path(), ".qwp");
+        PresetCache cache(data.path());
+        EXPECT_FALSE(cache.load({ root.path() })); // no file yet
+        library.attachCache(&cache);
+        EXPECT_EQ(cache.items().size(), 2u);
+        EXPECT_FALSE(cache.isFavorite(deep));
+        EXPECT_TRUE(cache.toggleFavorite(deep));
+        EXPECT_TRUE(cache.isFavorite(deep));
+        EXPECT_TRUE(cache.toggleFavorite(root.path("Room.qwp")));
+        EXPECT_TRUE(cache.toggleFavorite(root.path("Room.qwp"))); // and off again
+    }
+    EXPECT_EQ(PresetFavorites::read(root.path()), (std::vector<std::string> { deep }));
+    {
+        PresetCache cache(data.path());
+        EXPECT_TRUE(cache.load({ root.path() }));
+        EXPECT_EQ(cache.items().size(), 2u);
+        EXPECT_EQ(cache.roots(), (std::vector<std::string> { root.path() }));
+        EXPECT_TRUE(cache.isFavorite(deep));
+        EXPECT_FALSE(cache.isFavorite(root.path("Room.qwp")));
+        const PresetCache::Item& item = cache.items().at(PresetCache::hash(deep));
+        EXPECT_EQ(item.name, "Deep");
+        EXPECT_EQ(item.bank, 0);
+    }
+    // The cache file is the data folder's "PresetCache.dat", tagged "qwPC" version 4.
+    const std::string file = readBytes(data.path("PresetCache.dat"));
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(file.substr(0, 4), "qwPC");
+    EXPECT_EQ(file[4], 4);
+}
+
+TEST(PresetLibraryTest, ADamagedCacheFileReadsAsAnEmptyCache)
+{
+    ScratchFolder root;
+    writeBytes(root.path("A.qwp"), "x");
+    const std::string favorites = "Gone.qwp\r\nA.qwp\r\n";
+    writeBytes(root.path("Favorites.txt"), favorites);
+    std::string huge("qwPC\x04\0\0\0", 8);
+    huge += std::string("\xff\xff\xff\x7f", 4); // two billion roots
+    for (const std::string& bytes : { std::string("garbage"), std::string("qwPC\x09\0\0\0", 8), huge,
+             std::string("qwPC\x04\0\0\0\0\0\0\0\x05\0\0\0", 16) /* items cut off */ }) {
+        ScratchFolder data;
+        writeBytes(data.path("PresetCache.dat"), bytes);
+        PresetCache cache(data.path());
+        EXPECT_FALSE(cache.load({ root.path() }));
+        EXPECT_TRUE(cache.items().empty());
+        // The favorites file still counts.
+        EXPECT_TRUE(cache.isFavorite(root.path("A.qwp")));
+        PresetManager library(root.path(), ".qwp");
+        library.attachCache(&cache);
+        EXPECT_EQ(cache.items().size(), 1u);
+    }
+    // An old cache that held the favorites moves them into the favorites file.
+    ScratchFolder data;
+    {
+        std::string old("qwPC\x03\0\0\0", 8);
+        auto int32 = [&](int v) { old += std::string(reinterpret_cast<const char*>(&v), 4); };
+        auto text = [&](const std::string& s) {
+            int32(static_cast<int>(s.size()));
+            old += s;
+        };
+        int32(1);
+        text(root.path());
+        int32(0); // items
+        int32(1); // favorites
+        text(root.path("Old.qwp"));
+        writeBytes(data.path("PresetCache.dat"), old);
+    }
+    PresetCache cache(data.path());
+    EXPECT_TRUE(cache.load({ root.path() }));
+    EXPECT_TRUE(cache.isFavorite(root.path("Old.qwp")));
+    const std::vector<std::string> listed = PresetFavorites::read(root.path());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), root.path("Old.qwp")), listed.end());
 }
 
 TEST(PresetLibraryTest, UserFoldersOfTheProduct)

@@ -95,7 +95,7 @@ TEST(ClapDescriptor, ProductDescriptorOfFirstMajorVersion)
 {
     const GenericPluginInfo info = productInfo();
     EXPECT_EQ(info.type, PluginType::Reverb);
-    EXPECT_EQ(info.flags, 0x1812u);
+    EXPECT_EQ(info.flags, 0x1912u);
     EXPECT_EQ(info.code, "QWvo");
 
     auto d = ClapDescriptor::build(info, VersionInfo(info.name, "1.20"));
