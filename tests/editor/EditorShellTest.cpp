@@ -303,6 +303,33 @@ TEST_F(EditorShell, NextWrapsAndALoadFromTheMenuIsOneUndoStep)
     EXPECT_NEAR(space->normalise(space->value()), 0.8f, 1e-4f);
 }
 
+TEST_F(EditorShell, FavoriteMarksTheCurrentPresetInItsFoldersFavoritesFile)
+{
+    const std::string root = folder("favorites");
+    platform.dialogAnswer = root;
+    editor->changePresetFolder();
+    platform.dialogAnswer = root + "Warm.qwp";
+    editor->savePresetAs();
+    editor->loadPreset(root + "Warm.qwp");
+    ASSERT_NE(GenericPlugin::presetManager().cache(), nullptr);
+    gui::MenuItem* favorite = find(editor->buildPresetContextMenu(), "Favorite");
+    ASSERT_NE(favorite, nullptr);
+    EXPECT_FALSE(favorite->ticked.value());
+    favorite->choose();
+    EXPECT_TRUE(find(editor->buildPresetContextMenu(), "Favorite")->ticked.value());
+    std::ifstream file(root + "Favorites.txt", std::ios::binary);
+    const std::string listed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(listed.find("\r\nWarm.qwp\r\n"), std::string::npos);
+    // A second choice takes the mark away again.
+    find(editor->buildPresetContextMenu(), "Favorite")->choose();
+    EXPECT_FALSE(find(editor->buildPresetContextMenu(), "Favorite")->ticked.value());
+    EXPECT_TRUE(platform.messages.empty());
+    // Without a current preset file (a pasted preset) there is nothing to mark.
+    editor->copyPreset();
+    editor->pastePreset();
+    EXPECT_FALSE(find(editor->buildPresetContextMenu(), "Favorite")->enabled.value());
+}
+
 TEST_F(EditorShell, CopyAndPasteGoThroughTheClipboardWithAHeaderCheck)
 {
     AbstractPluginParameter* character = plugin.parameter(P::CharacterIndex);
