@@ -13,6 +13,7 @@
 //   gesture begin|end NAME   a gesture the plug-in sent
 //   value NAME VALUE         the last value the plug-in sent for a parameter within one block
 //   adjusted W H unchanged|changed set|refused   a resize: adjust_size's answer and what set_size said
+//   requested W H            the plug-in asked the host for this size (its size menu, scaling), and got it
 //   param NAME VALUE         a parameter's value, on dump and at the end
 // Parameters are named by their CLAP name or id.
 

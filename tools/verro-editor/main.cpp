@@ -302,8 +302,11 @@ int main(int argc, char** argv)
         loop.runUntil(tinyhost::EventLoop::Clock::now() + std::chrono::milliseconds(options.openMs), [&] {
             open = window->pumpEvents();
             if (host.resizeRequests.exchange(0) > 0) {
-                window->resize(int(host.requestedWidth.load()), int(host.requestedHeight.load()));
-                gui->set_size(p, host.requestedWidth.load(), host.requestedHeight.load());
+                const uint32_t w = host.requestedWidth.load(), h = host.requestedHeight.load();
+                window->resize(int(w), int(h));
+                gui->set_size(p, w, h);
+                if (session)
+                    session->log("requested " + std::to_string(w) + " " + std::to_string(h));
             }
             if (session) {
                 session->drain();

@@ -35,6 +35,11 @@ else
   export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
     XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_DIRS=$home/xdg
   presets=$home/Documents/Drovanell/Presets/Verro
+  # The system's default handler is a stand-in that notes what it was asked to open: no browser starts.
+  mkdir -p "$out/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' "$out/opened" > "$out/bin/xdg-open"
+  chmod +x "$out/bin/xdg-open"
+  export PATH="$out/bin:$PATH"
   path() { echo "$1"; }
   start() { "$editor" "$@"; }
 fi
@@ -240,6 +245,88 @@ expect_same "Mix after controller 20 at 0" "$(value Mix)" 0
 send cc 20 127; sleep 0.4
 expect_same "Mix after controller 20 at 127" "$(value Mix)" 100
 echo "MIDI learn: controller 20 moves Mix from 0 to 100"
+
+if [ "$runner" = native ]; then
+# 11b. The MIDI menu: Save writes the controller map, Clear All forgets Mix's controller, Revert reads
+# the saved map back, and the Clear submenu's "CC 20: Mix" removes that one assignment. Its items from
+# the bottom: Clear All (while something is assigned), Save, Revert, Clear.
+midiMenu="105 587"
+map=$(find "$HOME" -name MidiControllerMap.qwm 2> /dev/null | head -1)
+mapStamp=$( [ -n "$map" ] && md5sum < "$map" || echo none)
+click $midiMenu; sleep 0.2
+shot midi-menu
+xdotool key Up Up Return; sleep 0.3                                 # Save
+map=$(find "$HOME" -name MidiControllerMap.qwm 2> /dev/null | head -1)
+[ -n "$map" ] && [ "$(md5sum < "$map")" != "$mapStamp" ] || fail "MIDI menu Save did not write the controller map"
+click $midiMenu; xdotool key Up Return; sleep 0.3                   # Clear All
+send cc 20 0; sleep 0.4
+expect_same "Mix after Clear All and controller 20 at 0" "$(value Mix)" 100
+click $midiMenu; xdotool key Up Up Return; sleep 0.3                # Revert (no Clear All now)
+send cc 20 0; sleep 0.4
+expect_same "Mix after Revert and controller 20 at 0" "$(value Mix)" 0
+click $midiMenu; xdotool key Up Up Up Up Right; sleep 0.3           # Clear, opened
+shot midi-clear-menu
+xdotool key Return; sleep 0.3                                       # CC 20: Mix
+send cc 20 127; sleep 0.4
+expect_same "Mix after clearing CC 20: Mix and controller 20 at 127" "$(value Mix)" 0
+echo "MIDI menu: Save wrote $(basename "$map"), Clear All and CC 20: Mix forget the controller, Revert brings it back"
+
+# 11c. The Help menu: Help Topics opens the manual through the system's handler (the stand-in notes
+# it), Show Interactive Help Hints switches the setting off and on, the web items open the maker's
+# pages, About shows the About box until a click.
+help="683 15"
+click $help; sleep 0.2
+shot help-menu
+xdotool key Down Return; sleep 0.6                                  # Help Topics
+[ -s "$out/opened" ] || fail "Help Topics opened nothing"
+manual=$(tail -1 "$out/opened")
+case "$manual" in
+  */index.html|http*://*/help/verro) ;;
+  *) fail "Help Topics opened '$manual', not the manual" ;;
+esac
+click $help; xdotool key Down Down Return; sleep 0.4                # Show Interactive Help Hints: off
+grep -rqs "showInteractiveHelp=0" "$XDG_CONFIG_HOME" || fail "turning help hints off was not stored: $(grep -rh showInteractiveHelp "$XDG_CONFIG_HOME")"
+click $help; xdotool key Down Down Return; sleep 0.4                # and on again
+grep -rqs "showInteractiveHelp=1" "$XDG_CONFIG_HOME" || fail "turning help hints on was not stored"
+click $help; xdotool key Down Down Down Return; sleep 0.6           # Drovanell Web Site
+[ "$(tail -1 "$out/opened")" = "https://www.drovanell.com/" ] || fail "Drovanell Web Site opened '$(tail -1 "$out/opened")'"
+click $help; xdotool key Up Return; sleep 0.5                       # About
+shot about-box
+click 425 300; sleep 0.4
+echo "Help menu: Help Topics opened $manual; hints off and on; the web site; About"
+
+# 11d. Full Screen: the editor covers the screen; Escape brings it back into the host's window.
+screen=$(xdotool getdisplaygeometry)
+click 779 15; sleep 1.2
+eval "$(xdotool getmouselocation --shell)"
+full=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH|^HEIGHT/ { printf "%s ", $2 }')
+[ "$full" = "$screen " ] || fail "Full Screen gave a window of $full, not the screen's $screen"
+xdotool key Escape; sleep 1
+pointer 425 300; sleep 0.2
+eval "$(xdotool getmouselocation --shell)"
+back=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH|^HEIGHT/ { printf "%s ", $2 }')
+[ "$back" = "850 600 " ] || fail "after Escape the editor is $back, not 850 x 600"
+echo "Full Screen covered the $screen screen; Escape brought back 850 x 600"
+
+# 11e. The resize and scaling button: its menu from the bottom is Scaling, Extra Large, Large, Medium.
+# Large asks the host for 1000 x 700; 150 % for 1500 x 1050; 100 % and Medium go back.
+resize="838 587"
+click $resize; sleep 0.2
+shot size-menu
+n=$(grep -c '^requested' "$log" || true)
+xdotool key Up Up Up Return                                         # Large
+await '^requested 1000 700' 0
+resize="988 687"
+click $resize; xdotool key Up Right; sleep 0.3
+shot scaling-menu
+xdotool key Down Down Return                                        # 150 %
+await '^requested 1500 1050' 0
+click $((988 * 3 / 2)) $((687 * 3 / 2)); xdotool key Up Right Return  # 100 %
+await '^requested 1000 700' 1
+click $resize; xdotool key Up Up Up Up Return                       # Medium
+await '^requested 850 600' 0
+echo "Size menu: Large 1000 x 700, 150 % 1500 x 1050, 100 %, Medium 850 x 600"
+fi
 
 # 12. The user turns Distance while the host automates Stereo Width: both change, one gesture (Distance's).
 widthGestures=$(gestures begin "Stereo Width")
