@@ -95,7 +95,8 @@ expect_same() { same "$2" "$3" || fail "$1: $2, expected $3"; }
 undo="136 15"; redo="161 15"; ab="220 15"; copy="255 15"; previous="349 15"; presetName="469 15"; next="592 15"
 brightness="59 125"; distance="279 125"; mix="789 115"; midiLearn="40 587"
 menuRow() { echo "420 $((37 + 20 * $1))"; } # rows of the preset menu's presets below the name
-contextCopy="420 37"; contextPaste="420 57"; contextSave="420 86" # the preset context menu
+# The preset context menu: Favorite, a separator, Copy, Paste, a separator, Save, Save As...
+contextFavorite="420 37"; contextCopy="420 66"; contextPaste="420 86"; contextSave="420 115"
 # The preset menu's last items move down as presets are added: they are reached with the keys (Up from
 # no highlight is the last item). The Options submenu: Enable MIDI Program Changes, Save As Default,
 # Open Other Preset..., Change Preset Folder..., Restore Factory Presets, Refresh.
@@ -170,6 +171,17 @@ shot save-as-dialog
 xdotool key ctrl+a; for _ in 1 2 3 4 5 6; do xdotool key BackSpace; done
 xdotool type --delay 20 "Session Take"; xdotool key Return; sleep 0.6
 [ -s "$presets/Session Take.qwp" ] || fail "Save As did not write 'Session Take.qwp': $(ls "$presets")"
+
+# 5b. Favorite (context menu) marks the current preset in the preset folder's favorites file, and a
+# second choice takes the mark away; the cache file sits in the data folder.
+click $presetName 3; sleep 0.2
+shot context-menu
+click $contextFavorite; sleep 0.3
+grep -q "^Session Take.qwp" "$presets/Favorites.txt" 2> /dev/null || fail "Favorite did not list 'Session Take.qwp': $(cat "$presets/Favorites.txt" 2> /dev/null)"
+[ -s "$(find "$HOME" -name PresetCache.dat | head -1)" ] || fail "no PresetCache.dat in the data folder"
+click $presetName 3; click $contextFavorite; sleep 0.3
+! grep -q "^Session Take.qwp" "$presets/Favorites.txt" || fail "a second Favorite did not take the mark away"
+echo "Favorite listed 'Session Take.qwp' in Favorites.txt and took it away again"
 
 # 6. Save (context menu) asks first; OK overwrites the current preset.
 drag_up $distance 20
@@ -296,16 +308,20 @@ click 425 300; sleep 0.4
 echo "Help menu: Help Topics opened $manual; hints off and on; the web site; About"
 
 # 11d. Full Screen: the editor covers the screen; Escape brings it back into the host's window.
+# The sizes of the visible windows, one "W H" a line (there is no window manager to ask).
+windows() {
+  for w in $(xdotool search --onlyvisible --name '' 2> /dev/null); do
+    xdotool getwindowgeometry --shell "$w" 2> /dev/null | awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { print w, $2 }'
+  done
+}
 screen=$(xdotool getdisplaygeometry)
+shown() { windows | grep -cx "$1" || true; } # how many visible windows have the size "$1"
+covering=$(shown "$screen") # windows of the screen's size that the session did not make
 click 779 15; sleep 1.2
-eval "$(xdotool getmouselocation --shell)"
-full=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH|^HEIGHT/ { printf "%s ", $2 }')
-[ "$full" = "$screen " ] || fail "Full Screen gave a window of $full, not the screen's $screen"
+[ "$(shown "$screen")" -gt "$covering" ] || fail "Full Screen left no window covering the $screen screen: $(windows | tr '\n' ',')"
 xdotool key Escape; sleep 1
-pointer 425 300; sleep 0.2
-eval "$(xdotool getmouselocation --shell)"
-back=$(xdotool getwindowgeometry --shell "$WINDOW" | awk -F= '/^WIDTH|^HEIGHT/ { printf "%s ", $2 }')
-[ "$back" = "850 600 " ] || fail "after Escape the editor is $back, not 850 x 600"
+[ "$(shown "$screen")" = "$covering" ] || fail "Escape left the editor covering the screen"
+[ "$(shown "850 600")" != 0 ] || fail "after Escape no 850 x 600 window is shown: $(windows | tr '\n' ',')"
 echo "Full Screen covered the $screen screen; Escape brought back 850 x 600"
 
 # 11e. The resize and scaling button: its menu from the bottom is Scaling, Extra Large, Large, Medium.
