@@ -31,7 +31,6 @@ public:
     static int frameSkip(double framePeriodMs, double refreshPeriodMs);
 
     bool renderThreadRunning() const { return thread_ != nullptr; }
-    int framesDrawn() const { return framesDrawn_.load(); }
     // [render thread, context current, editor lock held] Called after each frame is painted and before
     // it is presented (tests read the back buffer here).
     std::function<void(OpenGLRenderer&, const IntRect& viewport)> frameHook;
@@ -59,7 +58,6 @@ private:
     HANDLE frameDone_ = nullptr;
     HANDLE thread_ = nullptr;
     std::atomic<int> stopRequest_ { 0 };
-    std::atomic<int> framesDrawn_ { 0 };
     int resizeNesting_ = 0;
 };
 

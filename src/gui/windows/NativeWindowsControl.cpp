@@ -57,7 +57,8 @@ void NativeWindowsControl::paint(HWND window)
     const float s = windowsInterface().backingScale();
     WindowsControl::invalidateInParent({ std::floor(float(ps.rcPaint.left) / s), std::floor(float(ps.rcPaint.top) / s),
         std::ceil(float(ps.rcPaint.right) / s), std::ceil(float(ps.rcPaint.bottom) / s) });
-    paintBackBuffer();
+    if (!paintBackBuffer().isEmpty())
+        ++framesDrawn_;
     backBuffer().copyTo(dc, 0, 0);
     EndPaint(window, &ps);
 }

@@ -89,6 +89,7 @@ WindowsControl::WindowsControl(WindowsInterface& ui)
 WindowsControl::~WindowsControl()
 {
     stopAllTimers();
+    wakeTarget_ = nullptr;
     if (window_ != nullptr)
         KillTimer(window_, kIdleTimerId);
     HWND current = window_;
@@ -136,7 +137,7 @@ bool WindowsControl::createWindow(HWND parent, const RECT& rect)
     backBuffer_.setLogicalSize(float(rect.right - rect.left) / windows_.backingScale(),
         float(rect.bottom - rect.top) / windows_.backingScale());
     attachWindow(window_);
-    SetTimer(window_, kIdleTimerId, kIdleTickMs, nullptr);
+    startIdleTick(window_);
     return true;
 }
 
@@ -406,6 +407,37 @@ void WindowsControl::idleTick()
 {
     trackMonitor();
     windows_.idleTick();
+    // A quiet editor (nothing painted, nothing waiting to be) ticks ten times a second.
+    const int frames = framesDrawn_.load();
+    if (frames != framesAtLastTick_ || !dirtyRect().isEmpty())
+        quietTicks_ = 0;
+    else if (!quiet_.load() && ++quietTicks_ >= kQuietTicksBeforeSlowing)
+        setQuiet(true);
+    framesAtLastTick_ = frames;
+}
+
+void WindowsControl::startIdleTick(HWND window)
+{
+    quiet_ = false;
+    quietTicks_ = 0;
+    wakeTarget_ = window;
+    SetTimer(window, kIdleTimerId, kIdleTickMs, nullptr);
+}
+
+void WindowsControl::setQuiet(bool quiet)
+{
+    quietTicks_ = 0;
+    if (quiet_.exchange(quiet) == quiet || window_ == nullptr)
+        return;
+    SetTimer(window_, kIdleTimerId, quiet ? kQuietTickMs : kIdleTickMs, nullptr);
+}
+
+void WindowsControl::wakeIdleTick()
+{
+    if (!quiet_.load())
+        return;
+    if (HWND target = wakeTarget_.load())
+        PostMessageW(target, kWakeMessage, 0, 0);
 }
 
 void WindowsControl::trackMonitor()
@@ -466,7 +498,7 @@ void WindowsControl::setFullScreen(bool on)
         windowedSize_ = size();
         fullScreen_ = true;
         attachWindow(popup);
-        SetTimer(popup, kIdleTimerId, kIdleTickMs, nullptr);
+        startIdleTick(popup);
         for (WindowsTimer* t : timers_)
             SetTimer(popup, UINT_PTR(t->id()), UINT(std::max(1, t->interval.value())), nullptr);
         afterWindowChange();
@@ -483,7 +515,7 @@ void WindowsControl::setFullScreen(bool on)
         for (WindowsTimer* t : timers_)
             KillTimer(popup, UINT_PTR(t->id()));
         attachWindow(window_);
-        SetTimer(window_, kIdleTimerId, kIdleTickMs, nullptr);
+        startIdleTick(window_);
         for (WindowsTimer* t : timers_)
             SetTimer(window_, UINT_PTR(t->id()), UINT(std::max(1, t->interval.value())), nullptr);
         afterWindowChange();
@@ -511,6 +543,10 @@ LRESULT CALLBACK WindowsControl::staticWindowProc(HWND window, UINT message, WPA
 
 LRESULT WindowsControl::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        || (message >= WM_KEYFIRST && message <= WM_KEYLAST) || message == WM_DROPFILES || message == kWakeMessage;
+    if (input && quiet_.load())
+        setQuiet(false);
     switch (message) {
     case WM_MOUSEMOVE:
         storeInput(lParam, wParam, false);
@@ -594,6 +630,8 @@ LRESULT WindowsControl::windowProc(HWND window, UINT message, WPARAM wParam, LPA
         return 0;
     case WM_APP:
         SetFocus(window);
+        return 0;
+    case kWakeMessage:
         return 0;
     case WM_SETCURSOR:
         SetCursor(HCURSOR(GetClassLongPtrW(window, GCLP_HCURSOR)));

@@ -1,9 +1,9 @@
 #pragma once
 // The root of the editor's control tree and the owner of its native child window (class
-// "QW_UIWindow"): turns window messages into the root's entry points, runs the 10 ms idle tick and the
-// timers, follows the window across monitors, and switches to a full-screen window and back. The two
-// subclasses paint: NativeWindowsControl in software through a back buffer, AcceleratedWindowsControl
-// through OpenGL on a render thread.
+// "QW_UIWindow"): turns window messages into the root's entry points, runs the idle tick (every 10 ms,
+// every 100 ms while the editor is quiet) and the timers, follows the window across monitors, and switches to a
+// full-screen window and back. The two subclasses paint: NativeWindowsControl in software through a back buffer,
+// AcceleratedWindowsControl through OpenGL on a render thread.
 
 #include "gui/RootControl.h"
 #include "gui/windows/WindowsBitmap.h"
@@ -24,6 +24,11 @@ class WindowsControl : public RootControl
 public:
     static constexpr UINT_PTR kIdleTimerId = 1;
     static constexpr UINT kIdleTickMs = 10;
+    // After this many ticks without anything painted or dirty the tick slows to kQuietTickMs (posted
+    // events then wait up to that long); input, painting and wakeIdleTick bring the 10 ms tick back.
+    static constexpr int kQuietTicksBeforeSlowing = 50;
+    static constexpr UINT kQuietTickMs = 100;
+    static constexpr UINT kWakeMessage = WM_APP + 4;
     static constexpr UINT kTextChangedMessage = WM_APP + 2;
     static constexpr UINT kEditColoursMessage = WM_APP + 3;
     static constexpr wchar_t kClassName[] = L"QW_UIWindow";
@@ -70,6 +75,12 @@ public:
     WindowsInterface& windowsInterface() const { return windows_; }
     WindowsBitmap& backBuffer() { return backBuffer_; }
     int timerCount() const { return int(timers_.size()); }
+    // The idle tick's period now (ms).
+    UINT idleTickPeriod() const { return quiet_.load() ? kQuietTickMs : kIdleTickMs; }
+    // [any thread] Brings the 10 ms tick back when it slowed down (through a message to the window).
+    void wakeIdleTick();
+    // Frames painted so far (software or OpenGL).
+    int framesDrawn() const { return framesDrawn_.load(); }
     // Window class registrations alive in this process (for tests).
     static int classUsers();
 
@@ -88,10 +99,13 @@ protected:
 
     HWND window_ = nullptr;
     HWND keptChild_ = nullptr;
+    std::atomic<int> framesDrawn_ { 0 };
 
 private:
     static LRESULT CALLBACK staticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void idleTick();
+    void startIdleTick(HWND window);
+    void setQuiet(bool quiet);
     void trackMonitor();
     void storeInput(LPARAM lParam, WPARAM wParam, bool doubleClick);
     int liveModifiers() const;
@@ -113,6 +127,10 @@ private:
     int wheelScrollLines_ = 3;
     bool fullScreen_ = false;
     Point windowedSize_;
+    std::atomic<bool> quiet_ { false };
+    std::atomic<HWND> wakeTarget_ { nullptr };
+    int quietTicks_ = 0;
+    int framesAtLastTick_ = 0;
     bool trackingMonitor_ = false;
     bool buttonDown_ = false;
     bool acceptFiles_ = false;

@@ -245,6 +245,40 @@ TEST(WindowsWindow, TimersRunOnTheWindow)
     EXPECT_GT(firedA, stoppedAt);
 }
 
+// An editor with nothing to paint ticks every 100 ms after half a second; input, a wake from another
+// thread and painting bring the 10 ms tick back.
+TEST(WindowsWindow, QuietEditorTicksSlowly)
+{
+    for (int acceleration : { 0, 1 }) {
+        HostWindow host;
+        WindowsInterface ui(options(host.handle(), 1.0f, acceleration));
+        ASSERT_TRUE(ui.valid());
+        WindowsControl& control = *ui.windowControl();
+        int ticks = 0;
+        ui.idle.setHandler(NotifyEvent::function([&](void*) { ++ticks; }));
+        EXPECT_EQ(control.idleTickPeriod(), WindowsControl::kIdleTickMs);
+        pump(1500);
+        ASSERT_EQ(control.idleTickPeriod(), WindowsControl::kQuietTickMs) << "acceleration " << acceleration;
+        ticks = 0;
+        pump(1000);
+        EXPECT_LE(ticks, 14);
+        EXPECT_GE(ticks, 5);
+        std::thread([&] { control.wakeIdleTick(); }).join();
+        pump(30);
+        EXPECT_EQ(control.idleTickPeriod(), WindowsControl::kIdleTickMs);
+        pump(1500);
+        EXPECT_EQ(control.idleTickPeriod(), WindowsControl::kQuietTickMs);
+        SendMessageW(control.window(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        EXPECT_EQ(control.idleTickPeriod(), WindowsControl::kIdleTickMs);
+        // Something to paint every tick keeps it fast.
+        ui.idle.setHandler(NotifyEvent::function([&](void*) { control.invalidateAll(); }));
+        pump(1500);
+        EXPECT_EQ(control.idleTickPeriod(), WindowsControl::kIdleTickMs);
+        ui.idle.setHandler(nullptr);
+        ui.shutDown();
+    }
+}
+
 TEST(WindowsWindow, SoftwarePaintingReachesTheScreen)
 {
     HostWindow host;
