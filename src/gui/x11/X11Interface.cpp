@@ -68,11 +68,12 @@ X11Interface::X11Interface(const Options& options)
         if (!XGetWindowAttributes(d, Window(options.parentWindow), &attributes) || !trap.ok())
             return;
     }
-    float scale = options.scaleOverride;
-    if (scale <= 0.0f)
-        scale = options.hostScale;
-    if (scale <= 0.0f)
-        scale = DeviceBacking::kSteps[DeviceBacking::stepOf(std::max(xftScale(d), 1.0f))];
+    backing().parseOverrides(options.scaleOverrides);
+    displayScale_ = std::max(xftScale(d), 1.0f);
+    scaleForced_ = options.scaleOverride > 0.0f;
+    hostScale_ = std::max(options.hostScale, 0.0f);
+    const float scale = scaleForced_ ? options.scaleOverride
+                                     : backing().scaleFor(hostScale_ > 0.0f ? hostScale_ : displayScale_, false);
     backing().setBackingScale(scale);
 
     const int w = int(std::floor(float(std::max(options.width, 1)) * scale + 0.7f));
@@ -149,8 +150,23 @@ bool X11Interface::reparent(unsigned long parentWindow)
 
 void X11Interface::setHostScale(float scale)
 {
-    if (!control_ || scale <= 0.0f)
+    if (!control_ || !(scale > 0.0f) || scaleForced_)
         return;
+    hostScale_ = scale;
+    rescale(backing().scaleFor(scale, control_->fullScreen()));
+}
+
+void X11Interface::applyScaleTable()
+{
+    if (!control_ || scaleForced_)
+        return;
+    const float scale = backing().scaleFor(hostScale_ > 0.0f ? hostScale_ : displayScale_, control_->fullScreen());
+    if (scale != backingScale())
+        rescale(scale);
+}
+
+void X11Interface::rescale(float scale)
+{
     const Point size = control_->windowedSize();
     control_->uiLock();
     backing().setBackingScale(scale);

@@ -6,6 +6,7 @@
 #include "gui/UserInterface.h"
 
 #include <memory>
+#include <string>
 
 namespace gui {
 
@@ -31,6 +32,9 @@ public:
         // A forced scale ("RetinaEnabled"), else the host's scale, else the display's Xft.dpi.
         float scaleOverride = 0.0f;
         float hostScale = 0.0f;
+        // The device backing's override description ("ScalingAdjustments"): the windowed table maps
+        // the host's or display's scale, the full-screen table ("F" entries) while in full screen.
+        std::string scaleOverrides;
         // The "GraphicsAcceleration" setting: 0 draws in software.
         int graphicsAcceleration = 1;
     };
@@ -52,7 +56,12 @@ public:
     void tick(bool read = true);
 
     bool reparent(unsigned long parentWindow);
+    // A scale from the host, mapped through the override table in force (unless a scale is forced).
     void setHostScale(float scale);
+    // [main thread] After full screen was entered or left: the scale of the table now in force.
+    void applyScaleTable();
+    // A backing scale chosen by the user (already through the tables), keeping the windowed size.
+    void rescale(float scale);
     void resize(int width, int height);
     void setVisible(bool visible);
 
@@ -78,6 +87,9 @@ private:
     std::unique_ptr<X11Control> control_;
     int modifiers_ = 0;
     bool pointerInside_ = false;
+    bool scaleForced_ = false;
+    float hostScale_ = 0.0f; // 0: the display's
+    float displayScale_ = 1.0f;
 };
 
 } // namespace gui

@@ -258,7 +258,7 @@ void ClapPluginEditor::applyBackingScale(float scale)
     if (!windowOpen_)
         return;
     const InterfaceSize size = interfaceSize();
-    applyScale(scale);
+    applyChosenScale(scale);
     // The host's window keeps the logical size at the new scale.
     if (hostGui_ != nullptr && hostGui_->request_resize != nullptr)
         hostGui_->request_resize(host_, uint32_t(float(size.width) * scale), uint32_t(float(size.height) * scale));

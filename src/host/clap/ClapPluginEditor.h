@@ -113,7 +113,10 @@ protected:
     // Destroys the window and its user interface (the product editor is gone already).
     virtual void closeWindow() = 0;
     virtual float windowScale() const = 0;
+    // A scale from the host (the platform maps it through the override table in force).
     virtual void applyScale(float scale) = 0;
+    // A scale the user chose in the editor, already through the tables.
+    virtual void applyChosenScale(float scale) { applyScale(scale); }
     virtual void resizeWindow(int width, int height) = 0;
     virtual void showWindow(bool visible) = 0;
     // Full screen on the platform; the state afterwards.

@@ -6,6 +6,7 @@
 #include "gui/x11/X11Interface.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 const char* ClapPluginEditor::platformApi()
@@ -42,7 +43,13 @@ bool ClapX11Editor::openWindow(const clap_window_t& parent, int width, int heigh
     options.parentWindow = parent.x11;
     options.width = width;
     options.height = height;
-    options.hostScale = scale;
+    // "RetinaEnabled" forces a scale that no table maps; else the host's scale (0: the display's).
+    const double forced = GenericPlugin::SharedSettings::scaleOverride(GenericPlugin::sharedSettings().retinaEnabled);
+    if (std::fabs(forced) > 1.1920929e-7)
+        options.scaleOverride = float(forced);
+    else
+        options.hostScale = scale;
+    options.scaleOverrides = core().settings().scalingAdjustments;
     options.graphicsAcceleration = GenericPlugin::sharedSettings().graphicsAcceleration;
     auto ui = std::make_unique<gui::X11Interface>(options);
     if (!ui->valid())
@@ -90,6 +97,11 @@ void ClapX11Editor::applyScale(float scale)
     ui_->setHostScale(scale);
 }
 
+void ClapX11Editor::applyChosenScale(float scale)
+{
+    ui_->rescale(scale);
+}
+
 void ClapX11Editor::resizeWindow(int width, int height)
 {
     ui_->resize(width, height);
@@ -106,6 +118,8 @@ bool ClapX11Editor::setWindowFullScreen(bool on)
     if (control == nullptr)
         return false;
     control->setFullScreen(on);
+    // The full-screen override table decides the scale while in full screen, the windowed one after.
+    ui_->applyScaleTable();
     return control->fullScreen();
 }
 

@@ -42,6 +42,7 @@ protected:
     void closeWindow() override;
     float windowScale() const override;
     void applyScale(float scale) override;
+    void applyChosenScale(float scale) override;
     void resizeWindow(int width, int height) override;
     void showWindow(bool visible) override;
     bool setWindowFullScreen(bool on) override;
