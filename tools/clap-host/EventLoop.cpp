@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <poll.h>
 #endif
 
@@ -121,6 +123,11 @@ void EventLoop::runOnce(int maxWaitMs)
         if (stillRegistered && fdSupport_ != nullptr)
             fdSupport_->on_fd(plugin_, p.fd, flags);
     }
+#else
+    // Sleeps until a window message of this thread arrives (the editor's timers and input are
+    // messages) or the wait is over: the pump that follows handles the message.
+    if (wait > 0)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(wait), QS_ALLINPUT);
 #endif
 
     const Clock::time_point after = Clock::now();
