@@ -204,6 +204,14 @@ DWORD WINAPI AcceleratedWindowsControl::threadEntry(void* self)
     return 0;
 }
 
+bool AcceleratedWindowsControl::frameWanted()
+{
+    lockEditor();
+    const bool dirty = !dirtyRect().isEmpty();
+    unlockEditor();
+    return dirty;
+}
+
 bool AcceleratedWindowsControl::renderFrame()
 {
     lockEditor();
@@ -249,8 +257,12 @@ void AcceleratedWindowsControl::renderLoop()
     for (unsigned pass = 0; stopRequest_.load() == 0; ++pass) {
         const double start = counterMs();
         bool rendered = false;
-        const bool current = dc != nullptr && wglMakeCurrent(dc, context_);
-        if (current && pass % unsigned(skip + 1) == 0)
+        // The context is made current only for a frame to draw: on a quiet editor a pass costs one
+        // look at the dirty rectangle under the lock (making a context current is not cheap, under
+        // Wine it is a round trip to the X server).
+        const bool wanted = pass % unsigned(skip + 1) == 0 && frameWanted();
+        const bool current = wanted && dc != nullptr && wglMakeCurrent(dc, context_);
+        if (current)
             rendered = renderFrame();
         else
             Sleep(1);

@@ -45,6 +45,8 @@ protected:
 private:
     static DWORD WINAPI threadEntry(void* self);
     void renderLoop();
+    // [render thread] Whether the tree has something to draw.
+    bool frameWanted();
     bool renderFrame();
     void startRenderThread();
     bool setPixelFormat(HDC dc);
