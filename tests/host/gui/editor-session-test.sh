@@ -126,9 +126,7 @@ click $redo
 expect_same "Brightness after Redo" "$(value Brightness)" "$dragged"
 echo "drag, gesture, undo and redo: Brightness $initial -> $dragged -> $initial -> $dragged"
 
-# 2. Next preset, then undo across the load. (Under Wine the host stops answering after Next: left out
-# there until that is understood.)
-if [ "$runner" = native ]; then
+# 2. Next preset, then undo across the load, redo and Previous (both systems).
 before=$(value Space)-$(value Character)-$(value Distance)-$(value Brightness)
 click $next
 sleep 0.3
@@ -143,7 +141,6 @@ click $previous
 [ "$(value Space)-$(value Character)-$(value Distance)" = "${before%-*}" ] && same "$(value Brightness)" "$initial" \
   || fail "Previous preset did not go back to the default setting"
 echo "next preset ($loaded), undo across the load, redo, previous preset"
-fi
 
 # 3. A/B and Copy: Copy puts the current state in both slots; after a change A/B brings the copy back.
 click $copy
