@@ -60,6 +60,17 @@ void pump(unsigned ms)
     } while (LONG(end - GetTickCount()) > 0);
 }
 
+bool pumpUntil(const std::function<bool()>& done, unsigned maxMs)
+{
+    const DWORD end = GetTickCount() + maxMs;
+    while (!done()) {
+        if (LONG(end - GetTickCount()) <= 0)
+            return false;
+        pump(5);
+    }
+    return true;
+}
+
 golden::Image capture(HWND window, int width, int height)
 {
     gui::WindowsBitmap shot(nullptr, width, height);

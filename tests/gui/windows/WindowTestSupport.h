@@ -8,6 +8,7 @@
 #include "gui/Control.h"
 #include "gui/windows/WindowsBitmap.h"
 
+#include <functional>
 #include <memory>
 
 #include <windows.h>
@@ -31,6 +32,9 @@ private:
 
 // Runs the thread's messages for `ms` milliseconds.
 void pump(unsigned ms);
+// Runs the thread's messages until `done` holds or `maxMs` milliseconds have passed; says whether it held.
+// For counts of timed events, which a busy machine delays.
+bool pumpUntil(const std::function<bool()>& done, unsigned maxMs);
 
 // Copies a window's client area with BitBlt from its device context.
 golden::Image capture(HWND window, int width, int height);

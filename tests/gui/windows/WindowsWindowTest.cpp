@@ -228,10 +228,8 @@ TEST(WindowsWindow, TimersRunOnTheWindow)
     a->start();
     b->start();
     EXPECT_EQ(ui.windowControl()->timerCount(), running + 2);
-    pump(300);
+    EXPECT_TRUE(wintest::pumpUntil([&] { return firedA > 3 && firedB > 2; }, 5000)) << firedA << " " << firedB;
     a->stop();
-    EXPECT_GT(firedA, 3);
-    EXPECT_GT(firedB, 2);
     const int stoppedAt = firedA;
     pump(100);
     EXPECT_EQ(firedA, stoppedAt);
@@ -240,9 +238,8 @@ TEST(WindowsWindow, TimersRunOnTheWindow)
     // Started on another thread: the start is posted to the window's thread.
     std::thread([&] { a->start(); }).join();
     EXPECT_EQ(ui.windowControl()->timerCount(), running);
-    pump(200);
+    EXPECT_TRUE(wintest::pumpUntil([&] { return firedA > stoppedAt; }, 5000));
     EXPECT_EQ(ui.windowControl()->timerCount(), running + 1);
-    EXPECT_GT(firedA, stoppedAt);
 }
 
 // An editor with nothing to paint ticks every 100 ms after half a second; input, a wake from another
