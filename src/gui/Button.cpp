@@ -132,7 +132,8 @@ void Button::mouseDown(int button, const Point& point, int flags)
         RolloverValueControl::mouseDown(button, point, flags);
         return;
     }
-    changeValue(Begin, 0);
+    if (!pressOpensMenu())
+        changeValue(Begin, 0);
     if (!*life)
         return;
     rollover().jumpToTarget(animator);

@@ -155,6 +155,9 @@ protected:
     void setVisual(int state);
     // Opens `menu` below the button (called from a left press).
     void openMenu(int button, const Point& point, int flags);
+    // Whether a left press opens a menu: such a press starts no gesture of its own, so that the host
+    // sees one gesture per change (the choice's), not an empty one before it.
+    virtual bool pressOpensMenu() const { return menu.value() != nullptr; }
     // The background image for the current state, or null.
     Bitmap* backgroundImage(std::uint8_t& alpha);
     Bitmap* currentOverlay() const;

@@ -29,13 +29,13 @@ void ImageSelectButton::ImageMenu::layout()
         if (!firstSection)
             pos += kSectionGap;
         bool first = true;
-        for (int i = 0; i < s->count_; ++i) {
+        const float w = s->cellWidth(), h = s->cellHeight();
+        for (int i = 0; i < s->choiceCount(); ++i) {
             if (!s->itemEnabled(i))
                 continue;
             if (!first)
                 pos += line;
             first = false;
-            const float w = s->cellWidth(), h = s->cellHeight();
             cells_.push_back({ s, i, horizontal ? Rect::fromSize(pos, 0, w, h) : Rect::fromSize(0, pos, w, h) });
             pos += horizontal ? w : h;
             cross = std::max(cross, horizontal ? h : w);
@@ -43,6 +43,23 @@ void ImageSelectButton::ImageMenu::layout()
         firstSection = false;
         if (s->next_ == &owner_)
             break;
+    }
+    // In text mode the grid is at least as wide as the button: a column's cells widen to it, a row's
+    // cells share the difference.
+    const float least = owner_.textMode_ ? owner_.width() : 0.0f;
+    if (!horizontal && cross < least) {
+        cross = least;
+        for (Cell& c : cells_)
+            c.rect.right = c.rect.left + least;
+    } else if (horizontal && pos < least && !cells_.empty()) {
+        const float more = (least - pos) / float(cells_.size());
+        float shift = 0;
+        for (Cell& c : cells_) {
+            c.rect.left += shift;
+            shift += more;
+            c.rect.right += shift;
+        }
+        pos = least;
     }
     setSize(horizontal ? Point(pos, cross) : Point(cross, pos));
 }
@@ -151,50 +168,118 @@ void ImageSelectButton::setItemImages(Bitmap* strip, int count, float width)
     strip_ = strip;
     count_ = std::max(0, count);
     itemWidth_ = std::max(0.0f, width);
-    enabled_.assign(std::size_t(count_), true);
+    const std::size_t n = std::size_t(std::max(count_, itemCount()));
+    enabled_.resize(n, true);
+    help_.resize(n);
+    if (choiceCount() > 1)
+        maximum = minimum + choiceCount() - 1;
+    invalidateAll();
+}
+
+void ImageSelectButton::addItem(const std::string& name, const std::string& label, const std::string& submenu)
+{
+    textMode_ = true;
+    SelectButtonBase::addItem(name, label, submenu);
+    const std::size_t n = std::size_t(std::max(count_, itemCount()));
+    enabled_.resize(n, true);
+    help_.resize(n);
+}
+
+void ImageSelectButton::clearItems()
+{
+    closeMenu();
+    textMode_ = false;
+    cellTexts_.clear();
+    SelectButtonBase::clearItems();
+    enabled_.resize(std::size_t(count_));
     help_.resize(std::size_t(count_));
     if (count_ > 1)
         maximum = minimum + count_ - 1;
-    invalidateAll();
 }
 
 void ImageSelectButton::setItemEnabled(int index, bool enabled)
 {
-    if (index >= 0 && index < count_)
+    if (index >= 0 && std::size_t(index) < enabled_.size()) {
         enabled_[std::size_t(index)] = enabled;
+        if (textMode_)
+            refreshLabel();
+    }
 }
 
 bool ImageSelectButton::itemEnabled(int index) const
 {
-    return index >= 0 && index < count_ && enabled_[std::size_t(index)];
+    return index >= 0 && index < choiceCount() && std::size_t(index) < enabled_.size() && enabled_[std::size_t(index)];
 }
 
 void ImageSelectButton::setItemHelp(int index, const std::string& help)
 {
-    if (index >= 0 && index < count_)
+    if (index >= 0 && std::size_t(index) < help_.size())
         help_[std::size_t(index)] = help;
 }
 
-float ImageSelectButton::cellHeight() const
+Text* ImageSelectButton::cellText(int index)
+{
+    if (!textMode_ || index < 0 || index >= itemCount())
+        return nullptr;
+    if (cellTexts_.size() < std::size_t(itemCount()))
+        cellTexts_.resize(std::size_t(itemCount()));
+    auto& slot = cellTexts_[std::size_t(index)];
+    if (!slot)
+        slot = userInterface().platform().newText(userInterface());
+    if (!slot)
+        return nullptr;
+    if (Text* look = label())
+        slot->copyStyle(*look);
+    slot->lineStyle = Text::SingleLine;
+    slot->wrapWidth = 0.0f;
+    slot->text = itemName(index);
+    return slot.get();
+}
+
+float ImageSelectButton::cellWidth()
+{
+    if (!textMode_)
+        return itemWidth_;
+    float widest = 0;
+    for (int i = 0; i < itemCount(); ++i)
+        if (Text* t = cellText(i))
+            widest = std::max(widest, t->width());
+    return (strip_ != nullptr ? itemWidth_ : 0.0f) + widest + std::max(0.0f, extraWidth.value());
+}
+
+float ImageSelectButton::cellHeight()
 {
     if (itemHeight > 0)
         return itemHeight;
-    return strip_ != nullptr ? strip_->logicalHeight() : 0.0f;
+    float h = strip_ != nullptr ? strip_->logicalHeight() : 0.0f;
+    if (textMode_)
+        for (int i = 0; i < itemCount(); ++i)
+            if (Text* t = cellText(i))
+                h = std::max(h, t->height());
+    return h;
 }
 
 void ImageSelectButton::drawItem(Canvas& canvas, int index, const Rect& rect, std::uint8_t alpha)
 {
-    if (strip_ == nullptr || strip_->pixelWidth() <= 0 || index < 0 || index >= count_)
+    float x = rect.left;
+    if (strip_ != nullptr && strip_->pixelWidth() > 0 && index >= 0 && index < count_) {
+        const float h = strip_->logicalHeight();
+        const Rect r = Rect::fromSize(rect.left, rect.top + (rect.height() - h) / 2, itemWidth_, h);
+        canvas.drawBitmap(*strip_, r, { itemWidth_ * float(index), 0 }, alpha);
+    }
+    if (!textMode_)
         return;
-    const float h = strip_->logicalHeight();
-    const Rect r = Rect::fromSize(rect.left, rect.top + (rect.height() - h) / 2, itemWidth_, h);
-    canvas.drawBitmap(*strip_, r, { itemWidth_ * float(index), 0 }, alpha);
+    if (strip_ != nullptr)
+        x += itemWidth_;
+    if (Text* t = cellText(index))
+        t->draw(
+            canvas, x + std::max(0.0f, extraWidth.value()) / 2, rect.top + (rect.height() - t->height()) / 2, alpha);
 }
 
 void ImageSelectButton::openMenu()
 {
     RootControl* r = userInterface().rootControl();
-    if (r == nullptr || count_ == 0)
+    if (r == nullptr || choiceCount() == 0)
         return;
     if (!menu_)
         menu_ = std::make_unique<ImageMenu>(userInterface(), *this);
@@ -228,12 +313,20 @@ void ImageSelectButton::mouseDown(int button, const Point& point, int flags)
         openMenu();
 }
 
+bool ImageSelectButton::wheel(
+    int kind, int phase, const Point& point, int flags, const Point& step, const Point& scroll)
+{
+    if (kind == 0 && wheelChoices(tracker_, phase, step, scroll, flags))
+        return true;
+    return SelectButtonBase::wheel(kind, phase, point, flags, step, scroll);
+}
+
 void ImageSelectButton::paint(Canvas& canvas)
 {
     Button::paint(canvas);
-    // Without item names (image mode) the button shows the current item's image.
+    // In image mode the button shows the current item's image.
     const int i = value - minimum;
-    if (itemCount() == 0 && i >= 0 && i < count_)
+    if (!textMode_ && i >= 0 && i < count_)
         drawItem(canvas, i, Rect::fromSize((width() - itemWidth_) / 2, 0, itemWidth_, height()), 255);
 }
 

@@ -2,7 +2,12 @@
 // A select button whose items are images from a strip, chosen from a grid (its image menu) that opens
 // below the button (above when there is no room below, moved left to stay inside the window). Several
 // buttons can share one grid, each a section (setNext), separated by a 2-pixel gap. Hovering an item
-// shows its help text; releasing on an item sets that section's button.
+// shows its help text; releasing on an item sets that section's button; the wheel steps through the
+// enabled items as on a text select button.
+//
+// Text mode: once items are named (addItem), the button shows its label like a select button, and each
+// cell of the grid shows the item's label after its image (when there is a strip); a cell is as wide as
+// the image plus the widest label plus `extraWidth`, and the grid is at least as wide as the button.
 //
 // [UI thread] Every operation. The image strip, the background and the chained buttons are not owned;
 // the image menu is.
@@ -60,6 +65,7 @@ public:
     Property<float> itemHeight { this, 0.0f }; // 0: the image height
     Property<Point> menuOffset { this, Point() };
     Property<Orientation> gridOrientation { this, Orientation::Horizontal };
+    Property<float> extraWidth { this, 0.0f }; // text mode: added to the widest label in each cell
 
     // The strip holds `count` images side by side, each `width` wide (logical).
     void setItemImages(Bitmap* strip, int count, float width);
@@ -70,6 +76,10 @@ public:
     void setNext(ImageSelectButton* next) { next_ = next; }
     void setMenuBackground(Bitmap* background) { menuBackground_ = background; }
 
+    void addItem(const std::string& name, const std::string& label = {}, const std::string& submenu = {}) override;
+    void clearItems() override;
+    bool textMode() const { return textMode_; }
+
     int imageCount() const { return count_; }
     ImageMenu* menuControl() const { return menu_.get(); }
     bool menuOpen() const { return menu_ && menu_->parentControl() != nullptr; }
@@ -77,13 +87,20 @@ public:
     void closeMenu();
 
     void mouseDown(int button, const Point& point, int flags) override;
+    bool wheel(int kind, int phase, const Point& point, int flags, const Point& step, const Point& scroll) override;
     void paint(Canvas& canvas) override;
+
+protected:
+    int choiceCount() const override { return textMode_ ? itemCount() : count_; }
+    bool pressOpensMenu() const override { return choiceCount() > 0; }
 
 private:
     friend class ImageMenu;
     void drawItem(Canvas& canvas, int index, const Rect& rect, std::uint8_t alpha);
-    float cellWidth() const { return itemWidth_; }
-    float cellHeight() const;
+    float cellWidth();
+    float cellHeight();
+    // Text mode: the label of item `index` as the grid draws it (made on first use; null without a platform).
+    Text* cellText(int index);
 
     Bitmap* strip_ = nullptr;
     Bitmap* menuBackground_ = nullptr;
@@ -92,6 +109,9 @@ private:
     std::vector<bool> enabled_;
     std::vector<std::string> help_;
     ImageSelectButton* next_ = nullptr;
+    bool textMode_ = false;
+    std::vector<std::unique_ptr<Text>> cellTexts_;
+    ValueDragTracker tracker_;
     std::unique_ptr<ImageMenu> menu_;
 };
 

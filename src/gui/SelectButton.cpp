@@ -60,6 +60,36 @@ void SelectButtonBase::propertyChanged(AbstractProperty* property)
         refreshLabel();
 }
 
+bool SelectButtonBase::wheelChoices(
+    ValueDragTracker& tracker, int phase, const Point& step, const Point& scroll, int flags)
+{
+    const int count = choiceCount();
+    if (count == 0)
+        return false;
+    tracker.stepped = true;
+    tracker.range = std::max(1, count - 1);
+    const int steps = tracker.wheel(phase, -step.y, -scroll.y, flags);
+    if (phase != Change) {
+        if (phase == Begin || gestureActive())
+            changeValue(phase, 0);
+        return true;
+    }
+    if (steps == 0)
+        return true;
+    int index = std::clamp(value - minimum, 0, count - 1);
+    const int direction = steps > 0 ? 1 : -1;
+    for (int n = std::abs(steps); n > 0; --n) {
+        int next = index + direction;
+        while (next >= 0 && next < count && !itemEnabled(next))
+            next += direction;
+        if (next < 0 || next >= count)
+            break;
+        index = next;
+    }
+    changeValue(Change, minimum + index - target());
+    return true;
+}
+
 // ---- select button ------------------------------------------------------------------------------
 
 void SelectButton::SelectMenuItem::choose()
@@ -72,7 +102,6 @@ SelectButton::SelectButton(UserInterface& ui, Style* style, Animator* animator)
     : SelectButtonBase(ui, style, animator)
 {
     menu = &root_;
-    tracker_.stepped = true;
 }
 
 SelectButton::~SelectButton()
@@ -190,27 +219,7 @@ bool SelectButton::wheel(int kind, int phase, const Point& point, int flags, con
 {
     if (kind != 0 || labelText().empty() || currentIcon() != nullptr || itemCount() == 0)
         return SelectButtonBase::wheel(kind, phase, point, flags, step, scroll);
-    tracker_.range = std::max(1, itemCount() - 1);
-    const int steps = tracker_.wheel(phase, -step.y, -scroll.y, flags);
-    if (phase != Change) {
-        if (phase == Begin || gestureActive())
-            changeValue(phase, 0);
-        return true;
-    }
-    if (steps == 0)
-        return true;
-    int index = std::max(0, currentIndex());
-    const int direction = steps > 0 ? 1 : -1;
-    for (int n = std::abs(steps); n > 0; --n) {
-        int next = index + direction;
-        while (next >= 0 && next < itemCount() && !itemEnabled(next))
-            next += direction;
-        if (next < 0 || next >= itemCount())
-            break;
-        index = next;
-    }
-    changeValue(Change, minimum + index - target());
-    return true;
+    return wheelChoices(tracker_, phase, step, scroll, flags);
 }
 
 } // namespace gui

@@ -6,6 +6,7 @@
 // [UI thread] Every operation.
 
 #include "gui/Button.h"
+#include "gui/ValueDragTracker.h"
 
 #include <string>
 #include <vector>
@@ -48,6 +49,12 @@ public:
 
 protected:
     virtual void refreshLabel();
+    // The number of choices (the items; an image select button without names: its images).
+    virtual int choiceCount() const { return itemCount(); }
+    // The wheel through the enabled choices, converted by `tracker` (scrolling down moves to the
+    // next); disabled choices are skipped in the direction of travel, and a target beyond the first or
+    // last choice gives no change. Returns whether the wheel was taken.
+    bool wheelChoices(ValueDragTracker& tracker, int phase, const Point& step, const Point& scroll, int flags);
 
 private:
     std::vector<std::string> names_;

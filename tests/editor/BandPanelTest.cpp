@@ -109,16 +109,23 @@ TEST_F(BandPanel, EnableShapeAndDeleteAreOneGestureAndOneUndoStepEach)
     const int other = shapeBefore == 0.0f ? 1 : 0;
     chooseShape(other);
     EXPECT_EQ(band->value(Curve::ShapeChannel), float(other));
-    // The press that opens the icon menu and the release that chooses each bracket the shape alone.
-    ASSERT_FALSE(adapter.gestures.empty());
-    for (size_t i = 0; i < adapter.gestures.size(); ++i)
-        EXPECT_EQ(adapter.gestures[i], i % 2 == 0 ? shape : -1 - shape) << i;
+    // The press that opens the icon menu starts no gesture: the host sees the choice's alone.
+    EXPECT_EQ(adapter.gestures, std::vector<int>({ shape, -1 - shape }));
     EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 3);
+
+    // One wheel notch down on the icon steps to the next shape, as one gesture.
+    adapter.gestures.clear();
+    gui::ImageSelectButton& b = panel().shapeButton();
+    root.wheelInput(b.toRoot({ b.width() / 2, b.height() / 2 }), 0, { 0, -1.0f / 512 }, { 0, -30 });
+    ui.advance(600);
+    EXPECT_EQ(band->value(Curve::ShapeChannel), float(other + 1));
+    EXPECT_EQ(adapter.gestures, std::vector<int>({ shape, -1 - shape }));
+    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 4);
 
     click(panel().deleteButton());
     EXPECT_FALSE(band->inUse());
     EXPECT_FALSE(panel().visible.value());
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 4);
+    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 5);
 }
 
 TEST_F(BandPanel, TheSlopeMenuShowsForCutShapesOnly)

@@ -225,6 +225,140 @@ TEST(ImageSelectButton, GridChoosesAndClosesOutside)
     b.reset();
 }
 
+TEST(ImageSelectButton, WheelStepsThroughTheEnabledItems)
+{
+    // The button shows an image (no label): the wheel still steps, as on a text select button.
+    ControlsFixture f;
+    auto b = place<gui::ImageSelectButton>(f, { 10, 10 }, &f.art.button);
+    b->setItemImages(f.art.strip.get(), 4, 16);
+    b->setItemEnabled(2, false);
+    testui::RecordingListener listener;
+    b->setListener(&listener);
+    struct Case
+    {
+        float step;
+        int expected;
+    };
+    const Case cases[] = {
+        { -1.0f / 512, 1 }, // down: the next item
+        { -1.0f / 512, 3 }, // skips the disabled item
+        { -1.0f / 512, 3 }, // past the last: no change
+        { 1.0f / 512, 1 }, // up, skipping back over it
+        { 1.0f / 512, 0 },
+        { 1.0f / 512, 0 },
+    };
+    for (const Case& c : cases) {
+        f.wheel({ 20, 20 }, c.step, c.step * 30 * 512);
+        EXPECT_EQ(b->value.value(), c.expected) << c.step;
+    }
+    f.endWheel();
+    EXPECT_EQ(listener.phases[0], 1) << "one gesture for the whole wheel";
+    EXPECT_EQ(listener.phases[2], 1);
+    EXPECT_FALSE(b->menuOpen());
+}
+
+TEST(SelectButtons, OneGesturePerChoiceAndNoneForADismissedMenu)
+{
+    // The host sees one gesture for a choice from a menu, and none for a press that opens a menu
+    // which is then dismissed.
+    ControlsFixture f;
+    auto s = place<gui::SelectButton>(f, { 10, 10 }, &f.art.button);
+    s->addItem("One");
+    s->addItem("Two");
+    testui::RecordingListener textListener;
+    s->setListener(&textListener);
+    f.platform.menuCommand = 0;
+    f.click({ 20, 20 });
+    ASSERT_NE(f.platform.lastMenu(), nullptr);
+    EXPECT_EQ(textListener.phases[0] + textListener.phases[1] + textListener.phases[2], 0) << "dismissed";
+    f.platform.lastMenu()->nextText = "Two";
+    f.click({ 20, 20 });
+    EXPECT_EQ(s->value.value(), 1);
+    EXPECT_EQ(textListener.phases[0], 1);
+    EXPECT_EQ(textListener.phases[1], 1);
+    EXPECT_EQ(textListener.phases[2], 1);
+
+    auto b = place<gui::ImageSelectButton>(f, { 10, 100 }, &f.art.button);
+    b->setItemImages(f.art.strip.get(), 4, 16);
+    testui::RecordingListener gridListener;
+    b->setListener(&gridListener);
+    f.click({ 20, 110 });
+    ASSERT_TRUE(b->menuOpen());
+    f.click({ 300, 250 }); // outside: closes
+    EXPECT_FALSE(b->menuOpen());
+    EXPECT_EQ(gridListener.phases[0] + gridListener.phases[1] + gridListener.phases[2], 0) << "dismissed";
+    f.press({ 20, 110 });
+    const gui::Rect cell = b->menuControl()->cellRect(3);
+    const Point onCell = b->menuControl()->toRoot({ cell.left + 4, cell.top + 4 });
+    f.root.move(onCell, gui::LeftButtonHeld);
+    f.release(onCell); // press, drag onto an item and let go
+    EXPECT_FALSE(b->menuOpen());
+    EXPECT_EQ(b->value.value(), 3);
+    EXPECT_EQ(gridListener.phases[0], 1);
+    EXPECT_EQ(gridListener.phases[1], 1);
+    EXPECT_EQ(gridListener.phases[2], 1);
+}
+
+TEST(ImageSelectButton, TextModeGridOfLabels)
+{
+    // Named items: the button shows the label; each cell is the image plus the widest name plus the
+    // extra width, and the grid is at least as wide as the button. The test text advances 4 pixels a
+    // character and is 12 high.
+    struct Case
+    {
+        const char* title;
+        gui::Orientation orientation;
+        bool images;
+        const char* longest;
+        float buttonWidth;
+        float cellWidth;
+        float menuWidth;
+    };
+    const Case cases[] = {
+        { "column narrower than the button", gui::Orientation::Vertical, false, "1/16", 60, 60, 60 },
+        { "column of wide names", gui::Orientation::Vertical, false, "Sixteenth note", 60, 66, 66 },
+        { "column with images", gui::Orientation::Vertical, true, "Sixteenth note", 60, 82, 82 },
+        // Three cells of 26 and two lines: 80, widened by 40 shared between the cells.
+        { "row narrower than the button", gui::Orientation::Horizontal, false, "1/16", 120, 26 + 40.0f / 3, 120 },
+        { "row of wide names", gui::Orientation::Horizontal, true, "Sixteenth note", 60, 82, 82 * 3 + 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ControlsFixture f;
+        auto b = place<gui::ImageSelectButton>(f, { 10, 10 }, &f.art.button);
+        b->setSize({ c.buttonWidth, b->height() });
+        if (c.images)
+            b->setItemImages(f.art.strip.get(), 3, 16);
+        b->gridOrientation = c.orientation;
+        b->extraWidth = 10;
+        b->labelPrefix = "Sync ";
+        b->addItem("Free");
+        b->addItem("1/4", "Quarter");
+        b->addItem(c.longest);
+        EXPECT_TRUE(b->textMode());
+        EXPECT_EQ(b->maximum.value(), 2);
+        EXPECT_EQ(b->text(), "Sync Free");
+
+        f.click({ 20, 20 });
+        ASSERT_TRUE(b->menuOpen());
+        auto* menu = b->menuControl();
+        EXPECT_FLOAT_EQ(menu->cellRect(0).width(), c.cellWidth);
+        EXPECT_FLOAT_EQ(menu->width(), c.menuWidth);
+        EXPECT_GE(menu->width(), b->width());
+        EXPECT_FLOAT_EQ(menu->cellRect(0).height(), c.images ? 16.0f : 12.0f);
+
+        const gui::Rect second = menu->cellRect(1);
+        f.click(menu->toRoot({ second.left + 2, second.top + 2 }));
+        EXPECT_FALSE(b->menuOpen());
+        EXPECT_EQ(b->value.value(), 1);
+        EXPECT_EQ(b->text(), "Sync Quarter") << "the button shows the item's label";
+
+        f.wheel({ 20, 20 }, -1.0f / 512, -30);
+        f.endWheel();
+        EXPECT_EQ(b->value.value(), 2);
+    }
+}
+
 TEST(PopupButton, ClickHoverAndModalPanels)
 {
     ControlsFixture f;
