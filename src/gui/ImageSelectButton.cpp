@@ -238,42 +238,41 @@ Text* ImageSelectButton::cellText(int index)
 
 float ImageSelectButton::cellWidth()
 {
-    if (!textMode_)
+    if (!textMode_ || strip_ != nullptr)
         return itemWidth_;
     float widest = 0;
     for (int i = 0; i < itemCount(); ++i)
         if (Text* t = cellText(i))
             widest = std::max(widest, t->width());
-    return (strip_ != nullptr ? itemWidth_ : 0.0f) + widest + std::max(0.0f, extraWidth.value());
+    return widest + std::max(0.0f, extraWidth.value());
 }
 
 float ImageSelectButton::cellHeight()
 {
     if (itemHeight > 0)
         return itemHeight;
-    float h = strip_ != nullptr ? strip_->logicalHeight() : 0.0f;
-    if (textMode_)
-        for (int i = 0; i < itemCount(); ++i)
-            if (Text* t = cellText(i))
-                h = std::max(h, t->height());
+    if (strip_ != nullptr || !textMode_)
+        return strip_ != nullptr ? strip_->logicalHeight() : 0.0f;
+    float h = 0;
+    for (int i = 0; i < itemCount(); ++i)
+        if (Text* t = cellText(i))
+            h = std::max(h, t->height());
     return h;
 }
 
 void ImageSelectButton::drawItem(Canvas& canvas, int index, const Rect& rect, std::uint8_t alpha)
 {
-    float x = rect.left;
-    if (strip_ != nullptr && strip_->pixelWidth() > 0 && index >= 0 && index < count_) {
+    if (strip_ != nullptr) {
+        if (strip_->pixelWidth() <= 0 || index < 0 || index >= count_)
+            return;
         const float h = strip_->logicalHeight();
-        const Rect r = Rect::fromSize(rect.left, rect.top + (rect.height() - h) / 2, itemWidth_, h);
+        const Rect r = Rect::fromSize(
+            rect.left + (rect.width() - itemWidth_) / 2, rect.top + (rect.height() - h) / 2, itemWidth_, h);
         canvas.drawBitmap(*strip_, r, { itemWidth_ * float(index), 0 }, alpha);
-    }
-    if (!textMode_)
-        return;
-    if (strip_ != nullptr)
-        x += itemWidth_;
-    if (Text* t = cellText(index))
+    } else if (Text* t = cellText(index)) {
         t->draw(
-            canvas, x + std::max(0.0f, extraWidth.value()) / 2, rect.top + (rect.height() - t->height()) / 2, alpha);
+            canvas, rect.left + (rect.width() - t->width()) / 2, rect.top + (rect.height() - t->height()) / 2, alpha);
+    }
 }
 
 void ImageSelectButton::openMenu()

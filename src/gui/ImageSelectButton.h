@@ -5,9 +5,9 @@
 // shows its help text; releasing on an item sets that section's button; the wheel steps through the
 // enabled items as on a text select button.
 //
-// Text mode: once items are named (addItem), the button shows its label like a select button, and each
-// cell of the grid shows the item's label after its image (when there is a strip); a cell is as wide as
-// the image plus the widest label plus `extraWidth`, and the grid is at least as wide as the button.
+// Text mode: once items are named (addItem), the button shows its label like a select button instead of
+// the current image, and its grid is at least as wide as the button. Without an image strip the grid's
+// cells show the item names, each cell as wide as the widest name plus `extraWidth`.
 //
 // [UI thread] Every operation. The image strip, the background and the chained buttons are not owned;
 // the image menu is.
@@ -65,7 +65,7 @@ public:
     Property<float> itemHeight { this, 0.0f }; // 0: the image height
     Property<Point> menuOffset { this, Point() };
     Property<Orientation> gridOrientation { this, Orientation::Horizontal };
-    Property<float> extraWidth { this, 0.0f }; // text mode: added to the widest label in each cell
+    Property<float> extraWidth { this, 0.0f }; // text mode without images: added to the widest name
 
     // The strip holds `count` images side by side, each `width` wide (logical).
     void setItemImages(Bitmap* strip, int count, float width);
@@ -99,7 +99,7 @@ private:
     void drawItem(Canvas& canvas, int index, const Rect& rect, std::uint8_t alpha);
     float cellWidth();
     float cellHeight();
-    // Text mode: the label of item `index` as the grid draws it (made on first use; null without a platform).
+    // Text mode: the name of item `index` as the grid draws it (made on first use; null without a platform).
     Text* cellText(int index);
 
     Bitmap* strip_ = nullptr;

@@ -90,6 +90,9 @@ void RootControl::press(int button, const Point& point, int flags)
     } else if (button == LeftButton) {
         leftDown_ = true;
     }
+    // A press away from a wheeled control reaches the control under the pointer even when no move
+    // came first.
+    releaseWheelCaptureAwayFrom(point);
     Control* target = eventTarget();
     const Point p = target->fromRoot(point);
     lastPointer_ = point;
@@ -112,20 +115,23 @@ void RootControl::move(const Point& point, int flags)
         userInterface().quietPointerMoved();
     lastPointer_ = point;
     lastRootFlags_ = flags;
+    releaseWheelCaptureAwayFrom(point);
     Control* target = eventTarget();
-    // A wheel capture ends once the pointer moves more than 4 pixels from where it began.
-    if (target != this && (target->captureState() == 2 || target->captureState() == 3)
-        && (std::abs(point.x - wheelPoint_.x) > 4.0f || std::abs(point.y - wheelPoint_.y) > 4.0f)) {
-        // Released without ending the gesture: wheel events within 500 ms still go to this control.
-        captured_ = nullptr;
-        target->captureLost();
-        onCaptureChanged.fire(this);
-        target = this;
-    }
     target->dispatchMove(target->fromRoot(point), flags);
     if (target != this && captured_ != target)
         dispatchMove(point, flags);
     userInterface().endOfPointerEvent();
+}
+
+void RootControl::releaseWheelCaptureAwayFrom(const Point& point)
+{
+    Control* target = eventTarget();
+    if (target != this && (target->captureState() == 2 || target->captureState() == 3)
+        && (std::abs(point.x - wheelPoint_.x) > 4.0f || std::abs(point.y - wheelPoint_.y) > 4.0f)) {
+        captured_ = nullptr;
+        target->captureLost();
+        onCaptureChanged.fire(this);
+    }
 }
 
 void RootControl::release(int button, const Point& point, int flags)

@@ -55,6 +55,9 @@ public:
     void endWheelGesture();
 
 private:
+    // Ends a wheel capture once the pointer is more than 4 pixels from where the wheel began (the
+    // wheel gesture itself goes on: wheel events within 500 ms still reach its control).
+    void releaseWheelCaptureAwayFrom(const Point& point);
     void onSingleClickTimer();
     void resolvePendingSingleClick(bool deliver);
 

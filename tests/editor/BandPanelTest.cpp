@@ -113,19 +113,21 @@ TEST_F(BandPanel, EnableShapeAndDeleteAreOneGestureAndOneUndoStepEach)
     EXPECT_EQ(adapter.gestures, std::vector<int>({ shape, -1 - shape }));
     EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 3);
 
-    // One wheel notch down on the icon steps to the next shape, as one gesture.
-    adapter.gestures.clear();
+    // A wheel notch down on the icon steps to the next shape and one up steps back, one gesture each.
     gui::ImageSelectButton& b = panel().shapeButton();
-    root.wheelInput(b.toRoot({ b.width() / 2, b.height() / 2 }), 0, { 0, -1.0f / 512 }, { 0, -30 });
-    ui.advance(600);
-    EXPECT_EQ(band->value(Curve::ShapeChannel), float(other + 1));
-    EXPECT_EQ(adapter.gestures, std::vector<int>({ shape, -1 - shape }));
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 4);
+    for (const float step : { -1.0f / 512, 1.0f / 512 }) {
+        adapter.gestures.clear();
+        root.wheelInput(b.toRoot({ b.width() / 2, b.height() / 2 }), 0, { 0, step }, { 0, step * 30 * 512 });
+        ui.advance(600);
+        EXPECT_EQ(band->value(Curve::ShapeChannel), float(step < 0 ? other + 1 : other));
+        EXPECT_EQ(adapter.gestures, std::vector<int>({ shape, -1 - shape }));
+    }
+    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 5);
 
     click(panel().deleteButton());
     EXPECT_FALSE(band->inUse());
     EXPECT_FALSE(panel().visible.value());
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 5);
+    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 6);
 }
 
 TEST_F(BandPanel, TheSlopeMenuShowsForCutShapesOnly)

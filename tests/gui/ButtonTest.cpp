@@ -299,11 +299,11 @@ TEST(SelectButtons, OneGesturePerChoiceAndNoneForADismissedMenu)
     EXPECT_EQ(gridListener.phases[2], 1);
 }
 
-TEST(ImageSelectButton, TextModeGridOfLabels)
+TEST(ImageSelectButton, TextMode)
 {
-    // Named items: the button shows the label; each cell is the image plus the widest name plus the
-    // extra width, and the grid is at least as wide as the button. The test text advances 4 pixels a
-    // character and is 12 high.
+    // Named items: the button shows the label, and the grid is at least as wide as the button; without
+    // images each cell shows a name and is as wide as the widest name plus the extra width. The test
+    // text advances 4 pixels a character and is 12 high.
     struct Case
     {
         const char* title;
@@ -315,12 +315,14 @@ TEST(ImageSelectButton, TextModeGridOfLabels)
         float menuWidth;
     };
     const Case cases[] = {
-        { "column narrower than the button", gui::Orientation::Vertical, false, "1/16", 60, 60, 60 },
-        { "column of wide names", gui::Orientation::Vertical, false, "Sixteenth note", 60, 66, 66 },
-        { "column with images", gui::Orientation::Vertical, true, "Sixteenth note", 60, 82, 82 },
+        { "names in a column narrower than the button", gui::Orientation::Vertical, false, "1/16", 60, 60, 60 },
+        { "wide names in a column", gui::Orientation::Vertical, false, "Sixteenth note", 60, 66, 66 },
+        { "images in a column", gui::Orientation::Vertical, true, "Sixteenth note", 60, 60, 60 },
         // Three cells of 26 and two lines: 80, widened by 40 shared between the cells.
-        { "row narrower than the button", gui::Orientation::Horizontal, false, "1/16", 120, 26 + 40.0f / 3, 120 },
-        { "row of wide names", gui::Orientation::Horizontal, true, "Sixteenth note", 60, 82, 82 * 3 + 2 },
+        { "names in a row narrower than the button", gui::Orientation::Horizontal, false, "1/16", 120, 26 + 40.0f / 3,
+            120 },
+        { "wide names in a row", gui::Orientation::Horizontal, false, "Sixteenth note", 60, 66, 66 * 3 + 2 },
+        { "images in a row", gui::Orientation::Horizontal, true, "Sixteenth note", 60, 16 + 10.0f / 3, 60 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

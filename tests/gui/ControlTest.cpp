@@ -148,6 +148,18 @@ TEST(Control, WheelGestureStaysWithItsControl)
     // Zero scroll is ignored.
     f.root.wheelInput({ 120, 10 }, 0, { 0, 1 }, { 0, 0 });
     EXPECT_EQ(b.steps, 1);
+
+    // A press elsewhere, with no move before it, reaches the control under the pointer, not the
+    // wheeled one; a press where the wheel was still reaches the wheeled one.
+    f.ui.advance(600);
+    Count clickedA(a.onClicked), clickedB(b.onClicked);
+    f.root.wheelInput({ 120, 10 }, 0, { 0, 1 }, { 0, 10 });
+    f.click({ 122, 12 });
+    EXPECT_EQ(clickedB.n, 1);
+    f.root.wheelInput({ 120, 10 }, 0, { 0, 1 }, { 0, 10 });
+    f.click({ 10, 10 });
+    EXPECT_EQ(clickedA.n, 1);
+    EXPECT_EQ(clickedB.n, 1);
 }
 
 TEST(Control, ModifierChangeWithoutMovingIsAMove)
