@@ -39,13 +39,21 @@ public:
 } // namespace
 
 Gallery::Gallery(testui::ControlsFixture& f)
-    : Gallery(f.ui, f.root, f.art)
+    : root_(f.root)
+    , ownArt_(std::make_unique<ProductArt>(f.ui))
 {
+    build(f.ui, *ownArt_);
 }
 
-Gallery::Gallery(gui::UserInterface& ui, gui::RootControl& root, Art& art)
+Gallery::Gallery(gui::UserInterface& ui, gui::RootControl& root, ProductArt& art)
     : root_(root)
 {
+    build(ui, art);
+}
+
+void Gallery::build(gui::UserInterface& ui, ProductArt& art)
+{
+    gui::RootControl& root = root_;
     root.setFrame({ 0, 0, kWidth, kHeight });
     root.backgroundColor = gui::Color(34, 37, 43, 255);
     auto add = [&](std::unique_ptr<gui::Control> c, gui::Point at) -> gui::Control& {
@@ -55,13 +63,14 @@ Gallery::Gallery(gui::UserInterface& ui, gui::RootControl& root, Art& art)
         return *controls_.back();
     };
 
-    // Knobs: normal, hovered, pointer on the ring, disabled (showing its default), rollover mid-fade, ring only.
+    // Knobs: normal, hovered, pointer on the ring, disabled (showing its default), rollover mid-fade; and
+    // the pan ring, turned by its ring.
     const int values[] = { 1000, 2048, 3000, 3500, 500, 2500 };
     for (int i = 0; i < 6; ++i) {
         auto k = std::make_unique<ShownKnob>(ui, i == 5 ? &art.ringKnob : &art.knob);
         k->value = values[i];
         ShownKnob& ref = *k;
-        add(std::move(k), { 8.0f + 52.0f * float(i), 8 });
+        add(std::move(k), { i == 5 ? 290.0f : 8.0f + 56.0f * float(i), 8 });
         if (i == 0)
             knob_ = &ref;
         if (i == 1)
@@ -84,7 +93,7 @@ Gallery::Gallery(gui::UserInterface& ui, gui::RootControl& root, Art& art)
         auto b = std::make_unique<Shown<gui::ToggleButton>>(ui, &art.button);
         b->setText(names[i]);
         auto& ref = *b;
-        add(std::move(b), { 6.0f + 63.0f * float(i), 58 });
+        add(std::move(b), { 6.0f + 63.0f * float(i), 92 });
         if (i == 1)
             ref.show(gui::Button::Hover, 255);
         if (i == 2)
@@ -102,43 +111,43 @@ Gallery::Gallery(gui::UserInterface& ui, gui::RootControl& root, Art& art)
     mixed->addItem("Small");
     mixed->addItem("Large");
     mixed->mixed = true;
-    add(std::move(mixed), { 6, 84 });
+    add(std::move(mixed), { 6, 118 });
     auto select = std::make_unique<gui::SelectButton>(ui, &art.button);
     select->addItem("S");
     select->addItem("M");
     select->labelPrefix = "Size ";
     select->value = 1;
     select_ = select.get();
-    add(std::move(select), { 69, 84 });
+    add(std::move(select), { 69, 118 });
     for (int i = 0; i < 2; ++i) {
         auto ab = std::make_unique<gui::ABButton>(ui, &art.button);
         ab->setText("A/B");
         ab->state = i;
-        add(std::move(ab), { 132.0f + 63.0f * float(i), 84 });
+        add(std::move(ab), { 132.0f + 63.0f * float(i), 118 });
     }
     auto iconButton = std::make_unique<gui::Button>(ui, &art.button);
-    iconButton->setIcons(art.icon.get(), nullptr);
+    iconButton->setIcons(art.icon, nullptr);
     iconButton->labelSpacing = 4;
     iconButton->setText("Icon");
-    add(std::move(iconButton), { 258, 84 });
+    add(std::move(iconButton), { 258, 118 });
 
-    // Labels, lights and an image select button.
+    // Labels, lights and two image select buttons: one showing its image, one its item's label (text mode).
     auto plain = std::make_unique<gui::Label>(ui);
     plain->setText("Label");
     plain->segment()->textColor = gui::Color(220, 222, 228, 255);
-    add(std::move(plain), { 8, 116 });
+    add(std::move(plain), { 8, 150 });
     auto framed = std::make_unique<gui::Label>(ui);
     framed->setText("Framed");
     framed->segment()->textColor = gui::Color(220, 222, 228, 255);
     framed->fillColor = gui::Color(60, 66, 78, 255);
     framed->borderColor = gui::Color(120, 130, 150, 255);
     framed_ = framed.get();
-    add(std::move(framed), { 40, 112 });
+    add(std::move(framed), { 40, 146 });
     auto placeholder = std::make_unique<gui::Label>(ui);
     placeholder->setPlaceholder("Name");
     placeholder->setText("   ");
     placeholder->segment()->textColor = gui::Color(220, 222, 228, 255);
-    add(std::move(placeholder), { 84, 116 });
+    add(std::move(placeholder), { 84, 150 });
     auto multi = std::make_unique<gui::MultiLabel>(ui, 2);
     multi->setText("Two", 0);
     multi->setText("lines", 1);
@@ -146,21 +155,27 @@ Gallery::Gallery(gui::UserInterface& ui, gui::RootControl& root, Art& art)
     multi->segment(0)->textColor = gui::Color(255, 214, 120, 255);
     multi->segment(1)->textColor = gui::Color(220, 222, 228, 255);
     multi->textAlpha = 180;
-    add(std::move(multi), { 112, 110 });
-    add(std::make_unique<gui::Light>(ui, art.light), { 150, 116 });
+    add(std::move(multi), { 112, 144 });
+    add(std::make_unique<gui::Light>(ui, art.light), { 150, 149 });
     auto lit = std::make_unique<gui::Light>(ui, art.light);
     lit->on = true;
-    add(std::move(lit), { 166, 116 });
-    auto images = std::make_unique<gui::ImageSelectButton>(ui, &art.button);
-    images->setItemImages(art.strip.get(), 4, 16);
-    images->value = 2;
-    add(std::move(images), { 190, 110 });
+    add(std::move(lit), { 166, 149 });
+    for (int i = 0; i < 2; ++i) {
+        auto images = std::make_unique<gui::ImageSelectButton>(ui, &art.sync);
+        images->setItemImages(art.strip, 5, 22);
+        images->setMenuBackground(art.menuBackground);
+        if (i == 1)
+            for (const char* name : { "Free", "1/4", "1/8", "1/16", "1/32" })
+                images->addItem(name);
+        images->value = 2 - i;
+        add(std::move(images), { 190.0f + 38.0f * float(i), 144 });
+    }
 
     // A bar: a button, a flexible spacer, a label, a spacer of twice the weight, a toggle.
     auto bar = std::make_unique<gui::ControlBar>(ui);
     bar->setFrame({ 0, 0, kWidth - 12, 24 });
     gui::ControlBar& barRef = *bar;
-    add(std::move(bar), { 6, 150 });
+    add(std::move(bar), { 6, 184 });
     barRef.backgroundColor = gui::Color(48, 52, 60, 255);
     barRef.spacing = 4;
     barRef.margin = 2;

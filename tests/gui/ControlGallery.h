@@ -1,7 +1,7 @@
 #pragma once
 // A gallery of every control in its states (normal, hover, pressed, disabled, mixed, on and off, the
-// rollover in mid-fade), 320 x 200, for golden images through the software canvas and OpenGL, and for
-// the paint benchmark.
+// rollover in mid-fade), 372 x 234, on the editor's own art, for golden images through the software
+// canvas and OpenGL, for the paint benchmark and for the gallery in a real window.
 
 #include "ControlsFixture.h"
 
@@ -14,16 +14,16 @@
 
 namespace gallery {
 
-inline constexpr float kWidth = 320.0f;
-inline constexpr float kHeight = 200.0f;
+inline constexpr float kWidth = 372.0f;
+inline constexpr float kHeight = 234.0f;
 
 class Gallery
 {
 public:
-    // Builds the gallery at the backing scale of `f.ui`.
+    // Builds the gallery in the fixture's root at the backing scale of `f.ui`, with art of its own.
     explicit Gallery(testui::ControlsFixture& f);
-    // Builds the gallery in any user interface's root (a real window's), with art drawn for its scale.
-    Gallery(gui::UserInterface& ui, gui::RootControl& root, Art& art);
+    // Builds the gallery in any user interface's root (a real window's).
+    Gallery(gui::UserInterface& ui, gui::RootControl& root, ProductArt& art);
     ~Gallery();
 
     // Paints the whole gallery onto a target at logical (0, 0).
@@ -34,7 +34,10 @@ public:
     gui::Label& framedLabel() const { return *framed_; }
 
 private:
+    void build(gui::UserInterface& ui, ProductArt& art);
+
     gui::RootControl& root_;
+    std::unique_ptr<ProductArt> ownArt_;
     std::vector<std::unique_ptr<gui::Control>> controls_;
     gui::Knob* knob_ = nullptr;
     gui::SelectButton* select_ = nullptr;

@@ -18,7 +18,7 @@ namespace {
 gui::GLXOffscreenContext* galleryContext()
 {
     static gui::GLXOffscreenContext* context
-        = std::getenv("DISPLAY") != nullptr ? new gui::GLXOffscreenContext(640, 400) : nullptr;
+        = std::getenv("DISPLAY") != nullptr ? new gui::GLXOffscreenContext(800, 480) : nullptr;
     return context;
 }
 

@@ -153,4 +153,55 @@ Art::Art(gui::UserInterface& ui)
         [itemColors](float x, float) { return itemColors[std::clamp(int(x / 16), 0, 3)]; });
 }
 
+namespace {
+
+void loadKnob(gui::BitmapResourceList& images, gui::Knob::Style& style, const std::string& body,
+    const std::string& overlay, float ring, float dead)
+{
+    const char* names[] = { "BackNormal.png", "BackActive.png", "OverlayNormal.png", "OverlayActive.png",
+        "OverlayRotate.png", "OverlayDown.png" };
+    for (int i = 0; i < gui::Knob::Style::kImageCount; ++i) {
+        auto bitmap = std::make_unique<gui::Bitmap>(&images.backing());
+        bitmap->copyFrom(images.bitmap((i < 2 ? body : overlay) + names[i]));
+        style.setImage(i, std::move(bitmap));
+    }
+    style.ringAngle = 50;
+    style.ringOuterRadius = ring;
+    style.deadZone = dead;
+}
+
+} // namespace
+
+ProductArt::ProductArt(gui::UserInterface& ui)
+    : images(&ui.backing())
+    , knob(ui)
+    , ringKnob(ui)
+    , button(ui)
+    , sync(ui)
+    , light(ui)
+{
+    const Color text(214, 220, 228, 255);
+    loadKnob(images, knob, "KnobInner", "KnobSmall", 19, 7);
+    loadKnob(images, ringKnob, "KnobOuter", "KnobOuter", 27, 7);
+    button.images[gui::Button::Style::Background] = &images.bitmap("ButtonDarkNormal.png");
+    button.images[gui::Button::Style::BackgroundRollover] = &images.bitmap("ButtonDarkActive.png");
+    button.images[gui::Button::Style::BackgroundPressed] = &images.bitmap("ButtonDarkDown.png");
+    button.images[gui::Button::Style::OverlayOn] = &images.bitmap("ButtonDarkOn.png");
+    button.overlayStyle = gui::Button::FillFrame;
+    button.labelColor = text;
+    button.width = 60;
+    button.height = 20;
+    sync.images[gui::Button::Style::Background] = &images.bitmap("ButtonPredelaySyncNormal.png");
+    sync.images[gui::Button::Style::BackgroundRollover] = &images.bitmap("ButtonPredelaySyncActive.png");
+    sync.images[gui::Button::Style::BackgroundPressed] = &images.bitmap("ButtonPredelaySyncDown.png");
+    sync.labelColor = text;
+    sync.width = 30;
+    sync.height = 22;
+    light.on.copyFrom(images.bitmap("LightOn.png"));
+    light.off.copyFrom(images.bitmap("LightOff.png"));
+    icon = &images.bitmap("IconLockMixOn.png");
+    strip = &images.bitmap("PredelayIconsOff.png");
+    menuBackground = &images.bitmap("PredelayMenu.png");
+}
+
 } // namespace gallery

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     gui::WindowsControl* control = ui->windowControl();
     control->lockEditor();
     control->resizeTo({ gallery::kWidth, gallery::kHeight });
-    auto art = std::make_unique<gallery::Art>(*ui);
+    auto art = std::make_unique<gallery::ProductArt>(*ui);
     auto g = std::make_unique<gallery::Gallery>(*ui, *ui->rootControl(), *art);
     prepare(*g);
     control->unlockEditor();
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         fail("cannot create the gallery's window");
     gui::RootControl& root = *ui->rootControl();
     root.lock();
-    auto art = std::make_unique<gallery::Art>(*ui);
+    auto art = std::make_unique<gallery::ProductArt>(*ui);
     auto g = std::make_unique<gallery::Gallery>(*ui, root, *art);
     prepare(*g);
     root.unlock();

@@ -58,7 +58,7 @@ for scale in $scales; do
                            "$(awk -v o="$oy" -v s="$scale" -v v="$2" -v d="${4:-0}" 'BEGIN { print int(o + v * s + d) }')"; }
   sleep 0.3
 
-  # The first knob (40 x 40 at 8, 8; value 1000 of 0..4096, default 2048): drag up, one notch down, Ctrl-click.
+  # The first knob (47 x 47 at 8, 8; value 1000 of 0..4096, default 2048): drag up, one notch down, Ctrl-click.
   at 28 40; sleep 0.1
   xdotool mousedown 1
   for y in 37 33 29 25 21 17 13 9; do at 28 $y; sleep 0.03; done
@@ -73,21 +73,21 @@ for scale in $scales; do
   xdotool keydown ctrl click 1 keyup ctrl
   expect knob '[ "$value" = 2048 ]' "Ctrl-click did not reset the knob to its default"
 
-  # The "Size" select button (60 x 20 at 69, 84; item "M"): its menu opens below it, "S" on the first
+  # The "Size" select button (60 x 20 at 69, 118; item "M"): its menu opens below it, "S" on the first
   # row, 10 device pixels down (the Windows menu's rows are the system's, not scaled with the gallery).
-  at 99 94; xdotool click 1; sleep 0.5
-  at 100 104 0 10; sleep 0.1; xdotool click 1
+  at 99 128; xdotool click 1; sleep 0.5
+  at 100 138 0 10; sleep 0.1; xdotool click 1
   expect size '[ "$value" = 0 ]' "picking S from the menu did not choose the first item"
 
-  # The framed label (at 40, 112): a double click edits it; Enter commits, Escape cancels.
-  at 52 118; xdotool click --repeat 2 --delay 60 1; sleep 0.4
+  # The framed label (at 40, 146): a double click edits it; Enter commits, Escape cancels.
+  at 52 152; xdotool click --repeat 2 --delay 60 1; sleep 0.4
   xdotool key ctrl+a; xdotool type --delay 30 "Hall"; xdotool key Return
   expect label '[ "$value" = Hall ]' "typing Hall and Enter did not commit the label"
-  at 52 118; xdotool click --repeat 2 --delay 60 1; sleep 0.4
+  at 52 152; xdotool click --repeat 2 --delay 60 1; sleep 0.4
   xdotool key ctrl+a; xdotool type --delay 30 "Plate"; xdotool key Escape
   sleep 0.5
   [ "$(last label)" = Hall ] || fail "Escape did not cancel the edit"
-  at 200 190; sleep 0.2
+  at 200 224; sleep 0.2
 
   touch "$out/quit"
   wait $gallery || fail "the gallery did not close cleanly"
