@@ -111,6 +111,7 @@ void Gallery::build(gui::UserInterface& ui, ProductArt& art)
     mixed->addItem("Small");
     mixed->addItem("Large");
     mixed->mixed = true;
+    mixed->labelMargin = 2; // room for "(Multiple)" in the real interface font
     add(std::move(mixed), { 6, 118 });
     auto select = std::make_unique<gui::SelectButton>(ui, &art.button);
     select->addItem("S");
@@ -155,11 +156,11 @@ void Gallery::build(gui::UserInterface& ui, ProductArt& art)
     multi->segment(0)->textColor = gui::Color(255, 214, 120, 255);
     multi->segment(1)->textColor = gui::Color(220, 222, 228, 255);
     multi->textAlpha = 180;
-    add(std::move(multi), { 112, 144 });
-    add(std::make_unique<gui::Light>(ui, art.light), { 150, 149 });
+    add(std::move(multi), { 122, 144 });
+    add(std::make_unique<gui::Light>(ui, art.light), { 162, 149 });
     auto lit = std::make_unique<gui::Light>(ui, art.light);
     lit->on = true;
-    add(std::move(lit), { 166, 149 });
+    add(std::move(lit), { 178, 149 });
     for (int i = 0; i < 2; ++i) {
         auto images = std::make_unique<gui::ImageSelectButton>(ui, &art.sync);
         images->setItemImages(art.strip, 5, 22);
@@ -168,7 +169,7 @@ void Gallery::build(gui::UserInterface& ui, ProductArt& art)
             for (const char* name : { "Free", "1/4", "1/8", "1/16", "1/32" })
                 images->addItem(name);
         images->value = 2 - i;
-        add(std::move(images), { 190.0f + 38.0f * float(i), 144 });
+        add(std::move(images), { 200.0f + 38.0f * float(i), 144 });
     }
 
     // A bar: a button, a flexible spacer, a label, a spacer of twice the weight, a toggle.
