@@ -77,6 +77,8 @@ public:
         virtual void writeClipboardText(const std::string&) { }
         // Shows `text` with the buttons and title of `flags` (MessageBox.h), modal over the editor; calls
         // `onOK` (now or later) only when the user chose OK. Dropped when called off the UI thread.
+        // The callback is taken by value: a platform keeps it until the box closes.
+        // NOLINTNEXTLINE(performance-unnecessary-value-param)
         virtual void messageBox(const std::string& text, int flags, std::function<void()> onOK) { }
     };
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-typedef union _XEvent XEvent;
+typedef union _XEvent XEvent; // NOLINT(bugprone-reserved-identifier): Xlib's own tag
 
 namespace gui {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-typedef union _XEvent XEvent;
+typedef union _XEvent XEvent; // NOLINT(bugprone-reserved-identifier): Xlib's own tag
 
 namespace gui {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-typedef union _XEvent XEvent;
+typedef union _XEvent XEvent; // NOLINT(bugprone-reserved-identifier): Xlib's own tag
 
 namespace gui {
 
