@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "wave/AlignedBuffer.h"
-#include "wave/EQFilter.h"
 #include "wave/Environment.h"
 #include "wave/FloatParameterSource.h"
 #include "wave/Input.h"
@@ -63,44 +62,6 @@ void perSample(benchmark::State& state, int samplesPerIteration = kBlock)
     state.counters["per_sample"] = benchmark::Counter(static_cast<double>(samplesPerIteration),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-
-void BM_BiquadCascade(benchmark::State& state)
-{
-    const int slope = static_cast<int>(state.range(0));
-    Graph g;
-    NoiseSource src(&g.env, 1);
-    EQFilter eq(&g.env);
-    eq.setInput(&src);
-    eq.shape = AnalogFilterPrototype::Shape::LowCut;
-    eq.slope = static_cast<float>(slope);
-    eq.frequency.setTarget(7.0f, 0.0f);
-    for (auto _ : state)
-        g.cycle(eq);
-    state.SetLabel(std::to_string(eq.sectionCount()) + " sections");
-    perSample(state);
-}
-BENCHMARK(BM_BiquadCascade)->Arg(1)->Arg(3)->Arg(8);
-
-void BM_EQMovingFrequency(benchmark::State& state)
-{
-    Graph g;
-    NoiseSource src(&g.env, 2);
-    EQFilter eq(&g.env);
-    eq.setInput(&src);
-    eq.shape = AnalogFilterPrototype::Shape::Bell;
-    eq.gain.setTarget(9.0f, 0.0f);
-    eq.q.setTarget(2.0f, 0.0f);
-    g.cycle(eq);
-    int n = 0;
-    for (auto _ : state) {
-        // A sweep that keeps the ramp moving: a new target every 20 ms.
-        if (n++ % 4 == 0)
-            eq.frequency.setTarget((n / 4) % 2 == 0 ? 12.0f : 7.0f, 20.0f);
-        g.cycle(eq);
-    }
-    perSample(state);
-}
-BENCHMARK(BM_EQMovingFrequency);
 
 void BM_ModulatingDelayLineAllPass(benchmark::State& state)
 {

@@ -6,7 +6,7 @@
 namespace rv {
 
 // One second-order section in direct form: y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 (the layout of
-// the design's direct-form coefficients, wave::BiquadFilter::Coefficients).
+// the design's direct-form coefficients, EQFilter::Coefficients).
 struct DigitalSection
 {
     double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;

@@ -6,7 +6,6 @@
 #include "reverb/BlockKernels.h"
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
-#include "wave/FirstOrderAllPassFilter.h"
 
 namespace rv {
 
@@ -17,7 +16,7 @@ constexpr int kStep = 4;
 constexpr int kSlowStep = 32; // samples between redesign checks of slowly moving controls
 constexpr float kEnableFadeSeconds = 0.02f;
 
-DigitalSection toSection(const BiquadFilter::Coefficients& k)
+DigitalSection toSection(const EQFilter::Coefficients& k)
 {
     DigitalSection d;
     d.b0 = k.c[0];
@@ -80,12 +79,12 @@ void EQStage::design(float freq, float gainDb, float qValue)
     const double sr = environment()->sampleRate();
     const int previous = sections_;
     if (sh == Shape::AllPass) {
-        coefficients_[0] = toSection(FirstOrderAllPassFilter::directForm(freq, sr, invert.value()));
+        coefficients_[0] = toSection(EQFilter::allPassSection(freq, sr, invert.value()));
         sections_ = 1;
         blend_ = 1.0f;
     } else {
-        BiquadFilter::Coefficients sets[kMaxSections];
-        const int n = EQFilter::designSections(prototype_, sh, slope.value(), freq, gainDb, qValue, sr,
+        EQFilter::Coefficients sets[kMaxSections];
+        const int n = EQFilter::designSections(prototype_, sh, std::round(slope.value()), freq, gainDb, qValue, sr,
             EQFilter::CoefficientCalculation::MagnitudeMatched, sets, blend_);
         for (int i = 0; i < n; ++i)
             coefficients_[i] = toSection(sets[i]);

@@ -1,11 +1,14 @@
 #pragma once
-// One EQ band as a graph stage: a cascade of up to eight second-order sections in 64-bit state, run
-// by the block kernels and designed by the framework's one design path (EQFilter::designSections,
-// magnitude-matched; the all-pass by FirstOrderAllPassFilter::directForm). Serves the reverb's input
-// filters, its first-order all-pass and the post EQ. Moving controls are followed as EQFilter
-// follows them: a redesign in the 4-sample group where the frequency moved by more than 0.1 octave,
-// and at every 32nd sample when any control moved at all. Switching it on or off crossfades over
-// 20 ms.
+// One EQ band as a graph stage, the one the product runs for its post EQ bands and the voices'
+// input filters (and the stage tools and tests measure): a cascade of up to eight second-order
+// sections in 64-bit state, run by the block kernels and designed by the framework's one design
+// path (EQFilter::designSections, magnitude-matched; the all-pass shape by EQFilter::allPassSection).
+// The slope value is rounded to a whole value before the design. Constant controls cost one
+// comparison per block; moving controls are followed by a redesign in the 4-sample group where the
+// frequency moved by more than 0.1 octave, and at every 32nd sample when any control moved at all.
+// Switching it on or off crossfades over 20 ms; a stage that is off passes its input block through.
+// Skipped cycles or a hard reset clear its state, and state that turns non-finite (after NaN or
+// infinite input) is cleared, so bad input never outlasts itself.
 
 #include <cstdint>
 
@@ -32,7 +35,7 @@ public:
     FloatParameterBus gain;
     FloatParameterBus q;
     Property<int> shape; // AnalogFilterPrototype::Shape value
-    Property<float> slope; // slope value
+    Property<float> slope; // slope value (EQFilter::Slope), rounded to a whole value
     Property<bool> enabled; // off: the input passes unchanged (after a 20 ms crossfade)
     Property<bool> invert; // all-pass only: negated numerator
 

@@ -31,7 +31,7 @@ bool isShelfShape(Shape s)
 int designBand(Shape shape, double gainDb, double q, float frequencyOctaves, double sampleRate, rv::DigitalSection* out)
 {
     AnalogFilterPrototype prototype;
-    BiquadFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+    EQFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
     float unusedMix = 1.0f;
     const int n = EQFilter::designSections(prototype, shape, 1.0f, frequencyOctaves, static_cast<float>(gainDb),
         static_cast<float>(q), sampleRate, EQFilter::CoefficientCalculation::BilinearBandCompensated, k, unusedMix);

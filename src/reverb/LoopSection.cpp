@@ -5,14 +5,13 @@
 
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
-#include "wave/FirstOrderAllPassFilter.h"
 
 namespace rv {
 
 namespace {
 constexpr float kEpsilon = 1.1920929e-7f;
 
-FeedbackDelayNetwork::LoopFilter::Section toSection(const BiquadFilter::Coefficients& k)
+FeedbackDelayNetwork::LoopFilter::Section toSection(const EQFilter::Coefficients& k)
 {
     FeedbackDelayNetwork::LoopFilter::Section d;
     d.b0 = k.c[0];
@@ -42,12 +41,12 @@ void LoopSection::design(float f, float g)
     lastRate_ = environment_->sampleRate();
     const double rate = environment_->sampleRate();
     if (kind_ == Kind::AllPass) {
-        section_ = toSection(FirstOrderAllPassFilter::directForm(f, rate, invert));
+        section_ = toSection(EQFilter::allPassSection(f, rate, invert));
         return;
     }
     // The fixed-corner high shelf of order 1, (1 + g s)/(1 + s), magnitude-matched like every audio EQ.
     AnalogFilterPrototype prototype;
-    BiquadFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+    EQFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
     float blend = 1.0f;
     EQFilter::designSections(prototype, AnalogFilterPrototype::Shape::HighShelfFixedCorner, 0.0f, f, g, 1.0f, rate,
         EQFilter::CoefficientCalculation::MagnitudeMatched, k, blend);

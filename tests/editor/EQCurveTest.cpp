@@ -31,7 +31,7 @@ constexpr double kRate = 48000.0;
 constexpr double kDbPerDoubling = 6.020599913279624;
 
 // |wet H(e^jw) + (1 - wet)| of the digital cascade the audio runs.
-double digitalDb(const BiquadFilter::Coefficients* sections, int count, float wet, double hz)
+double digitalDb(const EQFilter::Coefficients* sections, int count, float wet, double hz)
 {
     const double w = 2.0 * std::numbers::pi * hz / kRate;
     const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
@@ -82,7 +82,7 @@ TEST(EQCurves, PostEQCurveOfEveryShapeAndSlopeIsTheAudioFiltersResponse)
                 const float slope = AnalogFilterPrototype::isCut(shapes[s]) ? static_cast<float>(slopes[k]) : 1.0f;
                 const float q = std::pow(40.0f, 2.0f * setting.q - 1.0f);
                 AnalogFilterPrototype prototype;
-                BiquadFilter::Coefficients sections[AnalogFilterPrototype::kMaxSections];
+                EQFilter::Coefficients sections[AnalogFilterPrototype::kMaxSections];
                 float wet = 1.0f;
                 const int n = EQFilter::designSections(prototype, shapes[s], slope, setting.frequency, setting.gain, q,
                     kRate, EQFilter::CoefficientCalculation::MagnitudeMatched, sections, wet);

@@ -104,7 +104,7 @@ std::vector<double> matchPoints(double rate, const Case& c, float octaves, float
 }
 
 // |H|^2 of a direct-form cascade at omega.
-double cascadeSquared(const BiquadFilter::Coefficients* k, int n, double omega)
+double cascadeSquared(const EQFilter::Coefficients* k, int n, double omega)
 {
     const std::complex<double> z1 = std::polar(1.0, -omega), z2 = z1 * z1;
     double m = 1.0;
@@ -135,7 +135,7 @@ TEST(EQResponse, StagesFollowTheAnalogPrototypes)
                         const float octaves = std::log2(hz);
                         const Measured m = runStage(rate, c, octaves, gainDb, q);
                         AnalogFilterPrototype p;
-                        BiquadFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+                        EQFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
                         float mix = 1.0f;
                         const int n = EQFilter::designSections(p, c.shape, c.slope, octaves, gainDb, q, rate,
                             EQFilter::CoefficientCalculation::MagnitudeMatched, k, mix);
@@ -227,7 +227,7 @@ TEST(EQResponse, BadSettingsStayFiniteAndStable)
                             + " q " + std::to_string(q) + " g " + std::to_string(gainDb);
                         // The post EQ's and the input filters' design.
                         AnalogFilterPrototype p;
-                        BiquadFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+                        EQFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
                         float mix = 1.0f;
                         const int n = EQFilter::designSections(p, c.shape, c.slope, std::log2(hz), gainDb, q, rate,
                             EQFilter::CoefficientCalculation::MagnitudeMatched, k, mix);

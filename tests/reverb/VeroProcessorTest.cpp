@@ -327,7 +327,7 @@ TEST(VeroProcessor, PostEQRunsTheDesignedBands)
             const float slope = AnalogFilterPrototype::isCut(shape) ? slopes[c.slopeItem] : 1.0f;
             const float q = std::pow(40.0f, 2.0f * c.qParameter - 1.0f);
             AnalogFilterPrototype proto;
-            BiquadFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+            EQFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
             float mix = 1.0f;
             const int n = EQFilter::designSections(proto, shape, slope, std::log2(c.hz), c.gainDb, q, rate,
                 EQFilter::CoefficientCalculation::MagnitudeMatched, k, mix);

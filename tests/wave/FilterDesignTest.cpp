@@ -1,13 +1,17 @@
 #include "wave/AnalogFilterPrototype.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TestNoise.h"
 #include "wave/BiquadSectionDesign.h"
+#include "wave/EQFilter.h"
 
 namespace {
 
@@ -228,6 +232,104 @@ TEST(MagnitudeMatchedDesign, FlatSectionBecomesGain)
     const auto t = BiquadSectionDesign::matchMagnitude(p.section(0), Shape::HighShelfFixedCorner, false, &mp);
     EXPECT_TRUE(mp.flat);
     EXPECT_NEAR(t.n0, 1.0, 1e-3);
+}
+
+// A band's design through the one design path (EQFilter::designSections).
+using Calc = EQFilter::CoefficientCalculation;
+
+int designBand(Shape shape, float slope, float octaves, float gainDb, float q, EQFilter::Coefficients* out, float& mix,
+    Calc calc = Calc::MagnitudeMatched, bool stateVariable = false)
+{
+    AnalogFilterPrototype p;
+    return EQFilter::designSections(p, shape, slope, octaves, gainDb, q, 48000.0, calc, out, mix, stateVariable);
+}
+
+bool sameSection(const EQFilter::Coefficients& a, const EQFilter::Coefficients& b)
+{
+    return std::equal(std::begin(a.c), std::end(a.c), std::begin(b.c));
+}
+
+TEST(EQFilterDesign, SmallGainsBlendSectionCountsAndClamps)
+{
+    EQFilter::Coefficients a[8], b[8];
+    float mix = -1.0f, mix2 = -1.0f;
+    // Below 0.05 dB a band is designed at 0.01 dB at the least and blended with the dry signal.
+    EXPECT_EQ(designBand(Shape::Bell, 1, 10.0f, 0.03f, 1.0f, a, mix), 1);
+    EXPECT_NEAR(mix, 0.6f, 1e-6);
+    designBand(Shape::Bell, 1, 10.0f, 0.001f, 1.0f, a, mix);
+    designBand(Shape::Bell, 1, 10.0f, 0.01f, 1.0f, b, mix2);
+    EXPECT_TRUE(sameSection(a[0], b[0]));
+    EXPECT_NEAR(mix, 0.02f, 1e-6);
+    designBand(Shape::Bell, 1, 10.0f, 0.0f, 1.0f, a, mix);
+    EXPECT_EQ(mix, 0.0f); // 0 dB: the dry signal alone
+    // "96 dB/oct" is eight sections; "6 dB/oct" one first-order section on which Q has no effect.
+    EXPECT_EQ(designBand(Shape::LowCut, 8, 8.0f, 0.0f, 1.0f, a, mix), 8);
+    EXPECT_EQ(designBand(Shape::LowCut, 0, 8.0f, 0.0f, 0.3f, a, mix), 1);
+    designBand(Shape::LowCut, 0, 8.0f, 0.0f, 9.0f, b, mix);
+    EXPECT_TRUE(sameSection(a[0], b[0]));
+    // Gains beyond +-30 dB are clamped before the design.
+    designBand(Shape::Bell, 1, 10.0f, 45.0f, 1.0f, a, mix);
+    designBand(Shape::Bell, 1, 10.0f, 30.0f, 1.0f, b, mix);
+    EXPECT_TRUE(sameSection(a[0], b[0]));
+}
+
+TEST(EQFilterDesign, ExtremeSettingsGiveStableSectionsAtEveryCalculation)
+{
+    for (Calc calc : { Calc::MagnitudeMatched, Calc::Bilinear, Calc::BilinearBandCompensated })
+        for (Shape shape : { Shape::HighCut, Shape::LowCut, Shape::LowShelf, Shape::HighShelf, Shape::Bell,
+                 Shape::Notch, Shape::HighShelfFixedCorner })
+            for (float f : { 0.0f, 4.0f, 15.0f, NAN })
+                for (float q : { 0.025f, 40.0f })
+                    for (float g : { -30.0f, 30.0f }) {
+                        EQFilter::Coefficients k[8];
+                        float mix = 1.0f;
+                        const int n = designBand(shape, 8.0f, f, g, q, k, mix, calc);
+                        for (int s = 0; s < n; ++s) {
+                            for (double v : k[s].c)
+                                ASSERT_TRUE(std::isfinite(v));
+                            // Both poles inside the unit circle.
+                            EXPECT_LT(std::fabs(k[s].c[4]), 1.0) << static_cast<int>(shape) << " f " << f;
+                            EXPECT_LT(std::fabs(k[s].c[3]), 1.0 + k[s].c[4]) << static_cast<int>(shape) << " f " << f;
+                        }
+                    }
+}
+
+// The state-variable form of a design filters like its direct form.
+TEST(EQFilterDesign, StateVariableFormFiltersLikeTheDirectForm)
+{
+    const std::vector<float> x = test::noise(4096, 7u);
+    for (Shape shape : { Shape::Bell, Shape::LowCut, Shape::HighShelfFixedCorner }) {
+        const float slope = shape == Shape::LowCut ? 6.0f : 0.0f;
+        EQFilter::Coefficients df[8], svf[8];
+        float mix = 1.0f;
+        const int n = designBand(shape, slope, 9.0f, 7.0f, 2.0f, df, mix);
+        ASSERT_EQ(designBand(shape, slope, 9.0f, 7.0f, 2.0f, svf, mix, Calc::MagnitudeMatched, true), n);
+        std::vector<double> a(x.begin(), x.end()), b(x.begin(), x.end());
+        for (int s = 0; s < n; ++s) {
+            const double* c = df[s].c;
+            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+            for (double& v : a) {
+                const double y = c[0] * v + c[1] * x1 + c[2] * x2 - c[3] * y1 - c[4] * y2;
+                x2 = x1;
+                x1 = v;
+                y2 = y1;
+                y1 = y;
+                v = y;
+            }
+            const double g = svf[s].c[0], k = svf[s].c[1], mlp = svf[s].c[2], mbp = svf[s].c[3], mhp = svf[s].c[4];
+            double s1 = 0, s2 = 0;
+            for (double& v : b) {
+                const double hp = (v - k * s1 - s2) / (k * g + 1.0);
+                const double bp = s1 + g * hp;
+                const double lp = s2 + g * bp;
+                v = mhp * hp + mbp * bp + mlp * lp;
+                s1 = bp + g * hp;
+                s2 = lp + g * bp;
+            }
+        }
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR(a[i], b[i], 1e-6) << static_cast<int>(shape) << " " << i;
+    }
 }
 
 } // namespace

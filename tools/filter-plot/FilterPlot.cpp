@@ -1,8 +1,9 @@
 // filter-plot: draws the magnitude of one EQ band, its analog prototype against the digital filter
 // the audio path runs, as an SVG file, and prints the largest difference over the audio band. With
 // the magnitude-matched calculation (calc 0, every audio EQ of the product) the digital curve is
-// measured: an impulse runs through the reverb's EQ stage (the post EQ's and input filters' stage,
-// rv::EQStage) and its response is evaluated by a DFT. Other calculations show the designed cascade.
+// measured: an impulse runs through the stage the product runs for its post EQ bands and input
+// filters (rv::EQStage) and its response is evaluated by a DFT. Other calculations show the designed
+// cascade. The survey designs with the same function the stage calls (EQFilter::designSections).
 //
 //   filter-plot --shape 7 --slope 1 --freq 1000 --gain 9 --q 1 --rate 48000 [--calc 0] [--out band.svg]
 //   filter-plot --survey full|typical
@@ -73,7 +74,7 @@ bool parse(int argc, char** argv, Options& o)
 }
 
 // |H(e^jw)|^2 of a direct-form cascade.
-double digitalPower(const BiquadFilter::Coefficients* k, int sections, double wetMix, double w)
+double digitalPower(const EQFilter::Coefficients* k, int sections, double wetMix, double w)
 {
     const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
     std::complex<double> h = 1.0;
@@ -147,22 +148,19 @@ int survey(bool typical)
         for (float slope : c.slopes) {
             double worst = 0.0, wf = 0, wg = 0, wq = 0, wsr = 0, whz = 0;
             for (float sr : { 44100.0f, 48000.0f, 96000.0f }) {
-                wave::Environment env;
-                env.setSampleRate(sr);
-                EQFilter eq(&env);
-                eq.shape = c.shape;
-                eq.slope = slope;
+                AnalogFilterPrototype prototype;
                 for (float f = 4.5f; f <= fMax; f += 0.25f)
                     for (float g : { -30.0f, -12.0f, -3.0f, 0.5f, 6.0f, 18.0f, 30.0f })
                         for (float q : qs) {
-                            BiquadFilter::Coefficients sets[BiquadFilter::kMaxSections];
+                            EQFilter::Coefficients sets[EQFilter::kMaxSections];
                             float mix = 1.0f;
-                            const int n = eq.design(f, g, q, sets, mix);
+                            const int n = EQFilter::designSections(prototype, c.shape, slope, f, g, q, sr,
+                                EQFilter::CoefficientCalculation::MagnitudeMatched, sets, mix);
                             for (double hz = 20.0; hz <= 20000.0 && hz < 0.5 * sr; hz *= 1.02) {
                                 const double w = hz * 2.0 * kPi / sr;
                                 const double a = mix == 1.0f
-                                    ? eq.prototype().magnitudeSquared(w)
-                                    : std::norm(1.0 + (eq.prototype().response(w) - 1.0) * static_cast<double>(mix));
+                                    ? prototype.magnitudeSquared(w)
+                                    : std::norm(1.0 + (prototype.response(w) - 1.0) * static_cast<double>(mix));
                                 const double d = digitalPower(sets, n, mix, w);
                                 const double e = std::fabs(toDb(std::max(d, 1e-6)) - toDb(std::max(a, 1e-6)));
                                 if (e > worst) {
@@ -196,16 +194,12 @@ int main(int argc, char** argv)
             "[--out FILE.svg]\n");
         return 2;
     }
-    wave::Environment env;
-    env.setSampleRate(o.sampleRate);
-    EQFilter eq(&env);
-    eq.shape = static_cast<AnalogFilterPrototype::Shape>(o.shape);
-    eq.slope = o.slope;
-    eq.coefficientCalculation = static_cast<EQFilter::CoefficientCalculation>(o.calc);
-    BiquadFilter::Coefficients sets[BiquadFilter::kMaxSections];
+    AnalogFilterPrototype proto;
+    EQFilter::Coefficients sets[EQFilter::kMaxSections];
     float wetMix = 1.0f;
-    const int sections = eq.design(static_cast<float>(std::log2(o.frequencyHz)), o.gainDb, o.q, sets, wetMix);
-    const AnalogFilterPrototype& proto = eq.prototype();
+    const int sections = EQFilter::designSections(proto, static_cast<AnalogFilterPrototype::Shape>(o.shape),
+        std::round(o.slope), static_cast<float>(std::log2(o.frequencyHz)), o.gainDb, o.q, o.sampleRate,
+        static_cast<EQFilter::CoefficientCalculation>(o.calc), sets, wetMix);
 
     // Curves over 10 Hz .. Nyquist on a log axis.
     const double fLo = 10.0, fHi = 0.5 * o.sampleRate;

@@ -1,0 +1,173 @@
+// The EQ stage the product runs (post EQ bands, the voices' input filters) as a graph stage: it runs
+// exactly the sections it designed, at any block length; 0 dB is an exact pass-through; switching it
+// on crossfades over 20 ms and a stage that is off forwards its input block; skipped cycles and
+// non-finite input leave no trace; the all-pass shape is a true all-pass.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "StageHarness.h"
+#include "TestNoise.h"
+#include "reverb/EQStage.h"
+
+namespace {
+
+using rv::Shape;
+constexpr double kPi = 3.14159265358979323846;
+
+void set(rv::EQStage& eq, float octaves, float gainDb, float q)
+{
+    eq.frequency = octaves;
+    eq.gain = gainDb;
+    eq.q = q;
+}
+
+std::vector<float> runStage(StageHarness& h, rv::EQStage& eq, const std::vector<float>& x, int block = 256)
+{
+    return h.run(
+        x, [&](int n) -> const wave::Block& { return eq.fetch(n); }, block);
+}
+
+// The stage's output equals its own designed sections run one after the other in 64-bit arithmetic,
+// for cascades of one pass (up to four sections) and of two passes, at block lengths that are and are
+// not multiples of the kernels' vector width.
+TEST(EQStage, RunsItsSectionsInTurnAtAnyBlockLength)
+{
+    for (float slope : { 3.0f, 5.0f, 7.0f, 8.0f }) // 2, 3, 6 and 8 sections
+        for (int block : { 256, 3, 100 }) {
+            StageHarness h(48000.0f);
+            rv::EQStage eq(&h.env, Shape::HighCut, slope);
+            eq.setInput(&h.input);
+            set(eq, 11.0f, 0.0f, 2.0f);
+            const std::vector<float> x = test::noise(1024, 11u);
+            const std::vector<float> y = runStage(h, eq, x, block);
+            std::vector<double> w(x.begin(), x.end());
+            for (int s = 0; s < eq.sectionCount(); ++s) {
+                const rv::DigitalSection& c = eq.section(s);
+                double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+                for (double& v : w) {
+                    const double out = c.b0 * v + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+                    x2 = x1;
+                    x1 = v;
+                    y2 = y1;
+                    y1 = out;
+                    v = out;
+                }
+            }
+            // One pass is exact to the float output; between passes of four the signal is 32-bit.
+            const double tolerance = eq.sectionCount() <= 4 ? 1e-7 : 1e-5;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                ASSERT_NEAR(y[i], w[i], tolerance) << "slope " << slope << " block " << block << " sample " << i;
+        }
+}
+
+// A Bell at 0 dB passes the signal bit-exactly (blend factor 0); the slope value is rounded before
+// the design, so 3.4 designs the 24 dB/oct cut.
+TEST(EQStage, ZeroDbIsExactAndSlopesAreWhole)
+{
+    StageHarness h(48000.0f);
+    rv::EQStage bell(&h.env, Shape::Bell, 1.0f);
+    bell.setInput(&h.input);
+    set(bell, 10.0f, 0.0f, 1.0f);
+    const std::vector<float> x = test::noise(1024, 1u);
+    EXPECT_EQ(runStage(h, bell, x), x);
+
+    for (float slope : { 3.4f, 2.6f }) {
+        StageHarness a(48000.0f), b(48000.0f);
+        rv::EQStage rounded(&a.env, Shape::LowCut, slope), whole(&b.env, Shape::LowCut, 3.0f);
+        rounded.setInput(&a.input);
+        whole.setInput(&b.input);
+        set(rounded, 8.0f, 0.0f, 1.0f);
+        set(whole, 8.0f, 0.0f, 1.0f);
+        EXPECT_EQ(runStage(a, rounded, x), runStage(b, whole, x)) << slope;
+        EXPECT_EQ(rounded.sectionCount(), 2);
+    }
+}
+
+TEST(EQStage, EnableCrossfadesOver20MsAndOffForwardsTheInput)
+{
+    StageHarness h(48000.0f);
+    rv::EQStage eq(&h.env, Shape::Bell, 1.0f);
+    eq.setInput(&h.input);
+    set(eq, 12.0f, 12.0f, 1.0f);
+    eq.enabled = false; // nothing processed since the mark: switches at once
+    const wave::Block* last = nullptr;
+    h.run(test::noise(256, 5u), [&](int n) -> const wave::Block& { return *(last = &eq.fetch(n)); });
+    EXPECT_EQ(last, h.input.ownBlock()); // forwarded, not copied
+
+    eq.enabled = true; // now a 20 ms crossfade: 960 samples
+    const std::vector<float> x = test::noise(2048, 6u);
+    const std::vector<float> y = runStage(h, eq, x);
+    // The wet path starts afresh at the switch, like a new stage fed the same signal.
+    StageHarness ref(48000.0f);
+    rv::EQStage wetOnly(&ref.env, Shape::Bell, 1.0f);
+    wetOnly.setInput(&ref.input);
+    set(wetOnly, 12.0f, 12.0f, 1.0f);
+    const std::vector<float> wet = runStage(ref, wetOnly, x);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const float diff = wet[i] - x[i];
+        if (std::fabs(diff) < 0.05f)
+            continue;
+        const float mix = (y[i] - x[i]) / diff;
+        EXPECT_NEAR(mix, std::min(1.0f, static_cast<float>(i + 1) / 960.0f), 2e-3) << i;
+    }
+}
+
+TEST(EQStage, SkippedCyclesAndNonFiniteInputLeaveNoTrace)
+{
+    StageHarness h(48000.0f);
+    rv::EQStage cut(&h.env, Shape::HighCut, 1.0f);
+    cut.setInput(&h.input);
+    set(cut, 6.0f, 0.0f, 1.0f);
+    runStage(h, cut, std::vector<float>(1024, 1.0f));
+    h.env.beginCycle();
+    h.env.advance(256, true); // a cycle the stage was not pulled in
+    for (float v : runStage(h, cut, std::vector<float>(256, 0.0f)))
+        ASSERT_EQ(v, 0.0f); // no ringing from before the skip
+
+    rv::EQStage shelf(&h.env, Shape::LowShelf, 1.0f);
+    shelf.setInput(&h.input);
+    set(shelf, 8.0f, 6.0f, 1.0f);
+    const float gain = static_cast<float>(std::exp(6.0 * 0.1151292546497023));
+    std::vector<float> dc(4096, 0.5f);
+    dc[10] = NAN;
+    dc[11] = INFINITY;
+    runStage(h, shelf, dc);
+    const std::vector<float> y = runStage(h, shelf, std::vector<float>(4096, 0.5f));
+    for (float v : y)
+        ASSERT_TRUE(std::isfinite(v));
+    EXPECT_NEAR(y.back(), 0.5f * gain, 1e-3); // the shelf's DC gain, as if nothing had happened
+}
+
+// The all-pass shape: unit magnitude, -90 degrees at its frequency, -1 at DC (+1 inverted).
+TEST(EQStage, AllPassHasUnitMagnitudeAndQuarterPhaseAtItsFrequency)
+{
+    for (bool inverted : { false, true }) {
+        StageHarness h(48000.0f);
+        rv::EQStage ap(&h.env, Shape::AllPass, 0.0f);
+        ap.setInput(&h.input);
+        ap.invert = inverted;
+        ap.frequency = std::log2(3000.0f);
+        const std::vector<float> ir = runStage(h, ap, StageHarness::impulse(8192));
+        const auto response = [&](double hz) {
+            const double w = hz * 2.0 * kPi / 48000.0;
+            std::complex<double> acc = 0.0;
+            for (std::size_t n = 0; n < ir.size(); ++n)
+                acc += static_cast<double>(ir[n]) * std::polar(1.0, -w * static_cast<double>(n));
+            return acc;
+        };
+        for (double hz : { 50.0, 3000.0, 15000.0 })
+            EXPECT_NEAR(std::norm(response(hz)), 1.0, 1e-4) << hz;
+        EXPECT_NEAR(std::fabs(std::arg(response(3000.0))), kPi / 2.0, 1e-3);
+        double sum = 0.0;
+        for (float v : ir)
+            sum += v;
+        EXPECT_NEAR(sum, inverted ? 1.0 : -1.0, 1e-3);
+    }
+}
+
+} // namespace
