@@ -37,8 +37,8 @@ void RealFourierTransform::setSize(int size)
             stageCos_.push_back(static_cast<float>(std::cos(a)));
             stageSin_.push_back(static_cast<float>(std::sin(a)));
         }
-    splitCos_.resize(static_cast<size_t>(m_ / 2 + 1));
-    splitSin_.resize(static_cast<size_t>(m_ / 2 + 1));
+    splitCos_.resize(static_cast<size_t>(m_) / 2 + 1);
+    splitSin_.resize(static_cast<size_t>(m_) / 2 + 1);
     for (int k = 0; k <= m_ / 2; ++k) {
         const double a = -2.0 * std::numbers::pi * k / n_;
         splitCos_[static_cast<size_t>(k)] = static_cast<float>(std::cos(a));

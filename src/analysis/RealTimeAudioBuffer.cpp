@@ -29,7 +29,9 @@ int RealTimeAudioBuffer::Measurement::chunkCount() const
 const float* RealTimeAudioBuffer::Measurement::chunkData(int chunk, int channel) const
 {
     const int base = owner_->readerList_[static_cast<size_t>(chunk)];
-    return owner_->blocks_[static_cast<size_t>(base + owner_->channels_ * source_ + channel)]->data();
+    const size_t index = static_cast<size_t>(base)
+        + static_cast<size_t>(owner_->channels_) * static_cast<size_t>(source_) + static_cast<size_t>(channel);
+    return owner_->blocks_[index]->data();
 }
 
 RealTimeAudioBuffer::RealTimeAudioBuffer(wave::Environment* env, int channels)
@@ -122,9 +124,11 @@ void RealTimeAudioBuffer::produce(wave::Block* block, int count, int)
         }
         const int n = std::min(kChunkLength - fill_, count - done);
         for (int s = 0; s < kSources; ++s)
-            for (int c = 0; c < channels_; ++c)
-                std::memcpy(blocks_[static_cast<size_t>(current_ + channels_ * s + c)]->data() + fill_,
-                    taps[s][c] + done, sizeof(float) * static_cast<size_t>(n));
+            for (int c = 0; c < channels_; ++c) {
+                const size_t block = static_cast<size_t>(current_)
+                    + static_cast<size_t>(channels_) * static_cast<size_t>(s) + static_cast<size_t>(c);
+                std::memcpy(blocks_[block]->data() + fill_, taps[s][c] + done, sizeof(float) * static_cast<size_t>(n));
+            }
         fill_ += n;
         done += n;
         if (fill_ == kChunkLength) {

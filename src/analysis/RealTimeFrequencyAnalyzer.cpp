@@ -32,12 +32,13 @@ void RealTimeFrequencyAnalyzer::rebuild()
     window_ = spectrum_window::make(spectrum_window::Type::Kaiser, n, kWindowAttenuationDb);
     const double sum = std::accumulate(window_.begin(), window_.end(), 0.0);
     windowGain_ = static_cast<float>(2.0 / sum);
-    blocks_.assign(static_cast<size_t>(kSources * kChannels), std::vector<float>(static_cast<size_t>(n), 0.0f));
+    blocks_.assign(static_cast<size_t>(kSources) * static_cast<size_t>(kChannels),
+        std::vector<float>(static_cast<size_t>(n), 0.0f));
     frame_.assign(static_cast<size_t>(n), 0.0f);
-    re_.assign(static_cast<size_t>(n / 2 + 1), 0.0f);
-    im_.assign(static_cast<size_t>(n / 2 + 1), 0.0f);
+    re_.assign(static_cast<size_t>(n) / 2 + 1, 0.0f);
+    im_.assign(static_cast<size_t>(n) / 2 + 1, 0.0f);
     for (auto& m : measurements_)
-        m->spectrum_.assign(static_cast<size_t>(n / 2 + 1), 0.0f);
+        m->spectrum_.assign(static_cast<size_t>(n) / 2 + 1, 0.0f);
     fill_ = 0;
     primed_ = false;
 }
@@ -107,7 +108,10 @@ void RealTimeFrequencyAnalyzer::analyse()
             for (int s = 0; s < kSources; ++s)
                 for (int c = 0; c < channels_[s]; ++c) {
                     const float* in = sources[s]->chunkData(k, c);
-                    float* out = blocks_[static_cast<size_t>(c + kChannels * s)].data() + fill_;
+                    float* out
+                        = blocks_[static_cast<size_t>(c) + static_cast<size_t>(kChannels) * static_cast<size_t>(s)]
+                              .data()
+                        + fill_;
                     if (in == nullptr) {
                         std::fill(out, out + piece, 0.0f);
                         continue;
@@ -139,7 +143,8 @@ void RealTimeFrequencyAnalyzer::analyseFrame()
         SpectrumMeasurement& m = *measurements_[static_cast<size_t>(s)];
         float* spectrum = m.spectrum_.data();
         for (int c = 0; c < channels_[s]; ++c) {
-            const float* block = blocks_[static_cast<size_t>(c + kChannels * s)].data();
+            const float* block
+                = blocks_[static_cast<size_t>(c) + static_cast<size_t>(kChannels) * static_cast<size_t>(s)].data();
             for (int i = 0; i < older; ++i)
                 frame_[static_cast<size_t>(i)] = primed_ ? block[fill_ + i] * window_[static_cast<size_t>(i)] : 0.0f;
             for (int i = older; i < n; ++i)

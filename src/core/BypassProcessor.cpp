@@ -3,6 +3,7 @@
 #include "wave/Environment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -49,7 +50,7 @@ void GenericPluginProcessor::BypassProcessor::setTarget(bool bypassed)
 
 void GenericPluginProcessor::BypassProcessor::startRamp()
 {
-    const int length = std::max(1, static_cast<int>(kRampSeconds * processor_.sampleRate() + 0.5f));
+    const int length = std::max(1, static_cast<int>(std::lround(kRampSeconds * processor_.sampleRate())));
     rampRemaining_ = length;
     rampStep_ = (rampTarget_ - rampValue_) / static_cast<float>(length);
     if (rampStep_ == 0.0f)
