@@ -3,7 +3,6 @@
 // host-visible identifier is derived from it (and from the version resource) at run time.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -41,8 +40,6 @@ struct GenericPluginInfo
     uint32_t flags = 0;
     std::string code; // four-character plug-in code
     std::string name; // product name without vendor
-    std::map<std::string, std::string> extra;
-    int32_t reserved = 0;
     std::unique_ptr<VersionInfo> version; // created on first use
 
     bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
