@@ -70,7 +70,7 @@ void EarlyReflectionSimulator::generateTaps(std::int32_t seed)
             t += u * spacing;
             c = step(c) & 0xFFFFFFu;
             const double e = (static_cast<double>(c) - kHalfRange) * kInv2p25;
-            Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
+            Tap& tp = taps_[tapIndex(o, k)];
             tp.time = static_cast<float>(t);
             tp.amplitude = static_cast<float>(negative ? (-0.75 - e) * 0.5 : (0.75 + e) * 0.5);
             tp.delay = std::min(maxDelay_, static_cast<int>(sr * tp.time * 0.001));
@@ -88,7 +88,7 @@ void EarlyReflectionSimulator::updateGains()
     highest_ = -1;
     for (int o = 0; o < kOutputs; ++o)
         for (int k = 0; k < kTapsPerOutput; ++k) {
-            Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
+            Tap& tp = taps_[tapIndex(o, k)];
             if (tp.time >= L) {
                 tp.gain = 0.0f;
                 continue;
@@ -163,7 +163,7 @@ void EarlyReflectionSimulator::produceAll(wave::Block** blocks, int count, int)
         blocks[o]->setConstant(false);
         int used = 0;
         for (int k = 0; k <= std::max(highest_, gliding ? kTapsPerOutput - 1 : highest_); ++k) {
-            Tap& tp = taps_[static_cast<size_t>(o * kTapsPerOutput + k)];
+            Tap& tp = taps_[tapIndex(o, k)];
             if (!gliding)
                 tp.heard = tp.gain;
             if (tp.gain == 0.0f && tp.heard == 0.0f)

@@ -38,7 +38,12 @@ public:
     // [main-thread] Rebuilds the tap table from a seed.
     void generateTaps(std::int32_t seed);
 
-    const Tap& tap(int output, int index) const { return taps_[static_cast<size_t>(output * kTapsPerOutput + index)]; }
+    const Tap& tap(int output, int index) const { return taps_[tapIndex(output, index)]; }
+    // The place of an output's tap in the tap list.
+    static size_t tapIndex(int output, int index)
+    {
+        return static_cast<size_t>(output) * kTapsPerOutput + static_cast<size_t>(index);
+    }
     // Recomputes stale gains now (the audio thread does this before its first block).
     void updateGains();
     int highestActiveTap() const { return highest_; }
