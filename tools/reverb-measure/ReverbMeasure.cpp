@@ -268,7 +268,7 @@ int measureSpeed(const std::string& plugin, double rate, double seconds, const s
         if (c.values.empty())
             running = cpu;
     }
-    if (!only.empty() && only != "defaults" && only != "sleeping")
+    if (!only.empty() && only != "sleeping")
         return 0;
     // A silent instance at the defaults: half a second of noise, then silence until the tail is over
     // (not timed), then `seconds` of silence, timed, as a host that keeps calling a sleeping plug-in.
