@@ -39,10 +39,7 @@ expect() {
   fail "$what (the $name is '$(last "$name")')"
 }
 
-# Under Wine at scale 2 the select button's press opens no menu that xdotool can reach yet; the
-# Windows program is driven at scale 1 there.
 scales="1 2"
-[ "$runner" = wine ] && scales=1
 for scale in $scales; do
   : > "$out/log.txt"
   rm -f "$out/quit" "$out/gallery_$scale.png"
@@ -73,10 +70,11 @@ for scale in $scales; do
   xdotool keydown ctrl click 1 keyup ctrl
   expect knob '[ "$value" = 2048 ]' "Ctrl-click did not reset the knob to its default"
 
-  # The "Size" select button (60 x 20 at 69, 118; item "M"): its menu opens below it, "S" on the first
-  # row, 10 device pixels down (the Windows menu's rows are the system's, not scaled with the gallery).
+  # The "Size" select button (60 x 20 at 69, 118; item "M"): its menu opens below its left corner, "S"
+  # on the first row, 20 device pixels across and 10 down (the Windows menu is the system's size, not
+  # scaled with the gallery: at scale 2 it is narrower than the button).
   at 99 128; xdotool click 1; sleep 0.5
-  at 100 138 0 10; sleep 0.1; xdotool click 1
+  at 69 138 20 10; sleep 0.1; xdotool click 1
   expect size '[ "$value" = 0 ]' "picking S from the menu did not choose the first item"
 
   # The framed label (at 40, 146): a double click edits it; Enter commits, Escape cancels.
