@@ -38,10 +38,9 @@ Bitmap::~Bitmap()
     if (backing_ != nullptr)
         backing_->removeListener(this);
     texture_.reset();
-    if (pixels_ != nullptr) {
+    if (pixels_ != nullptr && !sharedPixels_)
         Bitmap::freePixels(pixels_);
-        pixels_ = nullptr;
-    }
+    pixels_ = nullptr;
 }
 
 float Bitmap::scale() const
@@ -65,12 +64,29 @@ void Bitmap::freePixels(Pixel* pixels)
     delete[] pixels;
 }
 
-void Bitmap::releasePixels()
+void Bitmap::dropPixels()
 {
-    if (pixels_ != nullptr)
+    if (pixels_ != nullptr && !sharedPixels_)
         freePixels(pixels_);
     pixels_ = nullptr;
+    sharedPixels_ = false;
+}
+
+void Bitmap::releasePixels()
+{
+    dropPixels();
     width_ = height_ = stride_ = 0;
+}
+
+void Bitmap::copySharedPixels()
+{
+    const Pixel* shared = pixels_;
+    const int sharedStride = stride_;
+    pixels_ = allocatePixels(width_, height_, stride_);
+    sharedPixels_ = false;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(pixels_ + std::size_t(y) * std::size_t(stride_),
+            shared + std::size_t(y) * std::size_t(sharedStride), std::size_t(width_) * sizeof(Pixel));
 }
 
 void Bitmap::reportChange()
@@ -85,9 +101,7 @@ void Bitmap::resize(int pixelWidth, int pixelHeight)
     pixelHeight = std::max(pixelHeight, 0);
     if (pixelWidth == width_ && pixelHeight == height_ && (pixels_ != nullptr || pixelWidth == 0 || pixelHeight == 0))
         return;
-    if (pixels_ != nullptr)
-        freePixels(pixels_);
-    pixels_ = nullptr;
+    dropPixels();
     width_ = height_ = stride_ = 0;
     if (pixelWidth > 0 && pixelHeight > 0) {
         pixels_ = allocatePixels(pixelWidth, pixelHeight, stride_);
@@ -116,6 +130,7 @@ void Bitmap::setLogicalSize(float width, float height)
 
 void Bitmap::clear()
 {
+    makeWritable();
     for (int y = 0; y < height_; ++y)
         std::fill_n(pixels_ + std::size_t(y) * std::size_t(stride_), width_, kTransparentPixel);
     hasTransparency = true;
@@ -125,6 +140,7 @@ void Bitmap::clear()
 void Bitmap::copyFrom(const Bitmap& other)
 {
     resize(other.width_, other.height_);
+    makeWritable();
     logicalWidth_ = other.logicalWidth_;
     logicalHeight_ = other.logicalHeight_;
     for (int y = 0; y < height_; ++y)
@@ -196,51 +212,64 @@ void Bitmap::setDeviceClip(const IntRect& clip)
 
 void Bitmap::loadArt(std::istream& stream, int artScale)
 {
-    DecodedImage image = BitmapFilerFactory::decodeAny(stream);
-    setArt(std::move(image.pixels), image.width, image.height, artScale, image.hasTransparency);
+    setArt(std::make_shared<const DecodedImage>(BitmapFilerFactory::decodeAny(stream)), artScale);
 }
 
 void Bitmap::setArt(std::vector<Pixel> pixels, int width, int height, int artScale, bool transparent)
 {
-    art_ = std::move(pixels);
-    artWidth_ = width;
-    artHeight_ = height;
+    auto art = std::make_shared<DecodedImage>();
+    art->pixels = std::move(pixels);
+    art->width = width;
+    art->height = height;
+    art->hasTransparency = transparent;
+    setArt(std::move(art), artScale);
+}
+
+void Bitmap::setArt(std::shared_ptr<const DecodedImage> art, int artScale)
+{
+    if (art == nullptr || art->pixels.empty())
+        return;
+    art_ = std::move(art);
     artScale_ = artScale < 1 ? 1 : artScale;
-    hasTransparency = transparent;
+    hasTransparency = art_->hasTransparency;
     fitArt();
 }
 
 void Bitmap::fitArt()
 {
-    if (art_.empty())
+    if (art_ == nullptr)
         return;
+    const int artWidth = art_->width, artHeight = art_->height;
     const float ratio = scale() / float(artScale_);
-    int w = artWidth_, h = artHeight_;
-    if (std::abs(ratio - 1.0f) > 1e-4f) {
-        w = ArtScaler::scaledSize(artWidth_, ratio);
-        h = ArtScaler::scaledSize(artHeight_, ratio);
+    const float keepW = float(artWidth) / float(artScale_), keepH = float(artHeight) / float(artScale_);
+    if (std::abs(ratio - 1.0f) <= 1e-4f) {
+        // At the art's own scale the bitmap shows the shared pixels themselves.
+        dropPixels();
+        pixels_ = const_cast<Pixel*>(art_->pixels.data());
+        sharedPixels_ = true;
+        width_ = artWidth;
+        height_ = artHeight;
+        stride_ = artWidth;
+        clip_ = pixelBounds();
+        dirtyCount_ = 0;
+    } else {
+        const int w = ArtScaler::scaledSize(artWidth, ratio), h = ArtScaler::scaledSize(artHeight, ratio);
+        // Force a reallocation so that the logical size below is the art's.
+        logicalWidth_ = keepW;
+        logicalHeight_ = keepH;
+        resize(w, h);
+        makeWritable();
+        ArtScaler::scale(art_->pixels.data(), artWidth, artHeight, ratio, pixels_, w, h, stride_);
     }
-    // Force a reallocation so that the logical size below is the art's.
-    logicalWidth_ = float(artWidth_) / float(artScale_);
-    logicalHeight_ = float(artHeight_) / float(artScale_);
-    const float keepW = logicalWidth_, keepH = logicalHeight_;
-    resize(w, h);
     logicalWidth_ = keepW;
     logicalHeight_ = keepH;
-    if (w == artWidth_ && h == artHeight_) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(pixels_ + std::size_t(y) * std::size_t(stride_), art_.data() + std::size_t(y) * std::size_t(w),
-                std::size_t(w) * sizeof(Pixel));
-    } else {
-        ArtScaler::scale(art_.data(), artWidth_, artHeight_, ratio, pixels_, w, h, stride_);
-    }
     markAllDirty();
     reportChange();
 }
 
 void Bitmap::backingScaleChanged(float)
 {
-    if (!art_.empty())
+    if (art_ != nullptr)
         fitArt();
     else
         setLogicalSize(logicalWidth_, logicalHeight_);

@@ -3,7 +3,11 @@
 // off-screen surfaces and buffers that controls draw into. Its ICanvas side draws into its own pixels
 // in software with the same operations as the OpenGL target; everything is clipped to the bitmap's
 // clip rectangle, which never reaches outside the pixels.
+//
+// Art shown at its own scale uses the process-wide decoded pixels (ArtLibrary) in place; the first
+// write through any path below (drawing, clear, at, pixels) takes a private copy first.
 
+#include "gui/BitmapFiler.h"
 #include "gui/DeviceBacking.h"
 #include "gui/IBitmap.h"
 #include "gui/ICanvas.h"
@@ -67,22 +71,34 @@ public:
     void load(const std::string& name);
     // Uses decoded pixels (stored format) as the source art.
     void setArt(std::vector<Pixel> pixels, int width, int height, int artScale, bool transparent);
-    bool hasArt() const { return !art_.empty(); }
+    // Uses shared decoded art (never written to) as the source art.
+    void setArt(std::shared_ptr<const DecodedImage> art, int artScale);
+    bool hasArt() const { return art_ != nullptr; }
     int artScale() const { return artScale_; }
 
     // The rectangle (device pixels) that drawing may touch; always inside the pixels.
     void setDeviceClip(const IntRect& clip);
     IntRect deviceClip() const { return clip_; }
 
-    // Direct access to one pixel (no bounds check).
-    Pixel& at(int x, int y) { return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)]; }
+    // Direct access to one pixel (no bounds check). The non-const form is for writing.
+    Pixel& at(int x, int y)
+    {
+        makeWritable();
+        return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)];
+    }
     Pixel at(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)]; }
 
     // IBitmap
     IntRect pixelBounds() const override { return { 0, 0, width_, height_ }; }
     Rect logicalBounds() const override { return { 0, 0, logicalWidth_, logicalHeight_ }; }
-    Pixel* pixels() override { return pixels_; }
+    // For writing (takes a private copy of shared art first).
+    Pixel* pixels()
+    {
+        makeWritable();
+        return pixels_;
+    }
     const Pixel* pixels() const override { return pixels_; }
+    bool hasPixels() const { return pixels_ != nullptr; }
     int rowStride() const override { return stride_; }
     ITexture* texture() const override { return texture_.get(); }
     const IntRect* dirtyRects(int& count) const override
@@ -129,6 +145,20 @@ protected:
 private:
     void reportChange();
     void fitArt();
+    // Gives shared art pixels a private copy before they are written.
+    void makeWritable()
+    {
+        if (sharedPixels_)
+            copySharedPixels();
+    }
+    void copySharedPixels();
+    bool writable()
+    {
+        makeWritable();
+        return pixels_ != nullptr;
+    }
+    // Frees the pixels unless they are shared art.
+    void dropPixels();
     // Source-over of a coverage-scaled premultiplied colour into one pixel inside the clip.
     void blend(int x, int y, Pixel premultiplied, float coverage);
     IntRect clipDevice(const IntRect& r) const { return r.intersect(clip_); }
@@ -140,11 +170,10 @@ private:
     float logicalWidth_ = 0;
     float logicalHeight_ = 0;
     Pixel* pixels_ = nullptr;
+    bool sharedPixels_ = false; // pixels_ points into art_
     IntRect clip_;
 
-    std::vector<Pixel> art_;
-    int artWidth_ = 0;
-    int artHeight_ = 0;
+    std::shared_ptr<const DecodedImage> art_;
     int artScale_ = 1;
 
     IntRect dirty_[kMaxDirtyRects];

@@ -40,7 +40,7 @@ void Bitmap::blend(int x, int y, Pixel premultiplied, float coverage)
 
 void Bitmap::fillRect(const Rect& rect, const Color& color)
 {
-    if (color.alpha == 0 || pixels_ == nullptr)
+    if (color.alpha == 0 || !writable())
         return;
     const IntRect r = clipDevice(pixelGrid().toDevice(rect));
     if (r.isEmpty())
@@ -58,7 +58,7 @@ void Bitmap::fillRect(const Rect& rect, const Color& color)
 
 void Bitmap::setPixel(const Point& point, const Color& color)
 {
-    if (pixels_ == nullptr)
+    if (!writable())
         return;
     const int x = pixelGrid().toDevice(point.x), y = pixelGrid().toDevice(point.y);
     if (!clip_.contains({ x, y }))
@@ -77,7 +77,7 @@ Color Bitmap::getPixel(const Point& point)
 
 void Bitmap::drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha)
 {
-    if (alpha == 0 || pixels_ == nullptr || bitmap.pixels() == nullptr || &bitmap == static_cast<IBitmap*>(this))
+    if (alpha == 0 || !writable() || bitmap.pixels() == nullptr || &bitmap == static_cast<IBitmap*>(this))
         return;
     const IDeviceBacking& grid = pixelGrid();
     const IntRect full = grid.toDevice(destination);
@@ -107,7 +107,7 @@ void Bitmap::drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& s
 void Bitmap::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, IBitmap& mask,
     const Point& maskOrigin, std::uint8_t alpha)
 {
-    if (alpha == 0 || pixels_ == nullptr || bitmap.pixels() == nullptr || mask.pixels() == nullptr
+    if (alpha == 0 || !writable() || bitmap.pixels() == nullptr || mask.pixels() == nullptr
         || &bitmap == static_cast<IBitmap*>(this))
         return;
     const IDeviceBacking& grid = pixelGrid();
@@ -136,7 +136,7 @@ void Bitmap::drawMaskedBitmap(IBitmap& bitmap, const Rect& destination, const Po
 void Bitmap::fillGradient(
     const IGradient& gradient, const Rect& rect, Direction direction, float start, float end, std::uint8_t alpha)
 {
-    if (alpha == 0 || pixels_ == nullptr || gradient.size() == 0)
+    if (alpha == 0 || !writable() || gradient.size() == 0)
         return;
     const IntRect full = pixelGrid().toDevice(rect);
     const IntRect r = clipDevice(full);
@@ -174,7 +174,7 @@ void Bitmap::fillGradient(
 
 void Bitmap::drawLine(const Rect& clip, const Point& from, const Point& to, const Color& color, float width)
 {
-    if (color.alpha == 0 || pixels_ == nullptr)
+    if (color.alpha == 0 || !writable())
         return;
     const IDeviceBacking& grid = pixelGrid();
     const LineGeometry line(float(grid.toDevice(from.x)), float(grid.toDevice(from.y)), float(grid.toDevice(to.x)),
@@ -208,7 +208,7 @@ void Bitmap::drawLine(const Rect& clip, const Point& from, const Point& to, cons
 void Bitmap::drawBand(int mode, const ICurve& value, const Rect& destination, const Rect& band, const Point& origin,
     const Color& first, const Color& second, float minimumThickness)
 {
-    if (pixels_ == nullptr)
+    if (!writable())
         return;
     const IDeviceBacking& grid = pixelGrid();
     const IntRect bandD = grid.toDevice(band);
@@ -247,7 +247,7 @@ void Bitmap::drawBand(int mode, const ICurve& value, const Rect& destination, co
 void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const Rect& frame, const Point& origin,
     std::uint8_t alpha, bool vertical)
 {
-    if (pixels_ == nullptr || alpha == 0 || graph.layers == nullptr || graph.count <= 0)
+    if (!writable() || alpha == 0 || graph.layers == nullptr || graph.count <= 0)
         return;
     const IDeviceBacking& grid = pixelGrid();
     GraphSampler sampler { grid.toDevice(frame), origin, scale() };

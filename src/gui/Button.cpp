@@ -229,7 +229,7 @@ int Button::hitAlpha(const Point& point)
 {
     if (rectHitTest)
         return 255;
-    Bitmap* b = style_->image(Style::Background);
+    const Bitmap* b = style_->image(Style::Background);
     if (b == nullptr)
         return 0;
     Point p = point;

@@ -23,7 +23,7 @@ public:
     virtual ~IBitmap() = default;
     virtual IntRect pixelBounds() const = 0;
     virtual Rect logicalBounds() const = 0;
-    virtual Pixel* pixels() = 0;
+    // Read-only: renderers never write into a bitmap they draw or upload.
     virtual const Pixel* pixels() const = 0;
     // Distance between rows, in pixels.
     virtual int rowStride() const = 0;

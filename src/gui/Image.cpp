@@ -17,7 +17,7 @@ Image::Image(UserInterface& ui, Bitmap* bitmap)
         bitmap_ = owned_.get();
         bitmap_->changed.addHandler(NotifyEvent::handler(this, &Image::onBitmapChanged));
     }
-    if (bitmap_->pixels() != nullptr)
+    if (bitmap_->hasPixels())
         setSize({ bitmap_->logicalWidth(), bitmap_->logicalHeight() });
     updateOpacity();
 }
@@ -74,7 +74,7 @@ Point Image::centredOrigin() const
 
 bool Image::coversBounds() const
 {
-    if (bitmap_->pixels() == nullptr || bitmap_->hasTransparency)
+    if (!bitmap_->hasPixels() || bitmap_->hasTransparency)
         return false;
     const int mode = stretchMode;
     if (mode <= Sprite) {
@@ -97,7 +97,7 @@ void Image::updateOpacity()
 void Image::paint(Canvas& canvas)
 {
     Bitmap& b = *bitmap_;
-    if (b.pixels() == nullptr)
+    if (!b.hasPixels())
         return;
     const float w = width(), h = height();
     switch (stretchMode.value()) {

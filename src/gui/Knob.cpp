@@ -354,7 +354,7 @@ int Knob::hitAlpha(const Point& point)
         const float r = width() * 0.5f;
         return r2 <= r * r ? 255 : 0;
     }
-    Bitmap* body = style_->image(Style::Body);
+    const Bitmap* body = style_->image(Style::Body);
     const float left = (width() - body->logicalWidth()) * 0.5f;
     const float top = (height() - body->logicalHeight()) * 0.5f;
     const int x = int(std::floor((point.x - left) * body->scale()));

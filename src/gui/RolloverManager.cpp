@@ -59,8 +59,8 @@ Bitmap* RolloverManager::blend(Bitmap* normal, Bitmap* rollover)
     const unsigned k = unsigned(l);
     for (int y = 0; y < normal->pixelHeight(); ++y)
         for (int x = 0; x < normal->pixelWidth(); ++x) {
-            const Pixel a = normal->at(x, y);
-            const Pixel b = rollover->at(x, y);
+            const Pixel a = static_cast<const Bitmap*>(normal)->at(x, y);
+            const Pixel b = static_cast<const Bitmap*>(rollover)->at(x, y);
             auto mix = [k](unsigned p, unsigned q) { return (p * (255u - k) + q * k + 127u) / 255u; };
             scratch_->at(x, y) = makePixel(mix(pixelBlue(a), pixelBlue(b)), mix(pixelGreen(a), pixelGreen(b)),
                 mix(pixelRed(a), pixelRed(b)), mix(pixelInverseAlpha(a), pixelInverseAlpha(b)));

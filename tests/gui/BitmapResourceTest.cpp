@@ -1,5 +1,7 @@
+#include "gui/ArtLibrary.h"
 #include "gui/BitmapResourceList.h"
 #include "gui/EBitmap.h"
+#include "gui/PixelFormat.h"
 #include "support/EResource.h"
 
 #include <gtest/gtest.h>
@@ -40,4 +42,41 @@ TEST(BitmapResources, ChoosesTheArtForTheScale)
     EXPECT_EQ(both2.pixelWidth(), 2);
     EXPECT_EQ(one.pixelWidth(), 3);
     EXPECT_THROW(list.bitmap("Missing.png"), EResource);
+}
+
+TEST(BitmapResources, ArtIsDecodedOnceAndCopiedBeforeAWrite)
+{
+    auto shown = [](const gui::Bitmap& b) { return b.pixels(); };
+    gui::DeviceBacking two(2.0f);
+    gui::BitmapResourceList first(&two);
+    gui::Bitmap& a = first.bitmap("TestBoth.png");
+    const std::size_t held = gui::ArtLibrary::size();
+    // Another editor at the art's own scale shows the same decoded pixels.
+    gui::BitmapResourceList second(&two);
+    gui::Bitmap& b = second.bitmap("TestBoth.png");
+    EXPECT_EQ(shown(a), shown(b));
+    EXPECT_EQ(gui::ArtLibrary::size(), held);
+    // Each way of writing gives the writer its own copy first; the art stays as decoded.
+    b.fillRect({ 0, 0, 0.5f, 0.5f }, Color(0, 0, 255));
+    EXPECT_NE(shown(a), shown(b));
+    EXPECT_EQ(b.getPixel({ 0, 0 }), Color(0, 0, 255));
+    EXPECT_EQ(b.getPixel({ 1, 0 }), a.getPixel({ 1, 0 }));
+    gui::BitmapResourceList third(&two);
+    gui::Bitmap& c = third.bitmap("TestBoth.png");
+    c.at(0, 0) = gui::premultiply(Color(0, 255, 0));
+    gui::BitmapResourceList fourth(&two);
+    gui::Bitmap& d = fourth.bitmap("TestBoth.png");
+    d.clear();
+    EXPECT_EQ(d.getPixel({ 0, 0 }), Color());
+    EXPECT_EQ(c.getPixel({ 0, 0 }), Color(0, 255, 0));
+    EXPECT_EQ(a.getPixel({ 0, 0 }), Color(255, 255, 255));
+    gui::BitmapResourceList fifth(&two);
+    EXPECT_EQ(fifth.bitmap("TestBoth.png").getPixel({ 0, 0 }), Color(255, 255, 255));
+    // Refitting at another scale and back shows the art again.
+    two.setBackingScale(1.0f);
+    EXPECT_EQ(a.pixelWidth(), 2);
+    two.setBackingScale(2.0f);
+    EXPECT_EQ(a.pixelWidth(), 4);
+    EXPECT_EQ(shown(a), shown(fifth.bitmap("TestBoth.png")));
+    EXPECT_EQ(a.getPixel({ 0, 0 }), Color(255, 255, 255));
 }
