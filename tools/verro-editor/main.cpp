@@ -23,7 +23,8 @@
 //                        (MIDI controllers, host automation, resizes, quit; see SessionControl.h)
 //   --log FILE           what the host saw in the session: gestures, values, adjusted sizes
 //   --time-open          print how long the plug-in took from create to its first frame on screen
-//                        (the host's own window creation left out)
+//                        (the host's own window creation left out), in wall time and in CPU time of
+//                        the whole process (all threads), which the machine's load does not inflate
 // Prints one line per opening: size, frames drawn is not visible to the host, so the timers and
 // descriptors the plug-in registered.
 
@@ -36,11 +37,17 @@
 #include "SessionControl.h"
 #include "TopLevelWindow.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,6 +74,22 @@ struct Options
     std::string log;
     bool timeOpen = false;
 };
+
+// CPU time of the whole process so far, in ms.
+double processCpuMs()
+{
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    auto ticks = [](const FILETIME& f) { return (std::uint64_t(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
+    return double(ticks(kernel) + ticks(user)) * 1e-4;
+#else
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+#endif
+}
 
 [[noreturn]] void fail(const std::string& message)
 {
@@ -260,6 +283,7 @@ int main(int argc, char** argv)
             fail("no embedded window api");
         using Clock = std::chrono::steady_clock;
         const auto createStart = Clock::now();
+        const double createCpu = processCpuMs();
         if (!gui->create(p, api, false))
             fail("gui create refused");
         if (options.scale > 0)
@@ -268,12 +292,14 @@ int main(int argc, char** argv)
         if (!gui->get_size(p, &width, &height) || width == 0 || height == 0)
             fail("gui get_size refused");
         const auto createTime = Clock::now() - createStart;
+        const double hostCpuStart = processCpuMs();
         auto window = tinyhost::TopLevelWindow::create(int(width), int(height), options.title, error);
         if (!window)
             fail(error);
         loop.watchHostFd(window->eventFd(), [&window] { window->pumpEvents(); });
         const clap_window_t parent = window->parent();
         const auto parentStart = Clock::now();
+        const double parentCpu = processCpuMs();
         if (!gui->set_parent(p, &parent))
             fail("gui set_parent refused");
         if (!gui->show(p))
@@ -282,8 +308,11 @@ int main(int argc, char** argv)
             while (!window->showsContent() && Clock::now() - parentStart < std::chrono::seconds(10))
                 loop.runOnce(1);
             const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-            std::printf("first frame on screen after %.1f ms (create %.1f ms, set_parent to the frame %.1f ms)\n",
-                ms(createTime + (Clock::now() - parentStart)), ms(createTime), ms(Clock::now() - parentStart));
+            const double cpu = (hostCpuStart - createCpu) + (processCpuMs() - parentCpu);
+            std::printf("opening %d: first frame on screen after %.1f ms (create %.1f ms, set_parent to the frame "
+                        "%.1f ms; CPU %.1f ms)\n",
+                cycle + 1, ms(createTime + (Clock::now() - parentStart)), ms(createTime),
+                ms(Clock::now() - parentStart), cpu);
         }
         if (options.resizeWidth > 0) {
             uint32_t w = options.resizeWidth, h = options.resizeHeight;
