@@ -4,20 +4,31 @@
 # editor open for 1 s and for 1 + SECONDS s; the difference of the process's CPU time, as a share
 # of one core. The audio processing is in every figure; "Off" against a mode is the cost of the
 # analysis and the display. Run under an X display (xvfb-run).
-# Usage: editor-analyzer.sh VERRO_EDITOR [GRAPHICS_ACCELERATION (0 software, 1 OpenGL)] [SECONDS]
+# Usage: editor-analyzer.sh VERRO_EDITOR [GRAPHICS_ACCELERATION (0 software, 1 OpenGL)] [SECONDS] [PLUGIN]
 set -euo pipefail
 editor=$1
 acceleration=${2:-1}
 seconds=${3:-20}
+plugin=()
+if [[ $# -ge 4 ]]; then plugin=(--plugin "$4"); fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 mkdir -p "$XDG_CONFIG_HOME/Drovanell"
 printf 'dword GraphicsAcceleration=%s\n' "$acceleration" > "$XDG_CONFIG_HOME/Drovanell/settings.conf"
+# CPU seconds of one run; a run whose host could not open the display is tried again.
 cpu() {
-  printf 'param Analyzer Mode %s\n' "$2" > "$scratch/commands"
-  /usr/bin/time -f "%U %S" "$editor" --signal pink --commands "$scratch/commands" --open-ms "$1" 2>&1 >/dev/null \
-    | tail -1 | awk '{ print $1 + $2 }'
+  local attempt out
+  for attempt in 1 2 3 4 5; do
+    printf 'param Analyzer Mode %s\n' "$2" > "$scratch/commands"
+    if out=$(/usr/bin/time -f "%U %S" "$editor" "${plugin[@]}" --signal pink --commands "$scratch/commands" \
+      --open-ms "$1" 2>&1 >/dev/null); then
+      echo "$out" | tail -1 | awk '{ print $1 + $2 }'
+      return
+    fi
+  done
+  echo "editor-analyzer: the host failed five times" >&2
+  exit 1
 }
 for mode in 0 1 2; do
   name=$(echo "Off Pre+Post Reverb+Post" | cut -d' ' -f$((mode + 1)))
