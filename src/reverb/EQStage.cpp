@@ -63,6 +63,7 @@ void EQStage::reset()
 {
     for (auto& s : state_)
         s[0] = s[1] = s[2] = s[3] = 0.0;
+    starting_ = true;
     lastFrequency_ = -1.0f;
     redesign_ = true;
     silent_ = true;
@@ -106,8 +107,31 @@ void blendWithInput(const float* in, float* out, float blend, int count)
 }
 } // namespace
 
+void EQStage::settle(float x)
+{
+    starting_ = false;
+    // Held since ever, x leaves every section at its DC response: inputs x, outputs H(1) x, which is
+    // the next section's input. A first sample of 0 (or a bad one) leaves the state at zero.
+    double v = std::isfinite(x) ? static_cast<double>(x) : 0.0;
+    for (int i = 0; i < kMaxSections; ++i) {
+        double* s = state_[i];
+        if (i >= sections_ || v == 0.0) {
+            s[0] = s[1] = s[2] = s[3] = 0.0;
+            continue;
+        }
+        const DigitalSection& c = coefficients_[i];
+        const double den = 1.0 + c.a1 + c.a2;
+        const double y = std::fabs(den) > 1e-12 ? v * (c.b0 + c.b1 + c.b2) / den : 0.0;
+        s[0] = s[1] = v;
+        s[2] = s[3] = y;
+        v = y;
+    }
+}
+
 void EQStage::runCascade(const float* in, float* out, int count)
 {
+    if (starting_)
+        settle(in[0]);
     // Up to four sections in one pass; longer cascades run in passes of four.
     const BlockKernels& kernels = blockKernels();
     for (int first = 0; first < sections_; first += 4)
@@ -134,12 +158,13 @@ bool EQStage::prepare(int count)
         return steady_;
     preparedEnd_ = end;
     if (lastEnd_ != env.totalPosition() || env.hardResetHere())
-        for (auto& s : state_)
-            s[0] = s[1] = s[2] = s[3] = 0.0;
+        starting_ = true;
     lastEnd_ = end;
     steady_ = false;
-    if (isBypassed())
+    if (isBypassed()) {
+        starting_ = true; // a stage switched off starts a new run when it is switched on again
         return false;
+    }
     const wave::Block& f = frequency.fetch(count);
     const wave::Block& q = this->q.fetch(count);
     const bool withGain = AnalogFilterPrototype::hasGain(static_cast<Shape>(shape.value()));
@@ -180,6 +205,10 @@ void EQStage::filter(const wave::Block& input, wave::Block& output, int count, i
     if (steady && p != nullptr && !p->wasPulledThisCycle() && p->prepare(count) && p->sections_ == sections_) {
         const wave::Block& other = fetchFrom(p->input_, count);
         float* otherOut = p->pairOutput_.data();
+        if (starting_)
+            settle(in[0]);
+        if (p->starting_)
+            p->settle(other[0]);
         blockKernels().cascadePair(
             coefficients_, state_, p->coefficients_, p->state_, sections_, in, other.data(), out, otherOut, count);
         blendWithInput(in, out, blend_, count);

@@ -7,8 +7,12 @@
 // comparison per block; moving controls are followed by a redesign in the 4-sample group where the
 // frequency moved by more than 0.1 octave, and at every 32nd sample when any control moved at all.
 // Switching it on or off crossfades over 20 ms; a stage that is off passes its input block through.
-// Skipped cycles or a hard reset clear its state, and state that turns non-finite (after NaN or
-// infinite input) is cleared, so bad input never outlasts itself.
+// A run starts settled: when the stage starts running (first use, after a reset, skipped cycles, a
+// hard reset or a time switched off), every section's state is preset to its steady response to the
+// first input sample held since ever, so a signal already playing does not click or ring from zero
+// state (a first sample of 0 leaves the state at zero: an impulse after silence stays an impulse).
+// State that turns non-finite (after NaN or infinite input) is cleared, so bad input never outlasts
+// itself.
 
 #include <cstdint>
 
@@ -65,6 +69,8 @@ private:
     void updateSilence();
     void design(float freq, float gainDb, float qValue);
     void runCascade(const float* in, float* out, int count);
+    // Presets the state for a run that starts with the sample x when the stage starts running.
+    void settle(float x);
 
     EQStage* partner_ = nullptr;
     AlignedBuffer<float> pairOutput_; // this stage's output when its partner computed it
@@ -75,6 +81,7 @@ private:
     AnalogFilterPrototype prototype_; // the design's scratch
     DigitalSection coefficients_[kMaxSections];
     double state_[kMaxSections][4] = {}; // x1 x2 y1 y2 per section
+    bool starting_ = true; // the next sample filtered starts a run
     int sections_ = 1;
     float blend_ = 1.0f; // small-gain blend with the dry input
     float lastFrequency_ = -1.0f, lastGain_ = 0.0f, lastQ_ = 1.0f;

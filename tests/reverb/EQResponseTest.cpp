@@ -85,7 +85,12 @@ Measured runStage(double rate, const Case& c, float octaves, float gainDb, float
     eq.gain = gainDb;
     eq.q = q;
     Measured m;
-    m.impulse = h.run(StageHarness::impulse(1 << 15), [&](int n) -> const wave::Block& { return eq.fetch(n); });
+    // The impulse follows one sample of silence: a run that starts on a non-zero sample starts settled
+    // on it, as if it had been held forever.
+    std::vector<float> x((1 << 15) + 1, 0.0f);
+    x[1] = 1.0f;
+    m.impulse = h.run(x, [&](int n) -> const wave::Block& { return eq.fetch(n); });
+    m.impulse.erase(m.impulse.begin());
     m.sections = eq.sectionCount();
     return m;
 }

@@ -76,4 +76,34 @@ TEST(EQStagePair, SoundsLikeTheStagesAlone)
     }
 }
 
+// Both stages of a pair start their run settled on their own first sample.
+TEST(EQStagePair, StartsSettledOnEachSidesFirstSample)
+{
+    wave::Environment env;
+    env.setSampleRate(48000.0f);
+    wave::Input inA(&env), inB(&env);
+    rv::EQStage a(&env, rv::Shape::LowShelf, 1.0f), b(&env, rv::Shape::LowShelf, 1.0f);
+    a.setInput(&inA);
+    b.setInput(&inB);
+    a.pairWith(&b);
+    for (rv::EQStage* s : { &a, &b }) {
+        s->frequency = 8.0f;
+        s->gain = -6.0f;
+    }
+    const double dcGain = std::exp(-6.0 * 0.1151292546497023);
+    const std::vector<float> levelA(256, 0.5f), levelB(256, -0.8f);
+    for (int k = 0; k < 4; ++k) {
+        inA.setSource(levelA.data(), 256);
+        inB.setSource(levelB.data(), 256);
+        env.beginCycle();
+        const wave::Block& outA = a.fetch(256);
+        const wave::Block& outB = b.fetch(256);
+        for (int i = 0; i < 256; ++i) {
+            ASSERT_NEAR(outA[outA.isConstant() ? 0 : i], 0.5 * dcGain, 1e-5) << "block " << k << " at " << i;
+            ASSERT_NEAR(outB[outB.isConstant() ? 0 : i], -0.8 * dcGain, 1e-5) << "block " << k << " at " << i;
+        }
+        env.advance(256);
+    }
+}
+
 } // namespace

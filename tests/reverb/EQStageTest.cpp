@@ -1,7 +1,8 @@
 // The EQ stage the product runs (post EQ bands, the voices' input filters) as a graph stage: it runs
 // exactly the sections it designed, at any block length; 0 dB is an exact pass-through; switching it
-// on crossfades over 20 ms and a stage that is off forwards its input block; skipped cycles and
-// non-finite input leave no trace; the all-pass shape is a true all-pass.
+// on crossfades over 20 ms and a stage that is off forwards its input block; a run starts settled on
+// its first sample; skipped cycles and non-finite input leave no trace; the all-pass shape is a true
+// all-pass.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ TEST(EQStage, RunsItsSectionsInTurnAtAnyBlockLength)
             rv::EQStage eq(&h.env, Shape::HighCut, slope);
             eq.setInput(&h.input);
             set(eq, 11.0f, 0.0f, 2.0f);
-            const std::vector<float> x = test::noise(1024, 11u);
+            std::vector<float> x = test::noise(1024, 11u);
+            x[0] = 0.0f; // a run that starts from silence starts from zero state
             const std::vector<float> y = runStage(h, eq, x, block);
             std::vector<double> w(x.begin(), x.end());
             for (int s = 0; s < eq.sectionCount(); ++s) {
@@ -143,6 +145,54 @@ TEST(EQStage, SkippedCyclesAndNonFiniteInputLeaveNoTrace)
     EXPECT_NEAR(y.back(), 0.5f * gain, 1e-3); // the shelf's DC gain, as if nothing had happened
 }
 
+// A run starts settled: a level already held when the stage starts running comes out at the stage's
+// steady response from the first sample on (no click, no ringing from zero state), at the first run,
+// after a reset, after skipped cycles and when the stage is switched on again (then crossfaded).
+TEST(EQStage, ARunStartsSettledOnItsFirstSample)
+{
+    struct Case
+    {
+        Shape shape;
+        float slope, octaves, gainDb, dcGain;
+    };
+    const float boost = static_cast<float>(std::exp(9.0 * 0.1151292546497023));
+    const Case cases[] = {
+        { Shape::LowShelf, 1.0f, 8.0f, 9.0f, boost }, // DC boosted
+        { Shape::LowCut, 3.0f, 7.0f, 0.0f, 0.0f }, // DC blocked, two sections
+        { Shape::HighCut, 8.0f, 10.0f, 0.0f, 1.0f }, // eight sections in two passes
+        { Shape::Bell, 1.0f, 10.0f, -12.0f, 1.0f },
+        { Shape::HighShelf, 1.0f, 11.0f, 6.0f, 1.0f },
+        { Shape::AllPass, 0.0f, 9.0f, 0.0f, -1.0f },
+    };
+    for (const Case& c : cases) {
+        StageHarness h(48000.0f);
+        rv::EQStage eq(&h.env, c.shape, c.slope);
+        eq.setInput(&h.input);
+        set(eq, c.octaves, c.gainDb, 1.0f);
+        const auto expectHeld = [&](float level, const char* when) {
+            const std::vector<float> y = runStage(h, eq, std::vector<float>(1024, level));
+            for (std::size_t i = 0; i < y.size(); ++i)
+                ASSERT_NEAR(y[i], level * c.dcGain, 1e-5)
+                    << when << ", shape " << static_cast<int>(c.shape) << " at " << i;
+        };
+        expectHeld(0.5f, "first run");
+        eq.reset();
+        expectHeld(-0.25f, "after a reset");
+        h.env.beginCycle();
+        h.env.advance(256, true); // a cycle the stage was not pulled in
+        expectHeld(0.75f, "after skipped cycles");
+
+        eq.enabled = false; // fades out over 20 ms, then forwards its input
+        runStage(h, eq, std::vector<float>(2048, 0.0f));
+        eq.enabled = true; // a 20 ms crossfade (960 samples) into the settled stage
+        const std::vector<float> y = runStage(h, eq, std::vector<float>(2048, 0.5f));
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const float mix = std::min(1.0f, static_cast<float>(i + 1) / 960.0f);
+            ASSERT_NEAR(y[i], 0.5f + (0.5f * c.dcGain - 0.5f) * mix, 1e-4) << "switched on, at " << i;
+        }
+    }
+}
+
 // The all-pass shape: unit magnitude, -90 degrees at its frequency, -1 at DC (+1 inverted).
 TEST(EQStage, AllPassHasUnitMagnitudeAndQuarterPhaseAtItsFrequency)
 {
@@ -152,7 +202,10 @@ TEST(EQStage, AllPassHasUnitMagnitudeAndQuarterPhaseAtItsFrequency)
         ap.setInput(&h.input);
         ap.invert = inverted;
         ap.frequency = std::log2(3000.0f);
-        const std::vector<float> ir = runStage(h, ap, StageHarness::impulse(8192));
+        std::vector<float> x(8193, 0.0f);
+        x[1] = 1.0f; // after silence: the run starts from zero state
+        std::vector<float> ir = runStage(h, ap, x);
+        ir.erase(ir.begin());
         const auto response = [&](double hz) {
             const double w = hz * 2.0 * kPi / 48000.0;
             std::complex<double> acc = 0.0;

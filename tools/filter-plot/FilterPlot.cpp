@@ -100,7 +100,9 @@ std::vector<double> measuredPower(const Options& o, const std::vector<double>& o
     constexpr int kLength = 1 << 16, kBlock = 256;
     std::vector<float> x(kBlock, 0.0f), h(kLength, 0.0f);
     for (int start = 0; start < kLength; start += kBlock) {
-        x[0] = start == 0 ? 1.0f : 0.0f;
+        // The impulse follows a sample of silence, so the stage's run starts from zero state (a run
+        // that starts on a non-zero sample starts settled on it); the delay leaves |H|^2 unchanged.
+        x[1] = start == 0 ? 1.0f : 0.0f;
         input.setSource(x.data(), kBlock);
         env.beginCycle();
         const wave::Block& b = stage.fetch(kBlock);
