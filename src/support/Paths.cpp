@@ -48,8 +48,10 @@ bool ensureFolder(const std::string& path)
     if (sep == std::string::npos)
         return false;
     std::string parent = p.substr(0, sep);
-    // An empty parent is the root of an absolute POSIX path, which always exists.
-    if (!parent.empty() && !ensureFolder(parent))
+    // An empty parent is the root of an absolute POSIX path, a drive ("C:") the root of a Windows
+    // path: both always exist.
+    const bool root = parent.empty() || (parent.size() == 2 && parent[1] == ':');
+    if (!root && !ensureFolder(parent))
         return false;
     return createFolder(p);
 }

@@ -314,16 +314,25 @@ TEST_F(EditorShell, FavoriteMarksTheCurrentPresetInItsFoldersFavoritesFile)
     ASSERT_NE(GenericPlugin::presetManager().cache(), nullptr);
     gui::MenuItem* favorite = find(editor->buildPresetContextMenu(), "Favorite");
     ASSERT_NE(favorite, nullptr);
+    // The cache outlives the program (an earlier run may have left this path marked): start unmarked.
+    if (favorite->ticked.value()) {
+        favorite->choose();
+        favorite = find(editor->buildPresetContextMenu(), "Favorite");
+    }
     EXPECT_FALSE(favorite->ticked.value());
     favorite->choose();
     EXPECT_TRUE(find(editor->buildPresetContextMenu(), "Favorite")->ticked.value());
-    std::ifstream file(root + "Favorites.txt", std::ios::binary);
-    const std::string listed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_NE(listed.find("\r\nWarm.qwp\r\n"), std::string::npos);
+    {
+        // Closed again before the next choice: Windows does not replace a file that is open.
+        std::ifstream file(root + "Favorites.txt", std::ios::binary);
+        const std::string listed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(listed.find("\r\nWarm.qwp\r\n"), std::string::npos);
+    }
     // A second choice takes the mark away again.
     find(editor->buildPresetContextMenu(), "Favorite")->choose();
     EXPECT_FALSE(find(editor->buildPresetContextMenu(), "Favorite")->ticked.value());
-    EXPECT_TRUE(platform.messages.empty());
+    for (const auto& shown : platform.messages)
+        ADD_FAILURE() << shown.text;
     // Without a current preset file (a pasted preset) there is nothing to mark.
     editor->copyPreset();
     editor->pastePreset();
