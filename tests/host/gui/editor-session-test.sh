@@ -150,6 +150,8 @@ changed=$(value Brightness)
 above "$changed" "$atCopy" || fail "the second drag did not raise Brightness"
 click $ab
 expect_same "Brightness after A/B" "$(value Brightness)" "$atCopy"
+# A second press on the same spot within the double-click time is a double click, not a second toggle.
+sleep 0.6
 click $ab
 expect_same "Brightness after A/B again" "$(value Brightness)" "$changed"
 echo "A/B and Copy: $atCopy <-> $changed"
