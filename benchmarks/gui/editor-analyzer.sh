@@ -11,11 +11,8 @@ acceleration=${2:-1}
 seconds=${3:-20}
 plugin=()
 if [[ $# -ge 4 ]]; then plugin=(--plugin "$4"); fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
-mkdir -p "$XDG_CONFIG_HOME/Drovanell"
-printf 'dword GraphicsAcceleration=%s\n' "$acceleration" > "$XDG_CONFIG_HOME/Drovanell/settings.conf"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch-home.sh"
+scratch_home "$acceleration"
 # CPU seconds of one run; a run whose host could not open the display is tried again.
 cpu() {
   local attempt out

@@ -11,11 +11,8 @@ acceleration=${2:-0}
 runs=${3:-5}
 plugin=()
 if [[ $# -ge 4 ]]; then plugin=(--plugin "$4"); fi
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
-mkdir -p "$XDG_CONFIG_HOME/Drovanell"
-printf 'dword GraphicsAcceleration=%s\n' "$acceleration" > "$XDG_CONFIG_HOME/Drovanell/settings.conf"
+source "$(dirname "${BASH_SOURCE[0]}")/scratch-home.sh"
+scratch_home "$acceleration"
 for ((i = 0; i < runs; ++i)); do
   "$editor" "${plugin[@]}" --scale 2 --time-open --open-ms 100 --cycles 2 2>/dev/null | grep 'first frame' || true
 done | sed -E 's/^opening ([0-9]+):.* after ([0-9.]+) ms.*CPU ([0-9.]+) ms.*/\1 \2 \3/' | awk '
