@@ -76,6 +76,11 @@ public:
     virtual int32_t tail() const;
     // [main-thread, under the adapter lock] Current meter and analyzer data for the core.
     virtual void writeMeasurements(std::string& out) const;
+    // [main-thread, deactivated, under the adapter lock] For our own test hosts only (the adapter's
+    // private test-routing extension): true takes the product's effect out of its wet path, so that
+    // the stages behind it take the channel input and can be measured alone. False when the product
+    // has no such path.
+    virtual bool bypassEffectForTests(bool on) { return false; }
 
     // [audio-thread] Host transport, before the block loop.
     void setTransport(float tempo, float beatPosition, int64_t steadyTime, bool playing);

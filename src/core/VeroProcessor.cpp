@@ -82,6 +82,15 @@ int VeroProcessor::maximumSubBlockLength() const
     return std::max(4, n & ~3);
 }
 
+bool VeroProcessor::bypassEffectForTests(bool on)
+{
+    for (int c = 0; c < channelCount(); ++c) {
+        rv::ChannelChain& ch = *channels_[static_cast<size_t>(c)];
+        ch.setWetSource(on ? static_cast<wave::Producer*>(&ch.input) : &reverb_->output(c));
+    }
+    return true;
+}
+
 void VeroProcessor::setInputPointers(const float* const* inputs, int count)
 {
     const int maxBlock = wave::Environment::kMaxBlockSize;

@@ -32,6 +32,8 @@ public:
     // 256 at common rates; below 44099 Hz the shortest reverb delay, rounded down to a multiple of 4.
     int maximumSubBlockLength() const override;
     void writeMeasurements(std::string& out) const override;
+    // Each channel's post EQ takes the channel input in place of the reverb's output.
+    bool bypassEffectForTests(bool on) override;
 
     // Read access for tests and tools.
     VeroReverb& reverb() { return *reverb_; }

@@ -216,13 +216,17 @@ bool stable(double a1, double a2)
     return std::isfinite(a1) && std::isfinite(a2) && std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2;
 }
 
+// Every common rate from 8 to 384 kHz.
+constexpr double kAllRates[] = { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0,
+    176400.0, 192000.0, 352800.0, 384000.0 };
+
 // Bad settings: every shape and slope, frequencies at 10 Hz and 30 kHz (above the Nyquist frequency
 // the corner is clamped just below it), Q and gain at their limits, at every rate the plug-in may
 // meet. Every design is stable and every stage's output of loud noise stays finite and bounded.
 TEST(EQResponse, BadSettingsStayFiniteAndStable)
 {
     const std::vector<float> x = test::noise(2048, 5u);
-    for (double rate : { 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    for (double rate : kAllRates)
         for (const Case& c : kPostCases)
             for (float hz : { 10.0f, 30000.0f })
                 for (float q : { 0.025f, 40.0f })
@@ -262,7 +266,7 @@ TEST(EQResponse, BadSettingsStayFiniteAndStable)
                         EXPECT_LT(peak, 1e4f) << where;
                     }
     // The in-loop shelves at the same extremes.
-    for (double rate : { 8000.0, 44100.0, 384000.0 })
+    for (double rate : kAllRates)
         for (float hz : { 10.0f, 30000.0f })
             for (float gainDb : { -30.0f, 30.0f }) {
                 StageHarness h(static_cast<float>(rate));

@@ -170,6 +170,14 @@ void fdReady(const clap_plugin_t* p, int fd, clap_posix_fd_flags_t flags)
     self(p).onFd(fd, flags);
 }
 
+// Our test hosts' routing: the processor is only rewired while the plug-in is deactivated, when
+// process cannot run.
+bool testRoutingBypassReverb(const clap_plugin_t* p, bool bypassed)
+{
+    ClapPluginAdapter& adapter = self(p);
+    return !adapter.active() && adapter.bypassEffectForTests(bypassed);
+}
+
 } // namespace
 
 namespace ClapExtensionTables {
@@ -191,5 +199,6 @@ const clap_plugin_gui_t gui = { guiIsApiSupported, guiGetPreferredApi, guiCreate
     guiHide };
 const clap_plugin_timer_support_t timerSupport = { timerFired };
 const clap_plugin_posix_fd_support_t posixFdSupport = { fdReady };
+const verro_plugin_test_routing_t testRouting = { testRoutingBypassReverb };
 
 } // namespace ClapExtensionTables

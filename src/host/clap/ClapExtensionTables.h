@@ -3,6 +3,7 @@
 // through the clap_plugin record and calls the member of the same meaning.
 
 #include "host/clap/ClapAbi.h"
+#include "host/clap/ClapTestRouting.h"
 
 namespace ClapExtensionTables {
 
@@ -20,5 +21,7 @@ extern const clap_plugin_gain_adjustment_metering_t gainAdjustmentMetering;
 extern const clap_plugin_gui_t gui;
 extern const clap_plugin_timer_support_t timerSupport;
 extern const clap_plugin_posix_fd_support_t posixFdSupport;
+// Ours, for our test hosts only.
+extern const verro_plugin_test_routing_t testRouting;
 
 } // namespace ClapExtensionTables

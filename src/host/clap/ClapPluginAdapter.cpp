@@ -246,6 +246,8 @@ const void* ClapPluginAdapter::extension(const char* id) const
         return &ClapExtensionTables::presetLoad;
     if (same(id, CLAP_EXT_PROJECT_LOCATION))
         return &ClapExtensionTables::projectLocation;
+    if (same(id, VERRO_EXT_TEST_ROUTING))
+        return &ClapExtensionTables::testRouting;
     if (same(id, CLAP_EXT_GAIN_ADJUSTMENT_METERING) && processor_ && processor_->gainReductionMeter >= 0)
         return &ClapExtensionTables::gainAdjustmentMetering;
     if (core_ && core_->hasEditor() && ClapPluginEditor::platformApi() != nullptr) {

@@ -45,7 +45,20 @@ void UnifiedPluginAdapter::connectProcessor(GenericPluginProcessor& processor)
     processor.setSampleRate(core_->sampleRate());
     processor.midiInput().map().copyFrom(GenericPlugin::controllerMapping());
     copyParameters(processor, SeveralParameters);
+    if (effectBypassedForTests_)
+        processor.bypassEffectForTests(true);
     core_->processorConnected();
+}
+
+bool UnifiedPluginAdapter::bypassEffectForTests(bool on)
+{
+    if (!processor_)
+        return false;
+    ScopedLock guard(*lock_);
+    if (!processor_->bypassEffectForTests(on))
+        return false;
+    effectBypassedForTests_ = on;
+    return true;
 }
 
 bool UnifiedPluginAdapter::changeSpeakerSet(int32_t speakerSet)

@@ -44,6 +44,11 @@ public:
     // SpecialChange (GenericPluginAdapter::Several) then run the processor's first and second extra hook.
     void synchroniseProcessor(int mode);
 
+    // [main-thread, plug-in deactivated] Our test hosts' routing (the private test-routing
+    // extension, GenericPluginProcessor::bypassEffectForTests), kept for the processors that replace
+    // this one. False when the processor refuses it.
+    bool bypassEffectForTests(bool on);
+
 protected:
     UnifiedPluginAdapter();
 
@@ -73,4 +78,5 @@ protected:
 private:
     std::unique_ptr<CriticalSection> lock_; // the adapter lock
     std::string measurements_; // reused to pass measurements from processor to core
+    bool effectBypassedForTests_ = false;
 };
