@@ -1,5 +1,6 @@
 // The EQ stage the product runs (post EQ bands, the voices' input filters) as a graph stage: it runs
-// exactly the sections it designed, at any block length; 0 dB is an exact pass-through; switching it
+// exactly the sections it designed, at any block length; moving controls are redesigned in 4-sample
+// groups and 32-sample checks; 0 dB is an exact pass-through; switching it
 // on crossfades over 20 ms and a stage that is off forwards its input block; a run starts settled on
 // its first sample; skipped cycles and non-finite input leave no trace; the all-pass shape is a true
 // all-pass.
@@ -14,6 +15,7 @@
 #include "StageHarness.h"
 #include "TestNoise.h"
 #include "reverb/EQStage.h"
+#include "wave/EQFilter.h"
 
 namespace {
 
@@ -87,6 +89,83 @@ TEST(EQStage, ZeroDbIsExactAndSlopesAreWhole)
         set(whole, 8.0f, 0.0f, 1.0f);
         EXPECT_EQ(runStage(a, rounded, x), runStage(b, whole, x)) << slope;
         EXPECT_EQ(rounded.sectionCount(), 2);
+    }
+}
+
+// Moving controls are followed on their schedule: a frequency that moved by more than 0.1 octave
+// since the last design is redesigned at the next 4-sample group, any other movement (a gain or Q
+// ramp, a small frequency drift) at the next 32nd sample; between designs the sections keep their
+// coefficients. The stage's output equals a cascade redesigned at exactly those samples.
+TEST(EQStage, MovingControlsAreRedesignedOnTheirSchedule)
+{
+    constexpr int kLength = 2048;
+    struct Controls
+    {
+        const char* what;
+        float (*frequency)(int n);
+        float (*gain)(int n);
+    };
+    const Controls cases[] = {
+        { "gain ramp", [](int) { return 11.0f; }, [](int n) { return 3.0f + 9.0f * static_cast<float>(n) / kLength; } },
+        { "frequency steps of 0.3 octave every 37 samples",
+            [](int n) { return 8.0f + 0.3f * static_cast<float>(n / 37); }, [](int) { return 6.0f; } },
+        { "frequency drift", [](int n) { return 10.0f + 0.5f * static_cast<float>(n) / kLength; },
+            [](int) { return -6.0f; } },
+    };
+    for (const Controls& c : cases) {
+        StageHarness h(48000.0f);
+        std::vector<float> f(kLength), g(kLength);
+        for (int n = 0; n < kLength; ++n) {
+            f[static_cast<size_t>(n)] = c.frequency(n);
+            g[static_cast<size_t>(n)] = c.gain(n);
+        }
+        wave::Input frequencyIn(&h.env), gainIn(&h.env);
+        rv::EQStage eq(&h.env, Shape::Bell, 1.0f);
+        eq.setInput(&h.input);
+        eq.frequency.setSource(&frequencyIn);
+        eq.gain.setSource(&gainIn);
+        eq.q = 2.0f;
+        std::vector<float> x = test::noise(kLength, 3u);
+        x[0] = 0.0f; // starts from zero state
+        int start = 0;
+        const std::vector<float> y = h.run(x, [&](int m) -> const wave::Block& {
+            frequencyIn.setSource(f.data() + start, m);
+            gainIn.setSource(g.data() + start, m);
+            start += m;
+            return eq.fetch(m);
+        });
+
+        // The reference: one section, redesigned where the schedule says, run in 64-bit.
+        EQFilter::Coefficients k[AnalogFilterPrototype::kMaxSections];
+        AnalogFilterPrototype p;
+        float mix = 1.0f, lastF = 0.0f, lastG = 0.0f;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        int designs = 0;
+        for (int n = 0; n < kLength; ++n) {
+            const size_t i = static_cast<size_t>(n);
+            if (n % 4 == 0) {
+                const bool jumped = std::fabs(f[i] - lastF) > 0.1f;
+                const bool moved = std::fabs(f[i] - lastF) > 1.1920929e-7f || std::fabs(g[i] - lastG) > 1.1920929e-7f;
+                if (n == 0 || jumped || (n % 32 == 0 && moved)) {
+                    ASSERT_EQ(EQFilter::designSections(p, Shape::Bell, 1.0f, f[i], g[i], 2.0f, 48000.0,
+                                  EQFilter::CoefficientCalculation::MagnitudeMatched, k, mix),
+                        1);
+                    lastF = f[i];
+                    lastG = g[i];
+                    ++designs;
+                }
+            }
+            const double* b = k[0].c;
+            const double out = b[0] * x[i] + b[1] * x1 + b[2] * x2 - b[3] * y1 - b[4] * y2;
+            x2 = x1;
+            x1 = x[i];
+            y2 = y1;
+            y1 = out;
+            ASSERT_NEAR(y[i], out, 1e-6) << c.what << " at sample " << n;
+        }
+        // Far fewer designs than samples, and more than one per block.
+        EXPECT_GT(designs, kLength / 256) << c.what;
+        EXPECT_LE(designs, kLength / 4) << c.what;
     }
 }
 
