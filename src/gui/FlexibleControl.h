@@ -2,7 +2,7 @@
 // Layout information of a child of a ControlBar that may stretch: its current length along the bar,
 // the bounds of that length and its share (weight) of the free space. A FlexibleControl keeps `size`
 // equal to its own width (height in a vertical bar) whenever it is resized; spacers are plain
-// FlexibleControls.
+// FlexibleControls. Changing its bounds or weight lays its bar out again.
 //
 // [UI thread] Every operation.
 
@@ -48,6 +48,15 @@ public:
     {
         FlexibleInfo::size = vertical_ ? height() : width();
         Control::resized();
+    }
+    // New bounds or a new weight change the bar's layout as much as a new frame does: a spacer set up
+    // after it joined its bar must not keep the share it got with its defaults.
+    void propertyChanged(AbstractProperty* property) override
+    {
+        Control::propertyChanged(property);
+        if (property == &maxSize || property == &minSize || property == &weight)
+            if (Control* bar = parentControl())
+                bar->relationChanged(this, FrameChanged);
     }
 
 private:

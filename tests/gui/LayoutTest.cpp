@@ -34,9 +34,9 @@ TEST(ControlBar, FlexibleSpacersShareTheFreeSpace)
     EXPECT_FLOAT_EQ(fixed.position().y, 5) << "centred across the bar";
     EXPECT_FLOAT_EQ(two.position().x, 120);
 
-    // A maximum size stops one spacer; the rest goes to the other.
+    // A maximum size stops one spacer; the rest goes to the other. The bar lays itself out again when
+    // a spacer's bounds change after it joined the bar.
     one.maxSize = 20;
-    bar.layoutNow();
     EXPECT_FLOAT_EQ(one.width(), 20);
     EXPECT_FLOAT_EQ(two.width(), 250);
 
