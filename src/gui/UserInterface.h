@@ -32,7 +32,7 @@ class Timer;
 class UserInterface : public PropertyOwner, public DeviceBacking::BackingScaleListener
 {
 public:
-    static constexpr unsigned kHelpDelayMs = 1500;
+    static constexpr unsigned kHelpDelayMs = 1000;
 
     class Listener
     {

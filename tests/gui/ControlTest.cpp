@@ -227,8 +227,9 @@ TEST(Control, HelpHintsShowAfterARestAndFollowThePointer)
     auto plain = f.child(f.root, { 100, 0, 150, 50 });
     a->helpText = std::string("Space");
     b->helpText = std::string("Decay");
+    // One second of rest shows the hint, as the welcome hint tells the user.
     f.root.move({ 10, 10 }, 0);
-    f.ui.advance(1400);
+    f.ui.advance(gui::UserInterface::kHelpDelayMs - 100);
     EXPECT_TRUE(hints.texts.empty());
     f.ui.advance(200);
     ASSERT_EQ(hints.texts.size(), 1u);
@@ -239,6 +240,7 @@ TEST(Control, HelpHintsShowAfterARestAndFollowThePointer)
     EXPECT_EQ(hints.texts.back(), "");
     f.ui.advance(2000);
     EXPECT_EQ(hints.texts.back(), "");
+    EXPECT_EQ(gui::UserInterface::kHelpDelayMs, 1000u);
     f.ui.removeListener(&hints);
 }
 
