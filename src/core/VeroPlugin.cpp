@@ -20,12 +20,16 @@ VeroPlugin::VeroPlugin()
 ErrorResult VeroPlugin::loadPreset(const std::string& path)
 {
     // With Lock Mix on, a preset keeps the Mix in effect (not while the default preset is loaded at
-    // creation).
+    // creation). The kept Mix is the musician's choice, not an edit of the preset just loaded: the
+    // preset stays unmodified.
     const float mixBefore = mix.value();
     const bool keepMix = lockMix.value() >= 0.5f && !creatingPreset();
     ErrorResult result = GenericPlugin::loadPreset(path);
-    if (keepMix && mix.value() != mixBefore)
+    if (keepMix && mix.value() != mixBefore) {
+        const bool modified = presetState().modified;
         mix.setValue(mixBefore, 0);
+        setPresetModified(modified);
+    }
     return result;
 }
 

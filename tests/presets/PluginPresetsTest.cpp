@@ -66,12 +66,16 @@ TEST(PluginPresetsTest, LoadKeepsExcludedParametersAndFailuresChangeNothing)
     EXPECT_EQ(plugin.lockMix.value(), 0.0f);
     EXPECT_EQ(plugin.analyzerMode.value(), 0.0f);
     EXPECT_FLOAT_EQ(plugin.mix.value(), 25.0f); // the preset's mix: Lock Mix is off
+    EXPECT_FALSE(plugin.presetState().modified);
 
     // Lock Mix on: the mix in effect survives the load.
     plugin.lockMix.setValue(1, 0);
     plugin.mix.setValue(61, 0);
     ASSERT_TRUE(plugin.loadPreset(GenericPlugin::presetManager().findByName("Car")->path()).ok());
     EXPECT_FLOAT_EQ(plugin.mix.value(), 61.0f);
+    EXPECT_FALSE(plugin.presetState().modified); // the kept Mix is no edit of the preset
+    plugin.mix.setValue(62, 0);
+    EXPECT_TRUE(plugin.presetState().modified);
 
     // A failed load keeps every value and the current preset.
     std::vector<float> before;
