@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/VeroPlugin.h"
 #include "editor/ReverbDisplay.h"
+#include "gui/Animation.h"
 #include "gui/Canvas.h"
 #include "gui/Image.h"
 #include "gui/ImageSelectButton.h"
@@ -269,13 +270,11 @@ void VeroInterface::buildKnobRow()
 
     // The six space icons around the Space knob (its area: 174 x 145 around the 131 knob).
     spaceIconStyle_.images[gui::Button::Style::Background] = nullptr;
-    const gui::Point area { kKnobX[SpaceSlot] + 65.5f - 87.0f, kKnobTop[SpaceSlot] - 7.0f };
     gui::Bitmap* normal = image("SpaceIconsNormal.png");
     gui::Bitmap* active = image("SpaceIconsActive.png");
     for (int j = 0; j < 6; ++j) {
         gui::Button& icon = make<gui::Button>(row_, &spaceIconStyle_);
-        icon.setFrame({ area.x + kSpaceIconAt[j].x, area.y + kSpaceIconAt[j].y, area.x + kSpaceIconAt[j].x + 24,
-            area.y + kSpaceIconAt[j].y + 22 });
+        icon.setSize({ 24, 22 }); // placed by layout(), with the Space knob
         icon.helpText = substitutePluginName(VeroHelpTexts::space, core().info().name);
         // The sheet's cell under the icon is its picture: the image is drawn with the area's origin.
         auto& picture = make<gui::Image>(&icon, normal);
@@ -466,8 +465,16 @@ void VeroInterface::updateTexts()
         for (int i = 0; i < 2; ++i) {
             gui::Label& label = *timeLabels_[std::size_t(i)];
             const float w = label.width();
-            label.setPosition(
-                { xs[k] + (131.0f - 2.0f * 20.0f - w) / 2.0f, (i == 0 ? 52.0f : 75.0f) + shifts[k] - lift });
+            const gui::Point place { xs[k] + (131.0f - 2.0f * 20.0f - w) / 2.0f,
+                (i == 0 ? 52.0f : 75.0f) + shifts[k] - lift + timeLabelShift_ };
+            // A label glides to a new place; the first place is taken at once.
+            if (!timeLabelPlaced_[std::size_t(i)]) {
+                label.setPosition(place);
+                timeLabelPlaced_[std::size_t(i)] = true;
+            } else if (place != timeLabelTarget_[std::size_t(i)]) {
+                new gui::MoveAnimation(animator(), label, place);
+            }
+            timeLabelTarget_[std::size_t(i)] = place;
         }
     }
 }
@@ -492,7 +499,7 @@ void VeroInterface::resized()
 
 void VeroInterface::layout()
 {
-    if (row_ == nullptr)
+    if (row_ == nullptr || timeLabels_[1] == nullptr || outputButton_ == nullptr)
         return;
     const gui::Rect content = contentArea();
     const float h = std::clamp(content.height(), 400.0f, 500.0f);
@@ -506,6 +513,26 @@ void VeroInterface::layout()
     rowBackground_->setFrame({ 0, content.top + rowTop, width(), content.top + rowTop + 201 });
     const float displayTop = std::round(156.0f - (0.28f * d + 28.0f));
     display_->setFrame({ 0, content.top + displayTop, width(), content.bottom });
+
+    // The parts of the row move less than the row itself: as the row rises by `rise` (0 at 500 pixels,
+    // 20 at 400), the macro knobs sit 0.6 of it lower in the row, the Space knob with its icons 0.3 and
+    // the Lock Mix button 0.4 (so at 400 they are 8, 14 and 12 pixels higher than at 500).
+    const float rise = -rowTop;
+    const auto lower = [rise](float share) { return std::round(share * rise); };
+    for (int slot = 0; slot < SlotCount; ++slot)
+        knobs_[std::size_t(slot)]->setPosition(
+            { kKnobX[slot], kKnobTop[slot] + lower(slot == SpaceSlot ? 0.3f : 0.6f) });
+    lockMix_->setPosition({ kKnobX[MixSlot] + 7, kKnobTop[MixSlot] + 73 + 7 - 16 + lower(0.4f) });
+    const gui::Point area { kKnobX[SpaceSlot] + 65.5f - 87.0f, kKnobTop[SpaceSlot] - 7.0f + lower(0.3f) };
+    for (int j = 0; j < 6; ++j)
+        spaceIcons_[std::size_t(j)]->setPosition({ area.x + kSpaceIconAt[j].x, area.y + kSpaceIconAt[j].y });
+    // The Space time labels move with the display's top (its zero line): what the display rises more
+    // than the Space knob, the labels rise inside the knob.
+    const float shift = (displayTop - 156.0f) - (rowTop + lower(0.3f));
+    if (shift != timeLabelShift_) {
+        timeLabelShift_ = shift;
+        updateTexts();
+    }
     display_->bottomReserve = std::round(40.0f - (0.12f * d + 12.0f));
     // The range button sits in the display's top-right corner, below the knob row's overlap.
     displayRange_->setPosition({ display_->width() - displayRange_->width() - 8.0f, kRowOverlap });

@@ -104,6 +104,8 @@ public:
     RealTimeFrequencyAnalyzer& analyzerEngine() const { return *spectrumAnalyzer_; }
     gui::ToggleButton& bypass() const { return *bypass_; }
     gui::Label& timeLabel(int i) const { return *timeLabels_[i]; }
+    // Where a time label stands, or glides to.
+    gui::Point timeLabelPlace(int i) const { return timeLabelTarget_[std::size_t(i)]; }
 
     // The layout for the current size (run on every resize).
     void layout();
@@ -159,6 +161,11 @@ private:
     gui::ToggleButton* lockMix_ = nullptr;
     std::array<gui::Button*, 6> spaceIcons_ {};
     std::array<gui::Label*, 2> timeLabels_ {};
+    // Where the time labels stand or glide to, whether they have a place yet, and how far the layout
+    // moves them inside the Space knob.
+    std::array<gui::Point, 2> timeLabelTarget_ {};
+    std::array<bool, 2> timeLabelPlaced_ {};
+    float timeLabelShift_ = 0.0f;
     gui::PopupButton* predelayButton_ = nullptr;
     gui::PopupButton* outputButton_ = nullptr;
     gui::Label* analyzerLabel_ = nullptr;

@@ -71,16 +71,35 @@ TEST_F(VeroEditor, TheSpaceTimeLabelsShowTheDecayRate)
 
 TEST_F(VeroEditor, TheDisplayMovesWithTheHeight)
 {
-    // The content between the bars is clamped to 400 ... 500 pixels.
-    editor->setSize(
-        { 850, 400 + DrovanellPluginInterface::kTopBarHeight + DrovanellPluginInterface::kBottomBarHeight });
-    EXPECT_EQ(editor->display().position().y - DrovanellPluginInterface::kTopBarHeight, 128);
-    editor->setSize(
-        { 850, 500 + DrovanellPluginInterface::kTopBarHeight + DrovanellPluginInterface::kBottomBarHeight });
+    // The content between the bars is clamped to 400 ... 500 pixels. Where things stand on the
+    // editor, against where they stand at 500: the display, the knobs, Lock Mix and the time labels.
+    const float bars = DrovanellPluginInterface::kTopBarHeight + DrovanellPluginInterface::kBottomBarHeight;
+    const auto onEditor = [this](gui::Control& c) { return c.toRoot(gui::Point { 0, 0 }).y; };
+    const auto timeLabelY = [this, &onEditor] {
+        gui::Control& space = editor->knob(VeroInterface::SpaceSlot);
+        return onEditor(space) + editor->timeLabelPlace(0).y;
+    };
+    editor->setSize({ 850, 500 + bars });
     EXPECT_EQ(editor->display().position().y - DrovanellPluginInterface::kTopBarHeight, 156);
+    EXPECT_EQ(editor->knob(VeroInterface::SpaceSlot).position().y, VeroInterface::kKnobTop[VeroInterface::SpaceSlot]);
+    const float display500 = editor->display().position().y;
+    const float brightness500 = onEditor(editor->knob(VeroInterface::BrightnessSlot));
+    const float space500 = onEditor(editor->knob(VeroInterface::SpaceSlot));
+    const float lock500 = onEditor(editor->lockMix());
+    const float label500 = timeLabelY();
+
+    editor->setSize({ 850, 400 + bars });
+    EXPECT_EQ(editor->display().position().y - DrovanellPluginInterface::kTopBarHeight, 128);
+    EXPECT_EQ(onEditor(editor->knob(VeroInterface::BrightnessSlot)), brightness500 - 8);
+    EXPECT_EQ(onEditor(editor->knob(VeroInterface::SpaceSlot)), space500 - 14);
+    EXPECT_EQ(onEditor(editor->lockMix()), lock500 - 12);
+    // The time labels keep their distance to the display's top.
+    EXPECT_EQ(timeLabelY() - label500, editor->display().position().y - display500);
+
     editor->setSize({ 1160, 820 });
     EXPECT_EQ(editor->display().position().y - DrovanellPluginInterface::kTopBarHeight, 156);
     EXPECT_EQ(editor->display().width(), 1160);
+    EXPECT_EQ(timeLabelY(), label500);
 }
 
 TEST_F(VeroEditor, AMonoInstanceShowsLargeLevelKnobsAndNoWidth)
