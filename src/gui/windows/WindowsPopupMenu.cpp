@@ -23,6 +23,8 @@ void append(HMENU menu, const std::vector<PopupMenu::Entry>& entries, std::vecto
             continue;
         }
         labels.push_back(WindowsPopupMenu::nativeLabel(e.text));
+        // The submenu's own labels follow this one: keep where this one is.
+        const std::size_t label = labels.size() - 1;
         UINT flags = MF_STRING;
         if (e.ticked)
             flags |= MF_CHECKED;
@@ -31,9 +33,9 @@ void append(HMENU menu, const std::vector<PopupMenu::Entry>& entries, std::vecto
         if (!e.children.empty()) {
             HMENU sub = CreatePopupMenu();
             append(sub, e.children, labels);
-            AppendMenuW(menu, flags | MF_POPUP, UINT_PTR(sub), labels.back().c_str());
+            AppendMenuW(menu, flags | MF_POPUP, UINT_PTR(sub), labels[label].c_str());
         } else {
-            AppendMenuW(menu, flags, UINT_PTR(e.command), labels.back().c_str());
+            AppendMenuW(menu, flags, UINT_PTR(e.command), labels[label].c_str());
         }
     }
 }

@@ -177,8 +177,11 @@ TEST(WindowsPopupMenu, AmpersandsAndFlatNumbering)
     EXPECT_EQ(GetMenuItemCount(native), 4);
     EXPECT_EQ(menuString(native, 0), L"Save && Load");
     EXPECT_EQ(GetMenuItemID(native, 0), 1u);
+    EXPECT_EQ(menuString(native, 1), L"More"); // its own name, not its last entry's
+    EXPECT_EQ(menuString(native, 3), L"Last");
     HMENU sub = GetSubMenu(native, 1);
     ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(menuString(sub, 1), L"Second");
     EXPECT_EQ(GetMenuItemID(sub, 0), 3u);
     EXPECT_EQ(GetMenuItemID(sub, 1), 4u);
     EXPECT_EQ(GetMenuItemID(native, 3), 5u);
