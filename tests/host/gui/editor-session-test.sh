@@ -6,7 +6,9 @@
 # through its command file (see tools/verro-editor/SessionControl.h). Checked: the parameter values,
 # the host gestures, the preset files on disk, the clipboard, the sizes the editor answers with.
 # Under Wine (the Windows host and plug-in; its windows are X windows on the same display) the
-# session keeps to the bars, the knobs and the host's commands: its menus and dialogs are the system's.
+# system's preset menus, save dialog and message boxes are driven with the keys: Save As..., Save with
+# its confirmation, Copy and Paste through the clipboard and a failed load; the help, MIDI and size
+# menus and the file dialogs of the Options submenu are left to the native run.
 # Usage: editor-session-test.sh native|wine VERRO_EDITOR OUTPUT_FOLDER [PLUGIN]
 set -euo pipefail
 runner=$1
@@ -155,6 +157,78 @@ sleep 0.6
 click $ab
 expect_same "Brightness after A/B again" "$(value Brightness)" "$changed"
 echo "A/B and Copy: $atCopy <-> $changed"
+
+if [ "$runner" = wine ]; then
+# 4w. Under Windows the preset menus, the save dialog and the message boxes are the system's (X windows
+# too): they are driven with the keys and found by their titles. The preset folder is the prefix's
+# Documents (which may lead to the user's own): what the session makes there goes again at the end.
+presets="$WINEPREFIX/drive_c/users/$(whoami)/Documents/Drovanell/Presets/Verro"
+made=("$presets/Session Take.qwp" "$presets/Broken.qwp")
+rm -f "${made[@]}"
+trap 'kill $host 2> /dev/null || true; rm -f "${made[@]}"' EXIT
+# Waits until a window titled `$1` is shown (message boxes: "Confirmation", "Information"), or gone.
+box() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" > /dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  fail "no '$1' window"
+}
+gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" > /dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "the '$1' window stayed"
+}
+# The preset menu from the bottom: Options, Save As..., then the presets of the folder (last first).
+# The context menu from the bottom: Save As..., Save, Paste, Copy, Favorite. A press on the spot of
+# the last one waits out the double-click time first.
+sleep 0.6
+click $presetName; xdotool key Up Up Return                          # Save As...
+box "Save As"
+xdotool key ctrl+a; xdotool type --delay 20 "Session Take"; xdotool key Return
+gone "Save As"; sleep 0.3
+[ -s "$presets/Session Take.qwp" ] || fail "Save As did not write 'Session Take.qwp': $(ls "$presets")"
+drag_up $distance 20
+saveStamp=$(md5sum < "$presets/Session Take.qwp")
+click $presetName 3; xdotool key Up Up Return                        # Save
+box Confirmation; xdotool key Return; gone Confirmation; sleep 0.3
+[ "$(md5sum < "$presets/Session Take.qwp")" != "$saveStamp" ] || fail "Save did not overwrite the current preset"
+echo "Save As wrote 'Session Take.qwp' through the system's dialog; Save overwrote it after the confirmation"
+
+sleep 0.6
+click $presetName 3; xdotool key Down Down Return                    # Copy
+timeout 5 xclip -o -selection clipboard > "$out/clipboard.txt" || fail "the editor put nothing on the clipboard"
+grep -q "Signature=QWvo" "$out/clipboard.txt" || fail "the clipboard holds no preset: $(head -c 200 "$out/clipboard.txt")"
+copied=$(value Distance)
+drag_up $distance 25
+above "$(value Distance)" "$copied" || fail "the drag before Paste did not raise Distance"
+click $presetName 3; xdotool key Up Up Up Return                     # Paste
+sleep 0.4
+expect_same "Distance after Paste" "$(value Distance)" "$copied"
+head -c 3000 /dev/urandom | base64 | xclip -i -selection clipboard -loops 3 &
+sleep 0.3
+drag_up $distance 25
+pasted=$(value Distance)
+click $presetName 3; xdotool key Up Up Up Return; sleep 0.4          # Paste is disabled now
+xdotool key Escape; sleep 0.2
+expect_same "Distance after Paste of garbage" "$(value Distance)" "$pasted"
+echo "Copy put $(wc -c < "$out/clipboard.txt") bytes on the clipboard; Paste restored Distance $copied; garbage is not pasted"
+
+# A preset file that cannot be read: Options, Refresh (its sixth item), then the preset "Broken"
+# (fifth from the bottom: Options, Save As..., Session Take, Default Setting, Broken) shows an
+# "Information" box and leaves the parameters as they were.
+printf 'not a preset at all\n' > "$presets/Broken.qwp"
+sleep 0.6
+click $presetName; xdotool key Up Right Down Down Down Down Down Return; sleep 0.5
+keep=$(value Distance)
+sleep 0.6
+click $presetName; xdotool key Up Up Up Up Up Return
+box Information; xdotool key Return; gone Information; sleep 0.3
+expect_same "Distance after a failed load" "$(value Distance)" "$keep"
+echo "a preset file that cannot be read showed its message box and changed nothing"
+fi
 
 if [ "$runner" = native ]; then
 # 4. The preset menu: "Default Setting" (eighth row) loads the default setting again.
@@ -389,4 +463,5 @@ echo "host resizes: 900 x 640 -> 850 x 600, 0 x 0 -> 850 x 600, 980 x 690 -> 100
 send quit
 wait $host || fail "the host did not close cleanly: $(cat "$out/host.txt")"
 trap - EXIT
+[ "$runner" = wine ] && rm -f "${made[@]}"
 echo "editor session passed"
