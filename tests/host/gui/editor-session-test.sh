@@ -94,7 +94,7 @@ above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b + 1e-4) }'; }
 expect_same() { same "$2" "$3" || fail "$1: $2, expected $3"; }
 
 # Where things are at "Medium", scale 1.
-undo="136 15"; redo="161 15"; ab="220 15"; copy="255 15"; previous="349 15"; presetName="469 15"; next="592 15"
+undo="136 15"; redo="161 15"; ab="220 15"; copy="255 15"; previous="367 15"; presetName="488 15"; next="609 15"
 brightness="59 125"; distance="279 125"; mix="789 115"; midiLearn="40 587"
 menuRow() { echo "420 $((37 + 20 * $1))"; } # rows of the preset menu's presets below the name
 # The preset context menu: Favorite, a separator, Copy, Paste, a separator, Save, Save As...
@@ -359,7 +359,7 @@ echo "MIDI menu: Save wrote $(basename "$map"), Clear All and CC 20: Mix forget 
 # 11c. The Help menu: Help Topics opens the manual through the system's handler (the stand-in notes
 # it), Show Interactive Help Hints switches the setting off and on, the web items open the maker's
 # pages, About shows the About box until a click.
-help="683 15"
+help="721 15"
 click $help; sleep 0.2
 shot help-menu
 xdotool key Down Return; sleep 0.6                                  # Help Topics
@@ -390,7 +390,7 @@ windows() {
 screen=$(xdotool getdisplaygeometry)
 shown() { windows | grep -cx "$1" || true; } # how many visible windows have the size "$1"
 covering=$(shown "$screen") # windows of the screen's size that the session did not make
-click 779 15; sleep 1.2
+click 834 15; sleep 1.2
 [ "$(shown "$screen")" -gt "$covering" ] || fail "Full Screen left no window covering the $screen screen: $(windows | tr '\n' ',')"
 xdotool key Escape; sleep 1
 [ "$(shown "$screen")" = "$covering" ] || fail "Escape left the editor covering the screen"
