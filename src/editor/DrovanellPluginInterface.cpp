@@ -338,6 +338,13 @@ void DrovanellPluginInterface::presetChanged()
         buttons_[PresetsCommand]->setText(presetButtonText());
 }
 
+void DrovanellPluginInterface::raiseTopBar()
+{
+    // A child joins its parent's children at the end, in front of the others.
+    topBar_->parent = nullptr;
+    topBar_->parent = this;
+}
+
 gui::Rect DrovanellPluginInterface::contentArea() const
 {
     return { 0, kTopBarHeight, width(), height() - kBottomBarHeight };

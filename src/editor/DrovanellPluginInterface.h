@@ -83,6 +83,9 @@ protected:
     // The bottom bar (the product adds its controls before the resize button's spacer).
     gui::ControlBar& bottomBar() const { return *bottomBar_; }
     gui::Control* bottomSpacer() const { return bottomSpacer_; }
+    // Puts the top bar in front of the controls made so far (a product's controls that may reach
+    // under it).
+    void raiseTopBar();
 
     gui::Button::Style barStyle_;
     gui::Button::Style darkStyle_;

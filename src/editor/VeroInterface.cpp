@@ -76,6 +76,8 @@ VeroInterface::VeroInterface(gui::UserInterface& ui, VeroPlugin& core, EditorHos
     buildKnobRow();
     buildBottomBar();
     buildPanels();
+    // In a low editor the knob row rises into the top bar, whose buttons stay in front.
+    raiseTopBar();
 
     // The analyzer's two sources: the plug-in's Pre and Post taps as the last transfer brought them.
     MeasurementProxies& taps = core.measurements();
