@@ -4,6 +4,7 @@
 #include "core/BypassProcessor.h"
 #include "core/SpeakerSets.h"
 #include "params/AbstractPluginParameter.h"
+#include "support/ChangeEpsilon.h"
 #include "wave/Environment.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kBeatWrap = 256.0f;
 // Special entries of the parameter change queue, queued by the core's two extra hooks.
 constexpr int32_t kResetBlocks = -1;
@@ -38,7 +38,7 @@ GenericPluginProcessor::~GenericPluginProcessor()
 
 void GenericPluginProcessor::setSampleRate(float rate)
 {
-    if (std::fabs(rate - environment_->sampleRate()) > kEpsilon)
+    if (std::fabs(rate - environment_->sampleRate()) > kChangeEpsilon)
         environment_->setSampleRate(rate);
 }
 
@@ -144,9 +144,9 @@ void GenericPluginProcessor::setTransport(float tempo, float beatPosition, int64
 {
     hostSteadyTime_ = steadyTime >= 0 ? steadyTime : -1;
     hostBlockStart_ = samplePosition_;
-    const float newTempo = std::fabs(tempo) > kEpsilon ? tempo : 120.0f;
+    const float newTempo = std::fabs(tempo) > kChangeEpsilon ? tempo : 120.0f;
     const bool started = playing && !playing_;
-    if (std::fabs(beatPosition - hostBeatPosition_) > kEpsilon || playing) {
+    if (std::fabs(beatPosition - hostBeatPosition_) > kChangeEpsilon || playing) {
         beatPosition_ = beatPosition;
         hostBeatPosition_ = beatPosition;
     } else {

@@ -20,7 +20,6 @@ namespace {
 constexpr char kParameterBlockTag[] = "QWBS";
 constexpr int32_t kParameterBlockVersion = 1;
 constexpr int32_t kExtrasVersion = 3;
-constexpr char kPerTrackIndexKey[] = "_PerTrackIndex";
 
 } // namespace
 

@@ -9,11 +9,11 @@
 #include "reverb/ChannelChain.h"
 #include "reverb/LoudnessCompensation.h"
 #include "reverb/VeroReverb.h"
+#include "support/ChangeEpsilon.h"
 #include "wave/Environment.h"
 #include "wave/LevelPanConverter.h"
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;
 // The tail is over once the longest decay has fallen by 120 dB (twice its 60 dB time), after the
 // predelay and the longest early paths.
 constexpr float kTailDecays = 2.0f;
@@ -122,7 +122,7 @@ void VeroProcessor::getOutputs(float** outputs, int count, int frames)
 void VeroProcessor::tempoChanged(float tempo, float beatPosition)
 {
     (void)beatPosition;
-    if (std::fabs(tempo - hostTempo_) > kEpsilon) {
+    if (std::fabs(tempo - hostTempo_) > kChangeEpsilon) {
         hostTempo_ = tempo;
         applyPredelay();
     }
@@ -221,7 +221,7 @@ void VeroProcessor::applyPredelay()
 {
     const auto sync = predelaySync.itemValue();
     float ms;
-    if (sync == PredelaySync::Free || hostTempo_ <= kEpsilon) {
+    if (sync == PredelaySync::Free || hostTempo_ <= kChangeEpsilon) {
         ms = static_cast<float>(predelay.toDisplay(predelay.value()));
     } else {
         const int s = static_cast<int>(sync);

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr float kCurveNear = 7.0f;
 constexpr float kZeroSnap = 2.0f; // a band created this close to 0 dB on a result curve sits on 0 dB
 constexpr float kSmallHover = 20.0f; // the hover radius of a display up to 200 pixels high
 constexpr float kHoverGrowth = 0.26666668f; // ... growing to 100 pixels at 500

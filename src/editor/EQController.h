@@ -37,6 +37,7 @@ public:
     using Shape = AnalogFilterPrototype::Shape;
 
     static constexpr float kHitRadius = 10.0f;
+    static constexpr float kCurveNear = 7.0f; // pixels between the pointer and a result curve that count as on it
     static constexpr float kDragThreshold = 4.0f;
     static constexpr unsigned kLateDragMs = 300;
     static constexpr float kFineFactor = 0.1f; // Shift

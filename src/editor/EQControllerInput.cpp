@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kCurveNear = 7.0f; // pixels between the pointer and a result curve that count as on it
 constexpr float kQPerPixel = 0.004f; // vertical drags of bands without gain move the Q (0..1 per 250 px)
 constexpr float kWheelQ = 0.02f; // a wheel notch moves the Q by step x 2 % of its range
 

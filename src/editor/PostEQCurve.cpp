@@ -6,7 +6,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kTinyMagnitude = 1e-9; // -180 dB: a notch or a steep cut never reaches log10(0)
 }
 
 PostEQCurve::PostEQCurve(EQParameterSet& set, int number, gui::Color colour)
@@ -40,6 +39,12 @@ void PostEQCurve::response(const double* hz, double* out, int count, double samp
 {
     const EQParameterSet::Filter f = set_.filter();
     EQFilter::magnitudeResponse(f.shape, f.slope, f.frequency, f.gainDb, f.q, sampleRate, hz, out, count);
+    magnitudesToDecibels(out, count);
+}
+
+void magnitudesToDecibels(double* values, int count, double unitDb)
+{
+    constexpr double kTinyMagnitude = 1e-9; // -180 dB: a notch or a steep cut never reaches log10(0)
     for (int i = 0; i < count; ++i)
-        out[i] = 20.0 * std::log10(std::max(std::isfinite(out[i]) ? out[i] : 1.0, kTinyMagnitude));
+        values[i] = 20.0 * std::log10(std::max(std::isfinite(values[i]) ? values[i] : 1.0, kTinyMagnitude)) / unitDb;
 }

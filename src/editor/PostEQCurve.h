@@ -6,6 +6,9 @@
 
 class EQParameterSet;
 
+// Each magnitude in dB (20 log10), in units of `unitDb` dB; a zero or undefined magnitude reads -180 dB.
+void magnitudesToDecibels(double* values, int count, double unitDb = 1.0);
+
 class PostEQCurve : public EQController::Curve
 {
 public:

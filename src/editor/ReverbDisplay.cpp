@@ -18,7 +18,6 @@ namespace {
 using Shape = AnalogFilterPrototype::Shape;
 
 constexpr double kDbPerDoubling = 6.020599913279624; // 20 log10 2
-constexpr double kTinyMagnitude = 1e-9; // -180 dB: a notch never reaches log10(0)
 constexpr float kScaleWidth = 32.0f;
 constexpr float kTextInset = 4.0f;
 constexpr int kDecayGridAlpha = 80;
@@ -76,8 +75,7 @@ void ReverbDisplay::DecayCurve::response(const double* hz, double* out, int coun
     const float q = isShelf(f.shape) ? std::min(f.q, 1.0f) : f.q;
     const float gainDb = static_cast<float>(kDbPerDoubling * std::log2(std::max(f.ratio, 1e-6f)));
     EQFilter::magnitudeResponse(f.shape, 1.0f, f.frequency, gainDb, q, sampleRate, hz, out, count);
-    for (int i = 0; i < count; ++i)
-        out[i] = 20.0 * std::log10(std::max(std::isfinite(out[i]) ? out[i] : 1.0, kTinyMagnitude)) / kDbPerDoubling;
+    magnitudesToDecibels(out, count, kDbPerDoubling);
 }
 
 float ReverbDisplay::DecayCurve::filterQ(float v) const

@@ -15,7 +15,7 @@ void replaceAll(std::string& text, const char* from, const char* to)
     }
 }
 
-bool isDigit(char c)
+bool isDigitChar(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -32,12 +32,12 @@ void shortenWordsBeforeNumbers(std::string& text, size_t limit)
     while (text.size() > limit) {
         // The last number that starts before `end`.
         size_t numberEnd = end;
-        while (numberEnd > 0 && !isDigit(text[numberEnd - 1]))
+        while (numberEnd > 0 && !isDigitChar(text[numberEnd - 1]))
             --numberEnd;
         if (numberEnd == 0)
             return;
         size_t numberStart = numberEnd;
-        while (numberStart > 0 && isDigit(text[numberStart - 1]))
+        while (numberStart > 0 && isDigitChar(text[numberStart - 1]))
             --numberStart;
         end = numberStart;
 
@@ -45,7 +45,7 @@ void shortenWordsBeforeNumbers(std::string& text, size_t limit)
         if (wordEnd > 0 && text[wordEnd - 1] == ' ')
             --wordEnd;
         size_t wordStart = wordEnd;
-        while (wordStart > 0 && text[wordStart - 1] != ' ' && !isDigit(text[wordStart - 1]))
+        while (wordStart > 0 && text[wordStart - 1] != ' ' && !isDigitChar(text[wordStart - 1]))
             --wordStart;
         if (wordStart == wordEnd)
             continue; // nothing in front of this number
@@ -72,7 +72,7 @@ std::string initialsAndLastWord(const std::string& text, long& prefixLength)
             break;
         if (space > start) {
             result += text[start];
-            for (size_t i = start + 1; i < space && (isDigit(text[i]) || isUpper(text[i])); ++i)
+            for (size_t i = start + 1; i < space && (isDigitChar(text[i]) || isUpper(text[i])); ++i)
                 result += text[i];
         }
         start = space + 1;
@@ -130,7 +130,7 @@ std::string shortenListText(std::string text, int maxLength)
 
     long prefixLength = 0;
     std::string result = initialsAndLastWord(withSpaces, prefixLength);
-    if (result.size() > limit && result.size() >= 2 && !isDigit(result[0]) && isDigit(result[1])) {
+    if (result.size() > limit && result.size() >= 2 && !isDigitChar(result[0]) && isDigitChar(result[1])) {
         result.erase(0, 1);
         --prefixLength;
     }

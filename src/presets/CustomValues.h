@@ -11,6 +11,9 @@ class BinaryDataWriter;
 
 using CustomValueMap = std::map<std::string, std::string>;
 
+// The key under which the state chunk keeps the per-track index.
+inline constexpr char kPerTrackIndexKey[] = "_PerTrackIndex";
+
 void writeCustomValues(BinaryDataWriter& writer, const CustomValueMap& values);
 
 // The block is optional. When the next four bytes are not "CuSV" the stream is put back where the

@@ -17,10 +17,8 @@
 namespace {
 
 constexpr char kSaveFailed[] = "Unable to write the preset file.";
-constexpr char kPerTrackIndexKey[] = "_PerTrackIndex";
 // Metadata is only rewritten in presets of a sane size.
 constexpr int32_t kMaxMetadataValues = 10000;
-constexpr int32_t kTextVersionThreshold = 65536;
 
 bool inRange(const AbstractPluginParameter* parameter, int first, int count)
 {
@@ -99,7 +97,7 @@ bool isTextPreset(std::istream& in, const std::string& signature, std::istream::
     const int32_t version = reader.readInt32();
     in.clear();
     in.seekg(start);
-    return tag != signature && version >= kTextVersionThreshold;
+    return tag != signature && version >= PresetFile::kTextVersionThreshold;
 }
 
 } // namespace
@@ -192,7 +190,7 @@ bool readMetadata(std::istream& in, PresetMetadata& metadata)
     const int32_t version = reader.readInt32();
     if (tag.empty())
         return false;
-    if (version >= kTextVersionThreshold) {
+    if (version >= PresetFile::kTextVersionThreshold) {
         in.clear();
         in.seekg(start);
         TextSectionReader text(&in);
@@ -244,7 +242,7 @@ bool writeMetadata(const std::string& path, const PresetMetadata& metadata)
         return false;
 
     std::string content;
-    if (version >= kTextVersionThreshold) {
+    if (version >= PresetFile::kTextVersionThreshold) {
         // Text: the header section loses its Name, Author, Description and Tags lines and gets the new
         // ones; every other line is copied unchanged.
         in->clear();

@@ -28,6 +28,9 @@ struct PresetMetadata
 
 namespace PresetFile {
 
+// Binary preset versions from this value on mark the text format.
+inline constexpr int32_t kTextVersionThreshold = 65536;
+
 // Name written for a parameter in text presets.
 using NameFunction = std::function<std::string(const AbstractPluginParameter&)>;
 

@@ -1,6 +1,8 @@
 #include "presets/PresetLoader.h"
 
 #include "presets/BinaryDataReader.h"
+#include "presets/CustomValues.h"
+#include "presets/PresetFile.h"
 #include "presets/PresetHost.h"
 #include "presets/TextSectionReader.h"
 
@@ -10,9 +12,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int32_t kTextVersionThreshold = 65536;
-constexpr char kPerTrackIndexKey[] = "_PerTrackIndex";
 
 // A value that is not entirely a number loads as 0.
 float parseNumber(const std::string& text)
@@ -89,7 +88,7 @@ ErrorResult PresetLoader::load(std::istream& stream, int32_t requiredVersion, co
             setError(PresetMessages::kVersionNotSupported + std::to_string(version));
         else
             loadBinary(stream, version);
-    } else if (!signature.empty() && version >= kTextVersionThreshold) {
+    } else if (!signature.empty() && version >= PresetFile::kTextVersionThreshold) {
         stream.clear();
         stream.seekg(start);
         loadText(stream, requiredVersion, expectedSignature);

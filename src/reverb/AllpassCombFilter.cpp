@@ -8,7 +8,7 @@
 namespace {
 // Delays shorter than this bypass the stage (a chunk must be at least one vector wide).
 constexpr int kMinDelay = 4;
-constexpr float kSilence = 1e-7f;
+constexpr float kQuietInput = 1e-7f;
 
 int maxDelaySamples(const wave::Environment& env)
 {
@@ -107,6 +107,6 @@ void AllpassCombFilter::noteInput(const wave::Block& input, int count)
 {
     bool quiet = true;
     for (int i = 0; i < count && quiet; ++i)
-        quiet = std::fabs(input[input.isConstant() ? 0 : i]) <= kSilence;
+        quiet = std::fabs(input[input.isConstant() ? 0 : i]) <= kQuietInput;
     silentFor_ = quiet ? std::min(silentFor_ + count, 1 << 30) : 0;
 }

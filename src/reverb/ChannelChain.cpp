@@ -6,7 +6,7 @@
 namespace rv {
 
 namespace {
-constexpr float kMaxLevelGain = 63.095734f; // +36 dB
+constexpr float kMaxOutputGain = 63.095734f; // +36 dB
 } // namespace
 
 ChannelChain::ChannelChain(wave::Environment* env)
@@ -14,7 +14,7 @@ ChannelChain::ChannelChain(wave::Environment* env)
     , predelay(env, kMaxPredelayMs)
     , compensation(env, 1.0f, LoudnessCompensation::kMinGain, LoudnessCompensation::kMaxGain)
     , mixer(env)
-    , outputStage(env, 1.0f, 0.0f, kMaxLevelGain)
+    , outputStage(env, 1.0f, 0.0f, kMaxOutputGain)
 {
     predelay.readType = DelayLine::ReadType::SwitchedWhole;
     predelay.delayTime.parameter().slowRampTime = 0.0f;

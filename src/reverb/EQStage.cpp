@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "reverb/BlockKernels.h"
+#include "support/ChangeEpsilon.h"
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
 
 namespace rv {
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kFastMoveOctaves = 0.1f; // a larger frequency move is followed within 4 samples
 constexpr int kStep = 4;
 constexpr int kSlowStep = 32; // samples between redesign checks of slowly moving controls
@@ -171,8 +171,8 @@ bool EQStage::prepare(int count)
     const wave::Block& g = withGain ? gain.fetch(count) : env.zeroBlock();
     if (!f.isConstant() || !q.isConstant() || !g.isConstant())
         return false;
-    if (redesign_ || std::fabs(f[0] - lastFrequency_) > kEpsilon || std::fabs(g[0] - lastGain_) > kEpsilon
-        || std::fabs(q[0] - lastQ_) > kEpsilon)
+    if (redesign_ || std::fabs(f[0] - lastFrequency_) > kChangeEpsilon || std::fabs(g[0] - lastGain_) > kChangeEpsilon
+        || std::fabs(q[0] - lastQ_) > kChangeEpsilon)
         design(f[0], g[0], q[0]);
     steady_ = mixLeft_ == 0 && mix_ >= 1.0f && sections_ <= 4;
     return steady_;
@@ -237,8 +237,8 @@ void EQStage::filter(const wave::Block& input, wave::Block& output, int count, i
             const bool slowCheck = (i % kSlowStep) == 0;
             const bool redesign = redesign_ || !(std::fabs(fv - lastFrequency_) <= kFastMoveOctaves)
                 || (slowCheck
-                    && (std::fabs(fv - lastFrequency_) > kEpsilon || std::fabs(gv - lastGain_) > kEpsilon
-                        || std::fabs(qv - lastQ_) > kEpsilon));
+                    && (std::fabs(fv - lastFrequency_) > kChangeEpsilon || std::fabs(gv - lastGain_) > kChangeEpsilon
+                        || std::fabs(qv - lastQ_) > kChangeEpsilon));
             if (!redesign)
                 continue;
             if (i > start)

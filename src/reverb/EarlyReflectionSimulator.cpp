@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "reverb/BlockKernels.h"
+#include "support/ChangeEpsilon.h"
 #include "wave/Environment.h"
 
 namespace {
@@ -12,7 +13,6 @@ constexpr std::uint32_t kRegisterFeedback = 0x11D872B; // taps of the 24-bit Gal
 constexpr std::uint32_t kHalfRange = 8388608; // 2^23
 constexpr double kInv2p24 = 1.0 / 16777216.0;
 constexpr double kInv2p25 = 1.0 / 33554432.0;
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kGlideSeconds = 0.05f;
 
 std::uint32_t step(std::uint32_t c)
@@ -84,7 +84,7 @@ void EarlyReflectionSimulator::updateGains()
     const float L = length.value();
     const float h = fadeStart.value();
     const float F = fadeFactor.value();
-    const bool fade = std::fabs(h) > kEpsilon && std::fabs(F - 1.0f) > kEpsilon;
+    const bool fade = std::fabs(h) > kChangeEpsilon && std::fabs(F - 1.0f) > kChangeEpsilon;
     highest_ = -1;
     for (int o = 0; o < kOutputs; ++o)
         for (int k = 0; k < kTapsPerOutput; ++k) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "reverb/BlockKernels.h"
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFloorDb = -180.0;
 constexpr double kFloorTriggerDb = -200.0; // ratio of gains at most 1e-10
 constexpr double kGolden = 0.618034;
@@ -199,7 +199,7 @@ void FeedbackDelayEQ::rebuildGrid()
     }
     grid_[0] = 0.0f;
     for (int i = 1; i < kGridPoints; ++i)
-        grid_[static_cast<size_t>(i)] = static_cast<float>(2.0 * kPi * std::exp2(pts[i]) / sr);
+        grid_[static_cast<size_t>(i)] = static_cast<float>(2.0 * std::numbers::pi * std::exp2(pts[i]) / sr);
 }
 
 double FeedbackDelayEQ::curveAt(double omega) const

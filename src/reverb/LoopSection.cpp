@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/ChangeEpsilon.h"
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
 
 namespace rv {
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;
 
-FeedbackDelayNetwork::LoopFilter::Section toSection(const EQFilter::Coefficients& k)
+FeedbackDelayNetwork::LoopFilter::Section toLoopSection(const EQFilter::Coefficients& k)
 {
     FeedbackDelayNetwork::LoopFilter::Section d;
     d.b0 = k.c[0];
@@ -41,7 +41,7 @@ void LoopSection::design(float f, float g)
     lastRate_ = environment_->sampleRate();
     const double rate = environment_->sampleRate();
     if (kind_ == Kind::AllPass) {
-        section_ = toSection(EQFilter::allPassSection(f, rate, invert));
+        section_ = toLoopSection(EQFilter::allPassSection(f, rate, invert));
         return;
     }
     // The fixed-corner high shelf of order 1, (1 + g s)/(1 + s), magnitude-matched like every audio EQ.
@@ -50,7 +50,7 @@ void LoopSection::design(float f, float g)
     float blend = 1.0f;
     EQFilter::designSections(prototype, AnalogFilterPrototype::Shape::HighShelfFixedCorner, 0.0f, f, g, 1.0f, rate,
         EQFilter::CoefficientCalculation::MagnitudeMatched, k, blend);
-    section_ = toSection(k[0]);
+    section_ = toLoopSection(k[0]);
 }
 
 bool LoopSection::prepare(int count, Section& section)
@@ -59,8 +59,8 @@ bool LoopSection::prepare(int count, Section& section)
         return false;
     const float f = frequency.renderWithCatchUp(count)[0];
     const float g = gainDb.renderWithCatchUp(count)[0];
-    if (std::fabs(f - lastFrequency_) > kEpsilon || std::fabs(g - lastGain_) > kEpsilon || invert != lastInvert_
-        || lastRate_ != environment_->sampleRate())
+    if (std::fabs(f - lastFrequency_) > kChangeEpsilon || std::fabs(g - lastGain_) > kChangeEpsilon
+        || invert != lastInvert_ || lastRate_ != environment_->sampleRate())
         design(f, g);
     section = section_;
     return true;

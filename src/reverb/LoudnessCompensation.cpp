@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/ChangeEpsilon.h"
 #include "wave/EQFilter.h"
 
 namespace rv {
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kFloor = 0.031622775f; // -30 dB
 constexpr double kGridStartOctaves = 4.321928; // 20 Hz
 constexpr double kGridStepOctaves = 0.019464422;
@@ -36,7 +36,7 @@ LoudnessCompensation::LoudnessCompensation(double sampleRate)
 
 bool LoudnessCompensation::setSampleRate(double sampleRate)
 {
-    if (std::fabs(sampleRate - sampleRate_) <= kEpsilon)
+    if (std::fabs(sampleRate - sampleRate_) <= kChangeEpsilon)
         return false;
     sampleRate_ = sampleRate;
     rebuildGrid();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 using cd = std::complex<double>;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSqrtHalf = 0.70710677; // Butterworth damping, as stored in 32-bit settings
 // Section 0's s^1 coefficients never drop below this magnitude under a high Q.
 constexpr double kMinLinearCoefficient = 0.035355341;
@@ -160,8 +160,8 @@ double withFloor(double v)
 
 double wrapPhase(double x)
 {
-    x = std::remainder(x, 2.0 * kPi); // [-pi, pi]
-    return x <= -kPi ? x + 2.0 * kPi : x;
+    x = std::remainder(x, 2.0 * std::numbers::pi); // [-pi, pi]
+    return x <= -std::numbers::pi ? x + 2.0 * std::numbers::pi : x;
 }
 } // namespace
 
@@ -239,7 +239,7 @@ void AnalogFilterPrototype::design(Shape shape, double slope, double linearGain,
 
         // Butterworth poles, least damped first.
         for (int i = 0; i < n / 2; ++i) {
-            const double theta = (2.0 * i + 1.0) * kPi / (2.0 * n);
+            const double theta = (2.0 * i + 1.0) * std::numbers::pi / (2.0 * n);
             Roots& r = roots[count++];
             r.np = 2;
             r.p[0] = cd(-std::sin(theta), std::cos(theta));

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace BiquadSectionDesign {
 
 namespace {
 using Shape = AnalogFilterPrototype::Shape;
 
-constexpr double kPi = 3.14159265358979323846;
 // Frequencies are kept below this before tan(w / 2): 3.1315928 = pi - 0.01.
-constexpr double kMaxWarp = 3.1315928;
 // Smallest C relative to the match points: keeps the poles off z = 1 for very low sections.
 constexpr double kFloorJ = 0.0025;
 
@@ -110,49 +109,51 @@ Bilinear matchMagnitude(const BiquadPrototype& s, Shape shape, bool looseFlatnes
         const double y = s.magnitudeSquared(st[i]);
         if (std::fabs(y - h0) <= 1e-6 * y || std::fabs(y - hInf) <= 1e-6 * y)
             continue;
-        kept[nk++] = std::min(st[i], kPi);
+        kept[nk++] = std::min(st[i], std::numbers::pi);
     }
     if (isShelf(shape) && nk == 2 && kept[0] < kept[1])
         std::swap(kept[0], kept[1]);
 
-    const double wm = nk > 0 ? kept[0] : std::min(ws, kPi);
-    const double r = 25.0 * sq(std::clamp(wm / kPi - 0.8, 0.0, 0.2));
+    const double wm = nk > 0 ? kept[0] : std::min(ws, std::numbers::pi);
+    const double r = 25.0 * sq(std::clamp(wm / std::numbers::pi - 0.8, 0.0, 0.2));
     const double zeta = s.damping;
 
-    double w1, w2, w3, wN = kPi;
-    double c1 = 0.98 * kPi, c2 = 0.9 * kPi, c3 = 0.9751 * kPi;
+    double w1, w2, w3, wN = std::numbers::pi;
+    double c1 = 0.98 * std::numbers::pi, c2 = 0.9 * std::numbers::pi, c3 = 0.9751 * std::numbers::pi;
 
     if (!s.isSecondOrder()) {
-        w1 = 0.9 * kPi;
-        w2 = 0.0045 * kPi;
-        w3 = 0.09 * kPi;
+        w1 = 0.9 * std::numbers::pi;
+        w2 = 0.0045 * std::numbers::pi;
+        w3 = 0.09 * std::numbers::pi;
     } else if (shape == Shape::HighCut) {
         w1 = ws;
         w3 = nk > 0 ? std::max(wm, ws * 0.5) : ws * 0.5;
         w2 = w3 * 0.5;
     } else if (shape == Shape::LowCut) {
         if (nk > 0)
-            wN = std::max(kPi * std::min(0.2 * sq(0.44209706414415373 * wm - 0.41666666666666663) + 0.785, 0.96),
-                std::min(wm, kPi));
+            wN = std::max(
+                std::numbers::pi * std::min(0.2 * sq(0.44209706414415373 * wm - 0.41666666666666663) + 0.785, 0.96),
+                std::min(wm, std::numbers::pi));
         const double z = 4.0 * zeta * zeta - 2.0;
         const double o = z >= 0.0 ? 0.5 : std::max(std::sqrt(-z / 2.0), 0.5);
         const double v = std::clamp(-z / 2.0, 0.0, 1.0);
         const double e = ws / ((o - 1.0) * v + 1.0);
-        const double t = std::clamp(e - kPi, 0.0, 0.3 * kPi);
-        w1 = std::min({ 0.7 * kPi + 0.3 * kPi * v, kPi - t, e });
+        const double t = std::clamp(e - std::numbers::pi, 0.0, 0.3 * std::numbers::pi);
+        w1 = std::min({ 0.7 * std::numbers::pi + 0.3 * std::numbers::pi * v, std::numbers::pi - t, e });
         w2 = 0.001 * w1;
         const double u = z < 6.0 ? 0.2 : 0.2 - (std::min(z, 20.0) - 6.0) * 0.012857142857142859;
         w3 = u * w1;
     } else if (isShelf(shape)) {
         const double h = std::clamp(r * r / 4.0 + zeta, 0.1, 0.8);
-        if (nk == 2 && kept[0] < 0.95 * kPi) {
+        if (nk == 2 && kept[0] < 0.95 * std::numbers::pi) {
             const double wa = kept[0], wb = kept[1];
             w1 = wa;
             w2 = wb;
             w3 = (1.0 - 0.05 * h) * wb;
-            wN = std::min(
-                std::max(0.06157521601035995 * sq(std::max(wa, 0.7)) + 2.419026343264141, wa + 0.1 * (kPi - wa)), kPi);
-            c1 = 0.98 * kPi - 0.15 * kPi * std::clamp(wa - wb - 0.15, 0.0, 1.0);
+            wN = std::min(std::max(0.06157521601035995 * sq(std::max(wa, 0.7)) + 2.419026343264141,
+                              wa + 0.1 * (std::numbers::pi - wa)),
+                std::numbers::pi);
+            c1 = 0.98 * std::numbers::pi - 0.15 * std::numbers::pi * std::clamp(wa - wb - 0.15, 0.0, 1.0);
             c2 = 0.95 * c1;
             c3 = 0.995 * c2;
         } else {
@@ -162,18 +163,18 @@ Bilinear matchMagnitude(const BiquadPrototype& s, Shape shape, bool looseFlatnes
             w3 = (1.0 - 0.05 * h) * d;
         }
     } else if (shape == Shape::Notch) {
-        w1 = std::min((0.9998 - 0.001 * r * r) * wm, 0.98 * kPi);
+        w1 = std::min((0.9998 - 0.001 * r * r) * wm, 0.98 * std::numbers::pi);
         w2 = 0.01 * w1;
         w3 = 0.999 * w1;
-        c3 = 0.999 * 0.98 * kPi;
-        wN = std::min(std::max(1.2 * w1, 0.95 * kPi), kPi);
+        c3 = 0.999 * 0.98 * std::numbers::pi;
+        wN = std::min(std::max(1.2 * w1, 0.95 * std::numbers::pi), std::numbers::pi);
     } else // Bell and the other band shapes
     {
         const double h = std::clamp(r * r / 4.0 + zeta, 0.1, 0.8);
         w1 = wm;
         w2 = (1.0 - h) * wm;
         w3 = (1.0 - 0.05 * h) * wm;
-        wN = std::min(std::max(1.2 * wm, 0.9 * kPi), kPi);
+        wN = std::min(std::max(1.2 * wm, 0.9 * std::numbers::pi), std::numbers::pi);
     }
     w1 = std::min(w1, c1);
     w2 = std::min(w2, c2);

@@ -13,6 +13,9 @@
 // frequency instead of squeezing it.
 namespace BiquadSectionDesign {
 
+// The largest angular frequency (radians per sample) a bilinear design prewarps to, just below pi.
+inline constexpr double kMaxWarp = 3.1315928;
+
 struct Bilinear
 {
     double n2 = 0, n1 = 0, n0 = 1, d2 = 0, d1 = 0, d0 = 1;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "wave/Environment.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSmootherMaxG = 0.95;
 constexpr double kSmootherDamping = 2.0;
 // A smoother within this many samples of its target counts as settled.
@@ -47,7 +47,7 @@ void DelayLine::propertyChanged(AbstractProperty* property)
 void DelayLine::recomputeSmoother()
 {
     const double f = std::max(0.0f, smootherFrequency.value()) / static_cast<double>(environment_->sampleRate());
-    smootherG_ = std::min(2.0 * std::sin(kPi * std::min(f, 1.0)), kSmootherMaxG);
+    smootherG_ = std::min(2.0 * std::sin(std::numbers::pi * std::min(f, 1.0)), kSmootherMaxG);
 }
 
 void DelayLine::setMaxDelay(float maxDelayMs)

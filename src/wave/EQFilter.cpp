@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace {
 using Shape = AnalogFilterPrototype::Shape;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDbToNeper = 0.1151292546497023; // ln(10) / 20
-constexpr double kMaxWarp = 3.1315928;
 // Below this gain (dB) the band is designed at +-kMinDesignGainDb and blended with the dry signal.
 constexpr float kSmallGainDb = 0.05f;
 constexpr float kMinDesignGainDb = 0.01f;
 // Low Cut at the gentlest slope: sections below 1.25 Hz pass the signal unchanged.
-constexpr double kLowCutFloor = 2.5 * kPi;
+constexpr double kLowCutFloor = 2.5 * std::numbers::pi;
 
 // NaN-safe clamp (NaN gives lo).
 float clampValue(float v, float lo, float hi)
@@ -35,10 +34,11 @@ float EQFilter::designPrototype(AnalogFilterPrototype& prototype, Shape sh, floa
     f = clampValue(f, kMinFrequency, kMaxFrequency);
     g = clampValue(g, kMinGainDb, kMaxGainDb);
     qv = clampValue(qv, kMinQ, kMaxQ);
-    const double omega = std::max(std::pow(2.0, std::min(static_cast<double>(f), 20.0)), 1.0) * 2.0 * kPi / sampleRate;
+    const double omega
+        = std::max(std::pow(2.0, std::min(static_cast<double>(f), 20.0)), 1.0) * 2.0 * std::numbers::pi / sampleRate;
     double qd = qv;
     if (calc == CoefficientCalculation::BilinearBandCompensated && AnalogFilterPrototype::isBand(sh))
-        qd = qd * (omega * 0.5) / std::tan(std::min(omega, kMaxWarp) * 0.5);
+        qd = qd * (omega * 0.5) / std::tan(std::min(omega, BiquadSectionDesign::kMaxWarp) * 0.5);
 
     double designGain = 0.0;
     float wetMix = 1.0f;
@@ -78,7 +78,7 @@ void EQFilter::magnitudeResponse(
     AnalogFilterPrototype prototype;
     const double mix = designPrototype(prototype, sh, slopeValue, f, g, qv, sampleRate);
     for (int i = 0; i < count; ++i) {
-        const double omega = 2.0 * kPi * hz[i] / sampleRate;
+        const double omega = 2.0 * std::numbers::pi * hz[i] / sampleRate;
         const std::complex<double> h = prototype.response(omega);
         out[i] = std::abs(1.0 + (h - 1.0) * mix);
     }
@@ -94,8 +94,8 @@ double EQFilter::magnitudeResponse(Shape sh, float slopeValue, float f, float g,
 EQFilter::Coefficients EQFilter::allPassSection(double f, double sampleRate, bool invert)
 {
     const double fc = f > 0.0 ? (f < kMaxFrequency ? f : kMaxFrequency) : 0.0; // NaN gives 0
-    const double omega = std::pow(2.0, fc) * 2.0 * kPi / sampleRate;
-    const double c = std::tan(std::min(omega, kMaxWarp) * 0.5);
+    const double omega = std::pow(2.0, fc) * 2.0 * std::numbers::pi / sampleRate;
+    const double c = std::tan(std::min(omega, BiquadSectionDesign::kMaxWarp) * 0.5);
     const double a = (1.0 - c) / (1.0 + c);
     const double sign = invert ? -1.0 : 1.0;
     Coefficients k;

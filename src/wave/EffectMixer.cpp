@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/ChangeEpsilon.h"
 #include "wave/BlockOps.h"
 #include "wave/Environment.h"
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kQuarterPi = 0.78539816f;
 } // namespace
 
@@ -41,11 +41,11 @@ void EffectMixer::produce(wave::Block* block, int count, int)
     const wave::Block& m = mix.fetch(count);
     if (m.isConstant()) {
         const float l = m.data()[0];
-        if (std::fabs(l + 1.0f) <= kEpsilon) {
+        if (std::fabs(l + 1.0f) <= kChangeEpsilon) {
             setCurrentOutput(&fetchFrom(inputA_, count));
             return;
         }
-        if (std::fabs(l - 1.0f) <= kEpsilon) {
+        if (std::fabs(l - 1.0f) <= kChangeEpsilon) {
             setCurrentOutput(&fetchFrom(inputB_, count));
             return;
         }

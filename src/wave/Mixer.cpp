@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/ChangeEpsilon.h"
 #include "wave/BlockOps.h"
 #include "wave/Environment.h"
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;
 constexpr float kTiny = 1e-9f;
 } // namespace
 
@@ -48,7 +48,7 @@ void Mixer::produceSum(wave::Block* block, int count)
         if (e.input == nullptr)
             continue;
         const wave::Block* g = e.gain != nullptr ? &e.gain->fetch(count) : nullptr;
-        if (g != nullptr && g->isConstant() && std::fabs(g->data()[0]) <= kEpsilon)
+        if (g != nullptr && g->isConstant() && std::fabs(g->data()[0]) <= kChangeEpsilon)
             continue;
         const wave::Block& x = e.input->fetch(count);
         const bool xc = x.isConstant();

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "support/ChangeEpsilon.h"
 #include "wave/BlockOps.h"
 #include "wave/Environment.h"
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;
 }
 
 VolumeFilter::VolumeFilter(wave::Environment* environment, float initialGain, float minimum, float maximum)
@@ -22,7 +22,7 @@ void VolumeFilter::produce(wave::Block* block, int count, int flags)
         return;
     }
     const wave::Block& g = gain.fetch(count);
-    if (g.isConstant() && std::fabs(g.data()[0]) <= kEpsilon) {
+    if (g.isConstant() && std::fabs(g.data()[0]) <= kChangeEpsilon) {
         setCurrentOutput(&environment_->zeroBlock());
         return;
     }

@@ -1,4 +1,5 @@
 #include "FactoryLibrary.h"
+#include "PresetMapWriter.h"
 
 #include "params/AbstractPluginParameter.h"
 #include "params/VeroParameters.h"
@@ -27,13 +28,6 @@ std::string trim(const std::string& text)
         return {};
     const size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-void appendInt32(std::string& out, int32_t v)
-{
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
 }
 
 } // namespace

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
 void appendInt32(std::string& out, int32_t v)
 {
     const auto u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
 }
-
-} // namespace
 
 std::string buildPresetMap(int currentCount, const std::vector<int>& missing)
 {

@@ -31,11 +31,11 @@ const clap_preset_discovery_provider* create(
     }
 }
 
-const clap_preset_discovery_factory gFactory = { count, getDescriptor, create };
+const clap_preset_discovery_factory gPresetDiscoveryFactory = { count, getDescriptor, create };
 
 } // namespace
 
 const clap_preset_discovery_factory* clapPresetDiscoveryFactory()
 {
-    return &gFactory;
+    return &gPresetDiscoveryFactory;
 }
