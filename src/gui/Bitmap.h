@@ -8,6 +8,7 @@
 // write through any path below (drawing, clear, at, pixels) takes a private copy first.
 
 #include "gui/BitmapFiler.h"
+#include "gui/Compositing.h"
 #include "gui/DeviceBacking.h"
 #include "gui/IBitmap.h"
 #include "gui/ICanvas.h"
@@ -185,7 +186,12 @@ private:
     // Scratch of drawGraph, kept between calls so that painting does not allocate once warm.
     std::vector<Pixel> graphColours_;
     std::vector<int> graphSpans_;
-    std::vector<int> graphExtents_;
+    std::vector<std::uint8_t> graphFade_;
+    std::vector<std::uint32_t> graphActive_;
+    std::vector<std::uint32_t> graphChanges_;
+    std::vector<int> graphChangeStarts_;
+    std::vector<std::uint32_t> graphCoverage_;
+    LayeredRows graphRows_;
 };
 
 } // namespace gui

@@ -256,60 +256,96 @@ void Bitmap::drawGraph(const LayeredGraph& graph, const Rect& destination, const
         return;
     const float frameTop = float(sampler.frame.top), frameHeight = float(sampler.frame.height());
     const int rows = r.height(), columns = r.width();
-    const std::size_t layers = std::size_t(graph.count);
-    // Fills first, row by row (each row stays in the cache while every layer is composited over it):
-    // per filled layer, the fill colour of each row (its alpha gradient runs top to bottom) and the
-    // rows [top, bottom) of each column whose centre lies between the curve and its limit.
-    graphColours_.resize(layers * std::size_t(rows));
-    graphSpans_.resize(layers * 2 * std::size_t(columns));
-    graphExtents_.resize(layers * 2);
-    bool anyFill = false;
-    for (int i = 0; i < graph.count; ++i) {
-        const GraphLayer& layer = graph.layers[i];
-        if (layer.fillColor.alpha == 0)
-            continue;
-        anyFill = true;
-        const Color fc = layer.fillColor.withAlpha(scaleAlpha(layer.fillColor.alpha, alpha));
-        Pixel* colours = &graphColours_[std::size_t(i) * std::size_t(rows)];
-        for (int py = r.top; py < r.bottom; ++py) {
-            Color pc = fc;
-            if (layer.fillGradient != nullptr) {
-                const float pos = (float(py) + 0.5f - frameTop) / frameHeight;
-                pc.alpha
-                    = scaleAlpha(pc.alpha, FloatColor(0, 0, 0, layer.fillGradient->colorAt(pos).alpha).toColor().alpha);
-            }
-            colours[py - r.top] = premultiply(pc);
-        }
-        int* tops = &graphSpans_[std::size_t(i) * 2 * std::size_t(columns)];
-        int* bottoms = tops + columns;
-        int first = r.bottom, last = r.top;
-        for (int c = r.left; c < r.right; ++c) {
-            const float y = sampler.y(layer, c);
-            const float limit = i + 1 < graph.count && !layer.fillToEdge
-                ? sampler.y(graph.layers[i + 1], c)
-                : float(vertical ? sampler.frame.top : sampler.frame.bottom);
-            const float lo = std::min(y, limit), hi = std::max(y, limit);
-            const int y0 = std::max(r.top, int(std::ceil(lo - 0.5f)));
-            const int y1 = std::min(r.bottom, int(std::ceil(hi - 0.5f)));
-            tops[c - r.left] = y0;
-            bottoms[c - r.left] = y1;
-            if (y0 < y1) {
-                first = std::min(first, y0);
-                last = std::max(last, y1);
-            }
-        }
-        graphExtents_[std::size_t(i) * 2] = first;
-        graphExtents_[std::size_t(i) * 2 + 1] = last;
-    }
-    for (int py = r.top; anyFill && py < r.bottom; ++py) {
-        Pixel* row = &at(r.left, py);
-        for (int i = 0; i < graph.count; ++i) {
-            if (graph.layers[i].fillColor.alpha == 0 || py < graphExtents_[std::size_t(i) * 2]
-                || py >= graphExtents_[std::size_t(i) * 2 + 1])
+    // Fills first, row by row, in groups of up to 32 layers. Per filled layer: the fill colour of each
+    // row (its alpha gradient runs top to bottom) and the rows [top, bottom) of each column whose centre
+    // lies between the curve and its limit. A column's coverage (one bit per layer) changes only where
+    // a layer's span starts or ends; those changes, sorted by row, keep one coverage word per column
+    // current as the rows go down, and each row is composited once over all the group's layers.
+    constexpr int kGroup = 32;
+    for (int first = 0; first < graph.count; first += kGroup) {
+        const int group = std::min(graph.count - first, kGroup);
+        graphColours_.resize(std::size_t(group) * std::size_t(rows));
+        graphActive_.assign(std::size_t(rows), 0u);
+        graphSpans_.resize(std::size_t(group) * 2 * std::size_t(columns));
+        graphChangeStarts_.assign(std::size_t(rows) + 2, 0);
+        std::uint32_t filled = 0;
+        const IGradient* fade = nullptr; // the gradient whose alpha per row graphFade_ holds
+        for (int g = 0; g < group; ++g) {
+            const int i = first + g;
+            const GraphLayer& layer = graph.layers[i];
+            if (layer.fillColor.alpha == 0)
                 continue;
-            const int* tops = &graphSpans_[std::size_t(i) * 2 * std::size_t(columns)];
-            sourceOverConstantCovered(row, tops, tops + columns, columns, py,
-                graphColours_[std::size_t(i) * std::size_t(rows) + std::size_t(py - r.top)]);
+            filled |= 1u << g;
+            const Color fc = layer.fillColor.withAlpha(scaleAlpha(layer.fillColor.alpha, alpha));
+            if (layer.fillGradient != nullptr && layer.fillGradient != fade) {
+                fade = layer.fillGradient;
+                graphFade_.resize(std::size_t(rows));
+                for (int py = r.top; py < r.bottom; ++py) {
+                    const float pos = (float(py) + 0.5f - frameTop) / frameHeight;
+                    graphFade_[std::size_t(py - r.top)] = FloatColor(0, 0, 0, fade->colorAt(pos).alpha).toColor().alpha;
+                }
+            }
+            for (int py = r.top; py < r.bottom; ++py) {
+                Color pc = fc;
+                if (layer.fillGradient != nullptr)
+                    pc.alpha = scaleAlpha(pc.alpha, graphFade_[std::size_t(py - r.top)]);
+                const Pixel p = premultiply(pc);
+                graphColours_[std::size_t(py - r.top) * std::size_t(group) + std::size_t(g)] = p;
+                if (p != kTransparentPixel)
+                    graphActive_[std::size_t(py - r.top)] |= 1u << g;
+            }
+            int* tops = &graphSpans_[std::size_t(g) * 2 * std::size_t(columns)];
+            int* bottoms = tops + columns;
+            for (int c = r.left; c < r.right; ++c) {
+                const float y = sampler.y(layer, c);
+                const float limit = i + 1 < graph.count && !layer.fillToEdge
+                    ? sampler.y(graph.layers[i + 1], c)
+                    : float(vertical ? sampler.frame.top : sampler.frame.bottom);
+                const float lo = std::min(y, limit), hi = std::max(y, limit);
+                const int y0 = std::max(r.top, int(std::ceil(lo - 0.5f))) - r.top;
+                const int y1 = std::min(r.bottom, int(std::ceil(hi - 0.5f))) - r.top;
+                tops[c - r.left] = y0;
+                bottoms[c - r.left] = y1;
+                if (y0 < y1) {
+                    ++graphChangeStarts_[std::size_t(y0) + 1];
+                    ++graphChangeStarts_[std::size_t(y1) + 1];
+                }
+            }
+        }
+        if (filled == 0)
+            continue;
+        // The changes of each row: a column and a layer, packed column x 32 + layer.
+        for (int y = 0; y <= rows; ++y)
+            graphChangeStarts_[std::size_t(y) + 1] += graphChangeStarts_[std::size_t(y)];
+        graphChanges_.resize(std::size_t(graphChangeStarts_[std::size_t(rows) + 1]));
+        for (int g = 0; g < group; ++g) {
+            if ((filled >> g & 1u) == 0)
+                continue;
+            const int* tops = &graphSpans_[std::size_t(g) * 2 * std::size_t(columns)];
+            const int* bottoms = tops + columns;
+            for (int c = 0; c < columns; ++c)
+                if (tops[c] < bottoms[c]) {
+                    const std::uint32_t change = std::uint32_t(c) * kGroup + std::uint32_t(g);
+                    graphChanges_[std::size_t(graphChangeStarts_[std::size_t(tops[c])]++)] = change;
+                    graphChanges_[std::size_t(graphChangeStarts_[std::size_t(bottoms[c])]++)] = change;
+                }
+        }
+        // Filling moved every row's start to the next row's: the changes of row y now begin at start[y - 1].
+        // Rows where no column is covered are skipped.
+        graphCoverage_.assign(std::size_t(columns), 0u);
+        int covered = 0;
+        for (int y = 0; y < rows; ++y) {
+            const int from = y == 0 ? 0 : graphChangeStarts_[std::size_t(y) - 1];
+            for (int k = from; k < graphChangeStarts_[std::size_t(y)]; ++k) {
+                const std::uint32_t change = graphChanges_[std::size_t(k)];
+                std::uint32_t& word = graphCoverage_[change / kGroup];
+                covered -= word != 0;
+                word ^= 1u << (change % kGroup);
+                covered += word != 0;
+            }
+            if (covered > 0 && graphActive_[std::size_t(y)] != 0)
+                graphRows_.composite(&at(r.left, r.top + y), graphCoverage_.data(), columns,
+                    &graphColours_[std::size_t(y) * std::size_t(group)], graphActive_[std::size_t(y)]);
         }
     }
     for (int c = r.left; c < r.right; ++c) {

@@ -1,5 +1,8 @@
 #include "gui/Compositing.h"
 
+#include <algorithm>
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,6 +12,18 @@
 #endif
 
 namespace gui {
+
+namespace {
+
+// One pixel under the layers of bits, lowest bit first.
+inline Pixel overLayers(Pixel dst, std::uint32_t bits, const Pixel* colours)
+{
+    for (std::uint32_t b = bits; b != 0; b &= b - 1)
+        dst = sourceOver(dst, colours[std::countr_zero(b)]);
+    return dst;
+}
+
+} // namespace
 
 #if defined(VERRO_HAVE_AVX2_COMPOSITING)
 namespace {
@@ -47,23 +62,98 @@ __attribute__((target("avx2"))) int sourceOverConstantAvx2(Pixel* d, int n, Pixe
     return i;
 }
 
-__attribute__((target("avx2"))) int sourceOverConstantCoveredAvx2(
-    Pixel* d, const int* top, const int* bottom, int n, int row, Pixel src)
+// The layers of one row for eight pixels at a time in 16-bit lanes (two pixels per 128-bit half, as
+// _mm256_unpacklo_epi8 and _mm256_unpackhi_epi8 spread them): each layer's inverse alpha in every lane
+// and its colour bytes (the fourth lane 0), prepared once per row on first use.
+struct LayerLanes
 {
-    const ConstantOver8 over(src);
-    const __m256i r = _mm256_set1_epi32(row);
+    __m256i k[32];
+    __m256i colour[32];
+    bool ready = false;
+
+    __attribute__((target("avx2"))) void prepare(const Pixel* colours, std::uint32_t active)
+    {
+        for (std::uint32_t b = active; b != 0; b &= b - 1) {
+            const int i = std::countr_zero(b);
+            const Pixel c = colours[i];
+            k[i] = _mm256_set1_epi16(short(pixelInverseAlpha(c)));
+            colour[i] = _mm256_set1_epi64x(static_cast<long long>(pixelBlue(c))
+                | static_cast<long long>(pixelGreen(c)) << 16 | static_cast<long long>(pixelRed(c)) << 32);
+        }
+        ready = true;
+    }
+};
+
+// Eight pixels of different destinations or coverage: every layer any of them has composited over all
+// eight in registers, each pixel keeping the result only where its coverage holds the layer. The
+// arithmetic is sourceOver's: dst k / 255 rounded, plus the colour, at most 255.
+__attribute__((target("avx2"))) __m256i overLayers8(__m256i dst, __m256i bits, const LayerLanes& lanes)
+{
+    __m128i any = _mm_or_si128(_mm256_castsi256_si128(bits), _mm256_extracti128_si256(bits, 1));
+    any = _mm_or_si128(any, _mm_shuffle_epi32(any, 0x4E));
+    any = _mm_or_si128(any, _mm_shuffle_epi32(any, 0xB1));
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), most = _mm256_set1_epi16(255);
+    __m256i lo = _mm256_unpacklo_epi8(dst, zero), hi = _mm256_unpackhi_epi8(dst, zero);
+    for (std::uint32_t b = std::uint32_t(_mm_cvtsi128_si32(any)); b != 0; b &= b - 1) {
+        const int i = std::countr_zero(b);
+        const __m256i bit = _mm256_set1_epi32(int(1u << i));
+        const __m256i in = _mm256_cmpeq_epi32(_mm256_and_si256(bits, bit), bit);
+        const __m256i k = lanes.k[i], c = lanes.colour[i];
+        __m256i tl = _mm256_add_epi16(_mm256_mullo_epi16(lo, k), half);
+        __m256i th = _mm256_add_epi16(_mm256_mullo_epi16(hi, k), half);
+        tl = _mm256_srli_epi16(_mm256_add_epi16(tl, _mm256_srli_epi16(tl, 8)), 8);
+        th = _mm256_srli_epi16(_mm256_add_epi16(th, _mm256_srli_epi16(th, 8)), 8);
+        tl = _mm256_min_epu16(_mm256_add_epi16(tl, c), most);
+        th = _mm256_min_epu16(_mm256_add_epi16(th, c), most);
+        lo = _mm256_blendv_epi8(lo, tl, _mm256_unpacklo_epi32(in, in));
+        hi = _mm256_blendv_epi8(hi, th, _mm256_unpackhi_epi32(in, in));
+    }
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// A row of layered fills with AVX2: eight pixels on the table's background take their results from
+// the table in one gather; any other eight are composited layer by layer in registers.
+__attribute__((target("avx2"))) int layeredRowAvx2(Pixel* d, const std::uint32_t* coverage, int n, const Pixel* colours,
+    std::uint32_t active, const Pixel* table, Pixel background)
+{
+    const __m256i mask = _mm256_set1_epi32(int(active)), zero = _mm256_setzero_si256();
+    const __m256i plain = _mm256_set1_epi32(int(background));
     int i = 0;
+    if (std::has_single_bit(active)) {
+        // One layer: composited where it covers, whatever lies below.
+        const ConstantOver8 over(colours[std::countr_zero(active)]);
+        for (; i + 8 <= n; i += 8) {
+            const __m256i out = _mm256_cmpeq_epi32(
+                _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + i)), mask), zero);
+            const int outside = _mm256_movemask_epi8(out);
+            if (outside == -1)
+                continue;
+            __m256i* p = reinterpret_cast<__m256i*>(d + i);
+            const __m256i dst = _mm256_loadu_si256(p);
+            _mm256_storeu_si256(p, outside == 0 ? over(dst) : _mm256_blendv_epi8(over(dst), dst, out));
+        }
+        return i;
+    }
+    LayerLanes lanes;
     for (; i + 8 <= n; i += 8) {
-        const __m256i above = _mm256_cmpgt_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i)), r);
-        const __m256i below = _mm256_cmpgt_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i)), r);
-        const __m256i in = _mm256_andnot_si256(above, below);
-        const int mask = _mm256_movemask_epi8(in);
-        if (mask == 0)
+        const __m256i bits = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + i)), mask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(bits, zero)) == -1)
             continue;
         __m256i* p = reinterpret_cast<__m256i*>(d + i);
         const __m256i dst = _mm256_loadu_si256(p);
-        const __m256i o = over(dst);
-        _mm256_storeu_si256(p, mask == -1 ? o : _mm256_blendv_epi8(dst, o, in));
+        if (table != nullptr && _mm256_movemask_epi8(_mm256_cmpeq_epi32(dst, plain)) == -1) {
+            // The table's entry 0 is the background itself: pixels without layers keep it. Eight under
+            // the same layers (most often) share one entry.
+            const std::uint32_t first = coverage[i] & active;
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(bits, _mm256_set1_epi32(int(first)))) == -1)
+                _mm256_storeu_si256(p, _mm256_set1_epi32(int(table[first])));
+            else
+                _mm256_storeu_si256(p, _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), bits, 4));
+            continue;
+        }
+        if (!lanes.ready)
+            lanes.prepare(colours, active);
+        _mm256_storeu_si256(p, overLayers8(dst, bits, lanes));
     }
     return i;
 }
@@ -149,34 +239,53 @@ void sourceOverSpan(Pixel* d, const Pixel* s, int n)
         d[i] = sourceOver(d[i], s[i]);
 }
 
-void sourceOverConstantCovered(Pixel* d, const int* top, const int* bottom, int n, int row, Pixel src)
+bool LayeredRows::prepare(Pixel background, const Pixel* colours, std::uint32_t active)
 {
-    if (pixelInverseAlpha(src) == 255 && (src & 0x00FFFFFFu) == 0)
+    const int bits = 32 - std::countl_zero(active);
+    if (bits > kTableBits)
+        return false;
+    bool same = tableValid_ && active == tableActive_ && background == table_[0];
+    for (std::uint32_t b = active; same && b != 0; b &= b - 1)
+        same = colours[std::countr_zero(b)] == tableColours_[std::countr_zero(b)];
+    if (same)
+        return true;
+    // Entry s is the background under the layers of the bits of s: each bit's half is the half below
+    // it with that layer composited over. Halves of inactive bits are never read.
+    table_.resize(std::size_t(1) << kTableBits);
+    table_[0] = background;
+    for (int b = 0; b < bits; ++b) {
+        const std::size_t half = std::size_t(1) << b;
+        if ((active >> b & 1u) == 0)
+            continue;
+        std::copy(table_.begin(), table_.begin() + std::ptrdiff_t(half), table_.begin() + std::ptrdiff_t(half));
+        sourceOverConstant(&table_[half], int(half), colours[b]);
+        tableColours_[b] = colours[b];
+    }
+    tableActive_ = active;
+    tableValid_ = true;
+    return true;
+}
+
+void LayeredRows::composite(Pixel* d, const std::uint32_t* coverage, int n, const Pixel* colours, std::uint32_t active)
+{
+    // The background: the destination of the first covered pixel.
+    int first = 0;
+    while (first < n && (coverage[first] & active) == 0)
+        ++first;
+    if (first == n)
         return;
-    int i = 0;
+    const Pixel background = d[first];
+    const Pixel* table = prepare(background, colours, active) ? table_.data() : nullptr;
+    int i = first;
 #if defined(VERRO_HAVE_AVX2_COMPOSITING)
     if (useAvx2())
-        i = sourceOverConstantCoveredAvx2(d, top, bottom, n, row, src);
+        i += layeredRowAvx2(d + first, coverage + first, n - first, colours, active, table, background);
 #endif
-#if defined(__SSE2__)
-    const __m128i s = _mm_set1_epi32(int(src));
-    const __m128i r = _mm_set1_epi32(row);
-    for (; i + 4 <= n; i += 4) {
-        const __m128i above = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)), r);
-        const __m128i below = _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)), r);
-        const __m128i in = _mm_andnot_si128(above, below);
-        const int mask = _mm_movemask_epi8(in);
-        if (mask == 0)
-            continue;
-        __m128i* p = reinterpret_cast<__m128i*>(d + i);
-        const __m128i dst = _mm_loadu_si128(p);
-        const __m128i over = over4(dst, s);
-        _mm_storeu_si128(p, mask == 0xFFFF ? over : _mm_or_si128(_mm_and_si128(in, over), _mm_andnot_si128(in, dst)));
+    for (; i < n; ++i) {
+        const std::uint32_t bits = coverage[i] & active;
+        if (bits != 0)
+            d[i] = table != nullptr && d[i] == background ? table[bits] : overLayers(d[i], bits, colours);
     }
-#endif
-    for (; i < n; ++i)
-        if (top[i] <= row && row < bottom[i])
-            d[i] = sourceOver(d[i], src);
 }
 
 } // namespace gui

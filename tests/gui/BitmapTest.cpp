@@ -44,8 +44,7 @@ TEST(PixelFormat, SourceOverInStoredFormat)
 }
 
 // The span compositors (four or eight pixels at a time) give exactly what sourceOver gives pixel by
-// pixel, for every length remainder and for sources of every alpha, including the two shortcuts; the
-// covered form only where the column's span holds the row (its bounds half-open).
+// pixel, for every length remainder and for sources of every alpha, including the two shortcuts.
 TEST(PixelFormat, SpanCompositingEqualsPixelByPixel)
 {
     std::mt19937 random(5);
@@ -56,11 +55,6 @@ TEST(PixelFormat, SpanCompositingEqualsPixelByPixel)
         sources.push_back(i % 7 == 0 ? gui::premultiply({ 0, 0, 0, 0 }) : gui::premultiply(c));
         destinations.push_back(gui::premultiply(gui::Color(
             std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()))));
-    }
-    std::vector<int> tops, bottoms;
-    for (int i = 0; i < 4096; ++i) {
-        tops.push_back(int(random() % 12));
-        bottoms.push_back(int(random() % 12));
     }
     for (int n : { 0, 1, 3, 4, 5, 8, 9, 17, 31, 4096 }) {
         std::vector<gui::Pixel> span = destinations, expected = destinations;
@@ -75,14 +69,98 @@ TEST(PixelFormat, SpanCompositingEqualsPixelByPixel)
             for (int i = 0; i < n; ++i)
                 reference[std::size_t(i)] = gui::sourceOver(reference[std::size_t(i)], src);
             ASSERT_EQ(constant, reference) << n << " " << std::hex << src;
-            const int row = int(k % 12);
-            std::vector<gui::Pixel> covered = destinations, coveredReference = destinations;
-            gui::sourceOverConstantCovered(covered.data(), tops.data(), bottoms.data(), n, row, src);
-            for (std::size_t i = 0; i < std::size_t(n); ++i)
-                if (tops[i] <= row && row < bottoms[i])
-                    coveredReference[i] = gui::sourceOver(coveredReference[i], src);
-            ASSERT_EQ(covered, coveredReference) << n << " " << row << " " << std::hex << src;
         }
+    }
+}
+
+// A row of layered fills equals each pixel's covering layers composited one by one, lowest bit first,
+// on the row's background (looked up) and off it, for every length remainder, with inactive and
+// transparent layers among them, and from row to row as colours change or stay.
+TEST(PixelFormat, LayeredRowEqualsLayerByLayer)
+{
+    std::mt19937 random(11);
+    std::vector<gui::Pixel> colours;
+    for (int b = 0; b < 32; ++b) {
+        const gui::Color c { std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
+            std::uint8_t(b % 9 == 0 ? 0
+                    : b % 7 == 0    ? 255
+                                    : random() % 256) };
+        colours.push_back(gui::premultiply(c));
+    }
+    const gui::Pixel background = gui::premultiply(Color(20, 27, 36));
+    gui::LayeredRows rows; // its table kept from row to row, as a graph keeps it
+    for (int n : { 0, 1, 3, 4, 7, 8, 9, 17, 31, 1700 })
+        for (int trial = 0; trial < 40; ++trial) {
+            // Runs of one coverage over one background, broken by odd pixels and coverage changes.
+            std::vector<std::uint32_t> coverage(std::size_t(n) + 1);
+            std::vector<gui::Pixel> row(std::size_t(n) + 1, background);
+            std::uint32_t bits = std::uint32_t(random());
+            for (std::size_t i = 0; i < std::size_t(n); ++i) {
+                if (random() % 23 == 0)
+                    bits = random() % 5 == 0 ? 0u : std::uint32_t(random()) & (trial % 2 == 0 ? 0xFFFu : ~0u);
+                coverage[i] = bits;
+                if (random() % 17 == 0)
+                    row[i] = gui::premultiply(Color(std::uint8_t(random()), std::uint8_t(random()),
+                        std::uint8_t(random()), std::uint8_t(random())));
+            }
+            // All 32 layers (composited one by one), or 12 and fewer (through the table).
+            const std::uint32_t active
+                = trial % 3 == 0 ? ~0u : std::uint32_t(random()) & (trial % 3 == 1 ? 0xFFFu : 0x2A5u);
+            if (trial % 5 == 4) // another row's colours
+                colours[std::size_t(trial % 12)] ^= 0x00010101u;
+            std::vector<gui::Pixel> expected = row;
+            for (std::size_t i = 0; i < std::size_t(n); ++i)
+                for (int b = 0; b < 32; ++b)
+                    if ((coverage[i] & active) >> b & 1u)
+                        expected[i] = gui::sourceOver(expected[i], colours[std::size_t(b)]);
+            rows.composite(row.data(), coverage.data(), n, colours.data(), active);
+            ASSERT_EQ(row, expected) << n << " " << trial;
+        }
+}
+
+// Layers that fill to the edge, drawn as one layered graph, put down exactly the pixels of the same
+// layers drawn one graph each, oldest first, at every scale and through a clip.
+TEST(Bitmap, LayeredGraphEqualsOneGraphPerLayer)
+{
+    struct Wave : gui::ICurve
+    {
+        float phase = 0, depth = 0, level = 0;
+        float evaluate(float x) const override { return level + depth * std::sin(x * 0.21f + phase); }
+        bool sampledPerDevicePixel() const override { return false; }
+    };
+    for (float scale : { 1.0f, 2.0f }) {
+        DeviceBacking backing(scale);
+        std::vector<Wave> waves(14);
+        std::vector<gui::GraphLayer> layers(waves.size());
+        gui::Gradient fade;
+        fade.addColor(Color(255, 255, 255, 255), 0.0f);
+        fade.addColor(Color(255, 255, 255, 90), 0.6f);
+        fade.addColor(Color(255, 255, 255, 0), 1.0f);
+        for (std::size_t i = 0; i < waves.size(); ++i) {
+            waves[i].phase = float(i) * 0.7f;
+            waves[i].depth = 4.0f + float(i);
+            waves[i].level = 10.0f + 3.0f * float(i);
+            layers[i].curve = &waves[i];
+            layers[i].fillColor
+                = Color(std::uint8_t(40 * i), 200, std::uint8_t(255 - 10 * i), std::uint8_t(20 + 9 * i));
+            layers[i].fillGradient = i % 2 == 0 ? &fade : nullptr;
+            layers[i].fillToEdge = true;
+        }
+        layers[3].fillColor.alpha = 0; // no fill
+        const gui::Rect frame { 0, 0, 90, 60 }, clip { 5, 8, 83, 55 };
+        Bitmap together(&backing), apart(&backing);
+        for (Bitmap* b : { &together, &apart }) {
+            b->setLogicalSize(90, 60);
+            b->clear();
+            b->fillRect(frame, Color(20, 27, 36));
+            b->fillRect({ 30, 0, 31, 60 }, Color(255, 255, 255, 40)); // a grid line under the fills
+        }
+        together.drawGraph({ layers.data(), int(layers.size()) }, clip, frame, { 0, 0 }, 230, false);
+        for (const gui::GraphLayer& layer : layers)
+            apart.drawGraph({ &layer, 1 }, clip, frame, { 0, 0 }, 230, false);
+        for (int y = 0; y < together.pixelHeight(); ++y)
+            for (int x = 0; x < together.pixelWidth(); ++x)
+                ASSERT_EQ(together.at(x, y), apart.at(x, y)) << scale << " " << x << " " << y;
     }
 }
 
