@@ -1,6 +1,6 @@
-// Frame costs of the reverb display (software canvas, backing scale 2, 850 x 400 logical pixels):
-//   BM_DisplayFrame        advance (both spectra presented, twelve reverb curves moved) and paint,
-//                          with six decay-rate and six post EQ bands in use
+// Frame costs of the reverb display (software canvas, 850 x 400 logical pixels):
+//   BM_DisplayFrame/S      advance (both spectra presented, twelve reverb curves moved) and paint at
+//                          backing scale S (1 or 2), with six decay-rate and six post EQ bands in use
 //   BM_PresentBothSpectra  the two presenters and plotters alone, one new spectrum each per frame
 
 #include "DisplayFixture.h"
@@ -39,7 +39,7 @@ void allBands(VeroPlugin& p)
 
 void BM_DisplayFrame(benchmark::State& state)
 {
-    displaytest::DisplayFixture f(2.0f);
+    displaytest::DisplayFixture f(static_cast<float>(state.range(0)));
     ReverbDisplay& d = *f.display;
     allBands(f.plugin);
     gui::Bitmap target(&f.ui.backing());
@@ -65,7 +65,7 @@ void BM_DisplayFrame(benchmark::State& state)
         running += c.age >= 0.0f;
     state.counters["reverb_curves"] = running;
 }
-BENCHMARK(BM_DisplayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_PresentBothSpectra(benchmark::State& state)
 {
