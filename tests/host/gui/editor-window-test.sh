@@ -6,7 +6,8 @@
 #  - scripted input with xdotool: click the button, drag the value bar, wheel, type into the field,
 #    paste from and copy to the CLIPBOARD selection (with xclip), choose a menu item, type a name
 #    into the in-place text editor, answer a message box;
-#  - open and close 20 times while audio runs, with the host's timers and without them.
+#  - open and close 20 times while audio runs, with the host's timers and without them;
+#  - the product editor's display follows audio played through the plug-in in real time.
 # Usage: editor-window-test.sh VERRO_EDITOR OUTPUT_FOLDER
 set -euo pipefail
 editor=$1
@@ -103,5 +104,18 @@ for acc in 0 1; do
   acceleration $acc
   "$editor" --cycles 20 --open-ms 60 --audio | tail -1
   "$editor" --cycles 5 --open-ms 100 --no-timer-support --no-fd-support | tail -1
+done
+# 5. The product editor (Medium, scale 1, "Reverb+Post") with pink noise played through the plug-in
+#    on the host's audio thread: the output spectrum and the reverb curves fill the lower display;
+#    with silence it stays dark. In both drawing paths.
+unset VERRO_TEST_EDITOR
+for acc in 0 1; do
+  acceleration $acc
+  "$editor" --scale 1 --signal pink --open-ms 3000 --screenshot "$out/live_pink_$acc.png" > /dev/null
+  "$editor" --scale 1 --audio --open-ms 3000 --screenshot "$out/live_silence_$acc.png" > /dev/null
+  read -r r g b < <($compare mean "$out/live_pink_$acc.png" 100 450 600 60)
+  read -r sr sg sb < <($compare mean "$out/live_silence_$acc.png" 100 450 600 60)
+  echo "display with pink noise: $r $g $b; with silence: $sr $sg $sb"
+  [ "$g" -gt $((sg + 40)) ] || fail "the display did not follow the audio (drawing path $acc)"
 done
 echo "editor window tests passed"

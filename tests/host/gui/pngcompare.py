@@ -5,6 +5,7 @@
                                                        by more than TOLERANCE in a channel
   pngcompare.py pixel A.png X Y                        prints "R G B"
   pngcompare.py crop A.png OUT.png X Y W H             writes the W x H rectangle at (X, Y) of A
+  pngcompare.py mean A.png X Y W H                     prints the mean "R G B" of that rectangle
 """
 import struct
 import sys
@@ -76,6 +77,18 @@ def main():
         if x < 0 or y < 0 or cw <= 0 or chh <= 0 or x + cw > w or y + chh > h:
             raise SystemExit(f"crop {cw}x{chh} at ({x}, {y}) is outside the {w}x{h} picture")
         write_png(sys.argv[3], cw, chh, ch, [r[x * ch:(x + cw) * ch] for r in rows[y:y + chh]])
+        return 0
+    if sys.argv[1] == "mean":
+        w, h, ch, rows = read_png(sys.argv[2])
+        x, y, cw, chh = (int(v) for v in sys.argv[3:7])
+        if x < 0 or y < 0 or cw <= 0 or chh <= 0 or x + cw > w or y + chh > h:
+            raise SystemExit(f"{cw}x{chh} at ({x}, {y}) is outside the {w}x{h} picture")
+        sums = [0, 0, 0]
+        for r in rows[y:y + chh]:
+            for i in range(x, x + cw):
+                for k in range(3):
+                    sums[k] += r[i * ch + k]
+        print(*(round(v / (cw * chh)) for v in sums))
         return 0
     if sys.argv[1] == "diff":
         wa, ha, ca, ra = read_png(sys.argv[2])
