@@ -85,6 +85,8 @@ AcceleratedWindowsControl::~AcceleratedWindowsControl()
         CloseHandle(wake_);
     if (frameDone_ != nullptr)
         CloseHandle(frameDone_);
+    if (invalidated_ != nullptr)
+        CloseHandle(invalidated_);
 }
 
 double AcceleratedWindowsControl::framePeriodMs(int graphicsAcceleration)
@@ -155,7 +157,8 @@ bool AcceleratedWindowsControl::setUpOpenGL()
         }
         if (ok && frameDone_ == nullptr) {
             wake_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-            if (wake_ != nullptr)
+            invalidated_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+            if (wake_ != nullptr && invalidated_ != nullptr)
                 frameDone_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         }
         ok = ok && frameDone_ != nullptr;
@@ -171,6 +174,8 @@ void AcceleratedWindowsControl::startRenderThread()
     if (thread_ != nullptr || frameDone_ == nullptr || window_ == nullptr)
         return;
     stopRequest_ = 0;
+    // A wake left over would cut every wait of the new thread short.
+    ResetEvent(wake_);
     thread_ = CreateThread(nullptr, 0, &AcceleratedWindowsControl::threadEntry, this, 0, nullptr);
     if (thread_ != nullptr)
         SetThreadPriority(thread_, THREAD_PRIORITY_ABOVE_NORMAL);
@@ -207,9 +212,28 @@ DWORD WINAPI AcceleratedWindowsControl::threadEntry(void* self)
 bool AcceleratedWindowsControl::frameWanted()
 {
     lockEditor();
-    const bool dirty = !dirtyRect().isEmpty();
+    const bool wanted = !dirtyRect().isEmpty() && window_ != nullptr && IsWindowVisible(window_) && !destroying();
     unlockEditor();
-    return dirty;
+    return wanted;
+}
+
+void AcceleratedWindowsControl::invalidateInParent(const Rect& rect)
+{
+    WindowsControl::invalidateInParent(rect);
+    // Called under the editor lock: a thread that looked at the tree before sleeping saw this
+    // rectangle, or it is asleep now and this wakes it.
+    if (!rect.isEmpty() && asleep_.load() && asleep_.exchange(false))
+        SetEvent(invalidated_);
+}
+
+void AcceleratedWindowsControl::sleepUntilWanted()
+{
+    asleep_ = true;
+    if (!frameWanted()) {
+        HANDLE events[2] = { wake_, invalidated_ };
+        WaitForMultipleObjects(2, events, FALSE, INFINITE);
+    }
+    asleep_ = false;
 }
 
 bool AcceleratedWindowsControl::renderFrame()
@@ -254,7 +278,16 @@ void AcceleratedWindowsControl::renderLoop()
     HDC dc = GetDC(window);
     ULONGLONG lastBlank = compositor ? timing.qpcVBlank : 0;
     double predictedBlank = 0;
+    int idlePasses = 0;
     for (unsigned pass = 0; stopRequest_.load() == 0; ++pass) {
+        if (idlePasses >= kIdlePassesBeforeSleeping) {
+            sleepUntilWanted();
+            idlePasses = 0;
+            pass = 0;
+            if (stopRequest_.load() != 0)
+                break;
+        }
+        ++passes_;
         const double start = counterMs();
         bool rendered = false;
         // The context is made current only for a frame to draw: on a quiet editor a pass costs one
@@ -266,6 +299,7 @@ void AcceleratedWindowsControl::renderLoop()
             rendered = renderFrame();
         else
             Sleep(1);
+        idlePasses = rendered ? 0 : idlePasses + 1;
         const double renderMs = counterMs() - start;
         double lateness = 0;
         bool cancelled = false;
@@ -331,7 +365,7 @@ void AcceleratedWindowsControl::resizeTo(const Point& logicalSize)
         return;
     }
     const bool outermost = resizeNesting_++ == 0;
-    if (outermost && wake_ != nullptr)
+    if (outermost && thread_ != nullptr)
         SetEvent(wake_);
     WindowsControl::resizeTo(logicalSize);
     if (outermost && thread_ != nullptr) {

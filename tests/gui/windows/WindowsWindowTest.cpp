@@ -388,6 +388,62 @@ TEST(WindowsWindow, ResizeOnTheHardwarePathReturnsAfterAFrameAtTheNewSize)
     control.frameHook = nullptr;
 }
 
+// A quiet editor's render thread sleeps: no passes at all until something is invalidated; an
+// animation keeps it drawing; a resize and a stop request reach it while it sleeps.
+TEST(WindowsWindow, QuietRenderThreadSleepsUntilInvalidated)
+{
+    HostWindow host;
+    WindowsInterface ui(options(host.handle(), 1.0f, 1));
+    ASSERT_TRUE(ui.valid());
+    if (!ui.accelerated())
+        GTEST_SKIP() << "no usable OpenGL driver";
+    auto& control = static_cast<AcceleratedWindowsControl&>(*ui.windowControl());
+    control.backgroundColor = Color(10, 120, 30);
+    pump(100);
+    // A resize while no render thread runs (a host's set_size before the window shows) leaves
+    // nothing behind that would keep the next thread awake.
+    control.stopRenderThread(1);
+    control.lockEditor();
+    control.resizeTo({ 250, 170 });
+    control.unlockEditor();
+    const auto asleep = [&] { return control.renderThreadAsleep(); };
+    ASSERT_TRUE(wintest::pumpUntil(asleep, 5000));
+    ASSERT_TRUE(control.renderThreadRunning());
+    const int passes = control.renderPasses();
+    pump(500);
+    EXPECT_EQ(control.renderPasses(), passes);
+
+    const int frames = control.framesDrawn();
+    control.lockEditor();
+    control.invalidateAll();
+    control.unlockEditor();
+    EXPECT_TRUE(wintest::pumpUntil([&] { return control.framesDrawn() > frames; }, 2000));
+    ASSERT_TRUE(wintest::pumpUntil(asleep, 5000));
+
+    // Something to paint every tick: the thread draws and stays awake.
+    const int before = control.framesDrawn();
+    ui.idle.setHandler(NotifyEvent::function([&](void*) { control.invalidateAll(); }));
+    pump(1000);
+    EXPECT_FALSE(control.renderThreadAsleep());
+    EXPECT_GE(control.framesDrawn() - before, 10);
+    ui.idle.setHandler(nullptr);
+    ASSERT_TRUE(wintest::pumpUntil(asleep, 5000));
+
+    IntRect lastViewport;
+    control.frameHook = [&](OpenGLRenderer&, const IntRect& viewport) { lastViewport = viewport; };
+    control.lockEditor();
+    control.resizeTo({ 300, 200 });
+    control.unlockEditor();
+    EXPECT_EQ(lastViewport.width(), 300);
+    EXPECT_EQ(lastViewport.height(), 200);
+    control.frameHook = nullptr;
+
+    ASSERT_TRUE(wintest::pumpUntil(asleep, 5000));
+    control.stopRenderThread(1);
+    EXPECT_FALSE(control.renderThreadRunning());
+    EXPECT_FALSE(control.renderThreadAsleep());
+}
+
 TEST(WindowsWindow, WheelKeysAndForwarding)
 {
     HostWindow host;
