@@ -22,7 +22,7 @@ public:
     ~TopLevelWindowX11() override
     {
         XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
+        XSync(display_, True); // the connection stays for the next window: its events go with this one
     }
 
     clap_window_t parent() const override
@@ -44,7 +44,8 @@ public:
         while (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
-            if (event.type == ClientMessage && Atom(event.xclient.data.l[0]) == deleteAtom_)
+            if (event.type == ClientMessage && event.xclient.window == window_
+                && Atom(event.xclient.data.l[0]) == deleteAtom_)
                 open_ = false;
         }
         return open_;
@@ -132,7 +133,10 @@ private:
 std::unique_ptr<TopLevelWindow> TopLevelWindow::create(
     int width, int height, const std::string& title, std::string& error)
 {
-    Display* display = XOpenDisplay(nullptr);
+    // One connection for the host's whole life, as a DAW keeps: were it closed with each window, the
+    // X server could see its last client leave between two openings and reset itself (Xvfb without
+    // -noreset does), and a connection opened during the reset fails in its set-up.
+    static Display* const display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         error = "cannot open the X display (is DISPLAY set?)";
         return nullptr;
