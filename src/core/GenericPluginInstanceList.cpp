@@ -44,7 +44,7 @@ bool GenericPluginInstanceList::claimIndex(const GenericPlugin* claimant, int32_
 {
     std::lock_guard<std::mutex> guard(lock_);
     for (GenericPlugin* other : instances_)
-        if (other != claimant && other->instanceNumber() == number)
+        if (other != claimant && other->identity().number() == number)
             return false;
     counter_ = std::max(counter_, number + 1);
     return true;

@@ -1,6 +1,6 @@
 #include "core/PluginSnapshots.h"
 
-#include "core/GenericPlugin.h"
+#include "core/PluginState.h"
 
 #include <algorithm>
 
@@ -8,13 +8,13 @@ void CompareStates::select(int32_t slot)
 {
     if (slot == current_ || slot < 0 || slot > 1)
         return;
-    plugin_.takeSnapshot(slots_[current_], "");
+    state_.takeSnapshot(slots_[current_], "");
     current_ = slot;
 }
 
 void CompareStates::copyToOther()
 {
-    plugin_.takeSnapshot(slots_[1 - current_], "");
+    state_.takeSnapshot(slots_[1 - current_], "");
     changed_ = false;
 }
 
@@ -22,7 +22,7 @@ void CompareStates::initialise()
 {
     if (initialised_)
         return;
-    plugin_.takeSnapshot(slots_[current_], "");
+    state_.takeSnapshot(slots_[current_], "");
     copyToOther();
     initialised_ = true;
 }
@@ -30,26 +30,26 @@ void CompareStates::initialise()
 void CompareStates::toggle()
 {
     select(1 - current_);
-    plugin_.restoreSnapshot(slots_[current_]);
-    plugin_.undoHistory().record();
+    state_.restoreSnapshot(slots_[current_]);
+    state_.undoHistory().record();
 }
 
 void UndoHistory::record()
 {
     position_ = (position_ + 1) % kCapacity;
-    plugin_.takeSnapshot(snapshots_[position_], "");
+    state_.takeSnapshot(snapshots_[position_], "");
     redoCount_ = 0;
     undoCount_ = std::min(undoCount_ + 1, kCapacity);
-    plugin_.compareStates().setChanged();
+    state_.compareStates().setChanged();
 }
 
 void UndoHistory::step(int direction)
 {
     position_ = (position_ + direction + kCapacity) % kCapacity;
     const PluginSnapshot& snapshot = snapshots_[position_];
-    plugin_.compareStates().select(snapshot.compareSlot);
-    plugin_.restoreSnapshot(snapshot);
-    plugin_.compareStates().setChanged();
+    state_.compareStates().select(snapshot.compareSlot);
+    state_.restoreSnapshot(snapshot);
+    state_.compareStates().setChanged();
 }
 
 bool UndoHistory::undo()
@@ -75,5 +75,5 @@ bool UndoHistory::redo()
 void UndoHistory::initialise()
 {
     if (position_ == 0 && undoCount_ == 0 && redoCount_ == 0)
-        plugin_.takeSnapshot(snapshots_[0], "Initial state");
+        state_.takeSnapshot(snapshots_[0], "Initial state");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class GenericPlugin;
+class PluginState;
 
 // The current preset: its name, its file and whether the user changed it since loading.
 struct PresetState
@@ -48,8 +48,8 @@ private:
 class CompareStates
 {
 public:
-    explicit CompareStates(GenericPlugin& plugin)
-        : plugin_(plugin)
+    explicit CompareStates(PluginState& state)
+        : state_(state)
         , slots_(2)
     {
     }
@@ -71,7 +71,7 @@ public:
     const PluginSnapshot& slot(int32_t index) const { return slots_[index]; }
 
 private:
-    GenericPlugin& plugin_;
+    PluginState& state_;
     SnapshotList slots_;
     int32_t current_ = 0;
     bool changed_ = false;
@@ -84,8 +84,8 @@ class UndoHistory
 public:
     static constexpr int kCapacity = 100;
 
-    explicit UndoHistory(GenericPlugin& plugin)
-        : plugin_(plugin)
+    explicit UndoHistory(PluginState& state)
+        : state_(state)
         , snapshots_(kCapacity)
     {
     }
@@ -105,7 +105,7 @@ public:
 private:
     void step(int direction);
 
-    GenericPlugin& plugin_;
+    PluginState& state_;
     SnapshotList snapshots_;
     int32_t position_ = 0;
     int32_t undoCount_ = 0;

@@ -10,7 +10,6 @@
 // Once enabled, a change of any property saves the whole object (changes made while the save runs
 // are saved once afterwards).
 
-#include "core/GenericPlugin.h"
 #include "support/LimitedProperty.h"
 #include "support/Property.h"
 #include "support/PropertyOwner.h"
@@ -21,7 +20,7 @@
 
 class SettingSerializer;
 
-class GenericPlugin::SettingsBase : public PropertyOwner, public UpdatedObject
+class SettingsBase : public PropertyOwner, public UpdatedObject
 {
 public:
     SettingsBase();
@@ -57,7 +56,7 @@ struct InterfaceDescription
     int32_t minimumHeight = 600;
 };
 
-class GenericPlugin::SharedSettings : public GenericPlugin::SettingsBase
+class SharedSettings : public SettingsBase
 {
 public:
     // Bits of "GraphicsAcceleration".
@@ -85,7 +84,7 @@ public:
     void readMakerOverrides(SettingSerializer& makerKey);
 };
 
-class GenericPlugin::Settings : public GenericPlugin::SettingsBase
+class Settings : public SettingsBase
 {
 public:
     explicit Settings(const InterfaceDescription& description = {});

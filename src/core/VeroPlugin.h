@@ -10,7 +10,8 @@ public:
     VeroPlugin();
     ~VeroPlugin() override;
 
-    ErrorResult loadPreset(const std::string& path) override;
+    // With Lock Mix on, a preset file keeps the Mix in effect.
+    int parameterKeptByPresets() const override;
 
 private:
     void onPostEQShapeChanged(void* sender);

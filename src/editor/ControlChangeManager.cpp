@@ -64,7 +64,7 @@ void ControlChangeManager::unbind(gui::ValueControl& control)
     if (it == bindings_.end())
         return;
     if (it->gestureOpen)
-        core_.endParameterGesture(it->index);
+        core_.changes().endGesture(it->index);
     control.setListener(nullptr);
     bindings_.erase(it);
 }
@@ -121,7 +121,7 @@ void ControlChangeManager::apply(Binding& binding)
     for (const Binding& other : bindings_)
         if (other.index == binding.index && other.control != binding.control && !other.control->gestureActive())
             other.control->value = binding.control->value.value();
-    core_.setPresetModified(true);
+    core_.presetSession().setModified(true);
     if (valueShown)
         valueShown(binding.index, parameter->value());
 }
@@ -139,15 +139,15 @@ void ControlChangeManager::changed(gui::ValueControl& control, int phase, int)
         if (!binding->gestureOpen) {
             binding->gestureOpen = true;
             binding->moved = false;
-            core_.beginParameterGesture(index);
+            core_.changes().beginGesture(index);
         }
         break;
     case gui::ValueControl::Change:
         if (!binding->gestureOpen) {
             // A change without a gesture (a click on a button, a menu choice) is a gesture of its own.
-            core_.beginParameterGesture(index);
+            core_.changes().beginGesture(index);
             apply(*binding);
-            core_.endParameterGesture(index);
+            core_.changes().endGesture(index);
             if (editFinished)
                 editFinished(index);
         } else {
@@ -158,7 +158,7 @@ void ControlChangeManager::changed(gui::ValueControl& control, int phase, int)
     case gui::ValueControl::End:
         if (binding->gestureOpen) {
             binding->gestureOpen = false;
-            core_.endParameterGesture(index);
+            core_.changes().endGesture(index);
             if (binding->moved && editFinished)
                 editFinished(index);
         }

@@ -61,7 +61,7 @@ public:
     void paint(gui::Canvas& canvas) override
     {
         canvas.fillRect(bounds(), kLearnShade);
-        const ControllerMapping& map = GenericPlugin::controllerMapping();
+        const ControllerMapping& map = ControllerMapSession::mapping();
         for (int index = 0; index < editor_.core().parameterCount(); ++index) {
             const bool assigned = map.controllerFor(index) >= 0;
             const gui::Color colour
@@ -327,7 +327,7 @@ void DrovanellPluginInterface::commandsChanged()
     if (buttons_[RedoCommand] != nullptr)
         buttons_[RedoCommand]->opacity = canRedo() ? 255 : 110;
     if (abButton_ != nullptr)
-        abButton_->state = core().compareStates().current();
+        abButton_->state = core().state().compareStates().current();
     if (learnButton_ != nullptr && (learnButton_->value.value() != 0) != midiLearn())
         learnButton_->value = midiLearn() ? 1 : 0;
 }
@@ -370,7 +370,7 @@ void DrovanellPluginInterface::showAbout()
     if (dialog_ != nullptr)
         return;
     AboutDialog::Content content;
-    content.name = core().productName();
+    content.name = core().identity().productName();
     if (core().info().version != nullptr)
         content.version = core().info().version->versionText();
     content.year = 2026;
@@ -387,7 +387,7 @@ void DrovanellPluginInterface::closeDialog()
     GenericDialog* dialog = dialog_;
     dialog_ = nullptr;
     delete dialog;
-    GenericPlugin::SharedSettings& shared = GenericPlugin::sharedSettings();
+    SharedSettings& shared = InstanceIdentity::sharedSettings();
     if (shared.showWelcomeHint.value()) {
         shared.showWelcomeHint = false;
         showHint(kWelcomeHint, true, true);

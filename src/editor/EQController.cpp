@@ -116,12 +116,12 @@ EQController::EQController(gui::UserInterface& ui, GenericPlugin& plugin, gui::A
     valueDisplay_ = std::make_unique<EQParameterValueDisplay>(ui, *this);
     valueDisplay_->visible = false;
     valueDisplay_->parent = this;
-    plugin_.addListener(this);
+    plugin_.changes().addListener(this);
 }
 
 EQController::~EQController()
 {
-    plugin_.removeListener(this);
+    plugin_.changes().removeListener(this);
     if (popup_ && popup_->showing())
         popup_->dismiss();
     valueDisplay_->parent = nullptr;
@@ -317,7 +317,7 @@ void EQController::setChannel(Curve& band, int channel, float value)
         return;
     if (!band.gesture[static_cast<size_t>(channel)]) {
         band.gesture[static_cast<size_t>(channel)] = true;
-        plugin_.beginParameterGesture(p->index());
+        plugin_.changes().beginGesture(p->index());
     }
     p->setValue(v, 0);
     changed_ = true;
@@ -331,19 +331,19 @@ void EQController::commit()
             if (b->gesture[static_cast<size_t>(ch)]) {
                 b->gesture[static_cast<size_t>(ch)] = false;
                 if (AbstractPluginParameter* p = b->parameter(ch))
-                    plugin_.endParameterGesture(p->index());
+                    plugin_.changes().endGesture(p->index());
             }
     if (changed_) {
         changed_ = false;
-        plugin_.undoHistory().record();
+        plugin_.state().undoHistory().record();
     }
     valueDisplay_->refresh();
 }
 
 void EQController::pluginNotification(int32_t code, int32_t argument)
 {
-    if (code == GenericPlugin::ParametersChanged || code == GenericPlugin::PresetChanged)
-        parametersChanged(code == GenericPlugin::ParametersChanged ? argument : -1);
+    if (code == PluginListener::ParametersChanged || code == PluginListener::PresetChanged)
+        parametersChanged(code == PluginListener::ParametersChanged ? argument : -1);
 }
 
 void EQController::parametersChanged(int index)

@@ -31,7 +31,7 @@ namespace gui {
 class Bitmap;
 }
 
-class EQController : public FrequencyGainDisplay, public GenericPlugin::Listener
+class EQController : public FrequencyGainDisplay, public PluginListener
 {
 public:
     using Shape = AnalogFilterPrototype::Shape;
@@ -240,7 +240,7 @@ public:
     // Ends every open gesture and records one undo step when something changed.
     void commit();
 
-    // GenericPlugin::Listener
+    // PluginListener
     void pluginNotification(int32_t code, int32_t argument) override;
 
     void paint(gui::Canvas& canvas) override;

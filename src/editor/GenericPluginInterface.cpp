@@ -64,7 +64,7 @@ void GenericPluginInterface::showLoadError(const ErrorResult& result)
 
 void GenericPluginInterface::addFolder(gui::Menu& menu, const PresetFolder& folder, bool numbers)
 {
-    const std::string& current = core().presetState().path;
+    const std::string& current = core().presetSession().state().path;
     for (const auto& sub : folder.subfolders()) {
         gui::MenuItem& item = menu.add(sub->name());
         item.ticked = isPrefix(sub->path(), current);
@@ -86,15 +86,15 @@ void GenericPluginInterface::addFolder(gui::Menu& menu, const PresetFolder& fold
 gui::MenuItem& GenericPluginInterface::buildPresetMenu()
 {
     presetMenu_.clear();
-    GenericPlugin::SharedSettings& shared = GenericPlugin::sharedSettings();
-    addFolder(presetMenu_, GenericPlugin::presetManager(), shared.enableMidiProgramChanges.value());
+    SharedSettings& shared = InstanceIdentity::sharedSettings();
+    addFolder(presetMenu_, PresetSession::library(), shared.enableMidiProgramChanges.value());
     presetMenu_.addSeparator();
     presetMenu_.add("Save As...").chosen.setHandler(NotifyEvent::function([this] { savePresetAs(); }));
     gui::MenuItem& options = presetMenu_.add("Options");
     gui::MenuItem& programs = options.add("Enable MIDI Program Changes");
     programs.ticked = shared.enableMidiProgramChanges.value();
     programs.chosen.setHandler(NotifyEvent::function([] {
-        GenericPlugin::SharedSettings& s = GenericPlugin::sharedSettings();
+        SharedSettings& s = InstanceIdentity::sharedSettings();
         s.enableMidiProgramChanges = !s.enableMidiProgramChanges.value();
     }));
     options.add("Save As Default").chosen.setHandler(NotifyEvent::function([this] { saveAsDefault(); }));
@@ -111,20 +111,20 @@ gui::MenuItem& GenericPluginInterface::buildPresetContextMenu()
 {
     contextMenu_.clear();
     // "Favorite" marks the current preset in the preset cache (and its folder's favorites file).
-    if (PresetCache* cache = GenericPlugin::presetManager().cache()) {
-        const std::string path = core().presetState().path;
+    if (PresetCache* cache = PresetSession::library().cache()) {
+        const std::string path = core().presetSession().state().path;
         gui::MenuItem& favorite = contextMenu_.add("Favorite");
         favorite.ticked = cache->isFavorite(path);
         favorite.enabled = !path.empty();
         favorite.chosen.setHandler(NotifyEvent::function([this, cache, path] {
             if (!cache->toggleFavorite(path))
-                message(kFavoritesFailed + GenericPlugin::presetManager().rootPath());
+                message(kFavoritesFailed + PresetSession::library().rootPath());
         }));
         contextMenu_.addSeparator();
     }
     contextMenu_.add("Copy").chosen.setHandler(NotifyEvent::function([this] { copyPreset(); }));
     gui::MenuItem& paste = contextMenu_.add("Paste");
-    paste.enabled = core().isPresetText(userInterface().platform().readClipboardText());
+    paste.enabled = core().presetSession().isText(userInterface().platform().readClipboardText());
     paste.chosen.setHandler(NotifyEvent::function([this] { pastePreset(); }));
     contextMenu_.addSeparator();
     contextMenu_.add("Save").chosen.setHandler(NotifyEvent::function([this] { savePreset(); }));
@@ -134,7 +134,7 @@ gui::MenuItem& GenericPluginInterface::buildPresetContextMenu()
 
 std::string GenericPluginInterface::presetButtonText() const
 {
-    const PresetState& state = core().presetState();
+    const PresetState& state = core().presetSession().state();
     return state.modified ? state.name + " *" : state.name;
 }
 
@@ -142,7 +142,7 @@ std::string GenericPluginInterface::presetButtonText() const
 
 void GenericPluginInterface::loadPreset(const std::string& path)
 {
-    const ErrorResult result = core().loadPreset(path);
+    const ErrorResult result = core().presetSession().load(path);
     if (result.failed()) {
         showLoadError(result);
         return;
@@ -161,11 +161,11 @@ void GenericPluginInterface::fileDropped(const std::string& path, const gui::Poi
 
 void GenericPluginInterface::loadNeighbour(int direction)
 {
-    const PresetItem* item = GenericPlugin::presetManager().neighbour(
-        core().presetState().path, direction < 0 ? PresetManager::Direction::Previous : PresetManager::Direction::Next);
+    const PresetItem* item = PresetSession::library().neighbour(core().presetSession().state().path,
+        direction < 0 ? PresetManager::Direction::Previous : PresetManager::Direction::Next);
     if (item == nullptr) {
         // Without a current preset in the library the first (or last) one is taken.
-        const auto& all = GenericPlugin::presetManager().allPresets();
+        const auto& all = PresetSession::library().allPresets();
         if (all.empty())
             return;
         item = direction < 0 ? all.back() : all.front();
@@ -175,13 +175,13 @@ void GenericPluginInterface::loadNeighbour(int direction)
 
 void GenericPluginInterface::saveTo(const std::string& path)
 {
-    if (core().savePreset(path).failed())
+    if (core().presetSession().save(path).failed())
         message(kSaveFailed + path);
 }
 
 void GenericPluginInterface::savePreset()
 {
-    const PresetState& state = core().presetState();
+    const PresetState& state = core().presetSession().state();
     if (state.path.empty()) {
         savePresetAs();
         return;
@@ -198,7 +198,7 @@ void GenericPluginInterface::savePresetAs()
         return;
     gui::OpenSaveDialog& dialog = *fileDialog_;
     dialog.name = "Preset";
-    dialog.initialFolder = GenericPlugin::presetManager().rootPath();
+    dialog.initialFolder = PresetSession::library().rootPath();
     dialog.filter = kSaveFilter;
     dialog.defaultExtension = "qwp";
     dialog.completed.setHandler(NotifyEvent::function([this, &dialog] {
@@ -210,8 +210,8 @@ void GenericPluginInterface::savePresetAs()
 
 void GenericPluginInterface::saveAsDefault()
 {
-    saveTo(
-        GenericPlugin::presetManager().rootPath() + core().defaultPresetName() + GenericPlugin::presetFileExtension());
+    saveTo(PresetSession::library().rootPath() + core().presetSession().defaultPresetName()
+        + PresetSession::fileExtension());
 }
 
 void GenericPluginInterface::openOtherPreset()
@@ -221,7 +221,7 @@ void GenericPluginInterface::openOtherPreset()
         return;
     gui::OpenSaveDialog& dialog = *fileDialog_;
     dialog.name = "Preset";
-    dialog.initialFolder = GenericPlugin::presetManager().rootPath();
+    dialog.initialFolder = PresetSession::library().rootPath();
     dialog.filter = kOpenFilter;
     dialog.defaultExtension = "qwp";
     dialog.completed.setHandler(NotifyEvent::function([this, &dialog] {
@@ -238,15 +238,15 @@ void GenericPluginInterface::changePresetFolder()
         return;
     gui::SelectFolderDialog& dialog = *folderDialog_;
     dialog.prompt = kFolderPrompt;
-    dialog.folder = GenericPlugin::presetManager().rootPath();
+    dialog.folder = PresetSession::library().rootPath();
     dialog.completed.setHandler(NotifyEvent::function([this, &dialog] {
         if (!dialog.success.value() || dialog.folder.value().empty())
             return;
         std::string folder = dialog.folder.value();
         // The library's root always ends in a separator.
         if (folder.back() != '/' && folder.back() != '\\')
-            folder += GenericPlugin::presetManager().rootPath().find('\\') != std::string::npos ? '\\' : '/';
-        core().changePresetFolder(folder);
+            folder += PresetSession::library().rootPath().find('\\') != std::string::npos ? '\\' : '/';
+        core().presetSession().changeFolder(folder);
     }));
     dialog.show();
 }
@@ -254,25 +254,25 @@ void GenericPluginInterface::changePresetFolder()
 void GenericPluginInterface::restoreFactoryPresets()
 {
     confirm(kRestoreQuestion, [this] {
-        if (!core().restoreFactoryPresets())
+        if (!core().presetSession().restoreFactoryPresets())
             message(kRestoreFailed);
     });
 }
 
 void GenericPluginInterface::refreshPresets()
 {
-    GenericPlugin::presetManager().refreshAll();
+    PresetSession::library().refreshAll();
 }
 
 void GenericPluginInterface::copyPreset()
 {
-    userInterface().platform().writeClipboardText(core().presetText());
+    userInterface().platform().writeClipboardText(core().presetSession().text());
 }
 
 void GenericPluginInterface::pastePreset()
 {
     const std::string text = userInterface().platform().readClipboardText();
-    if (core().loadPresetText(text).failed()) {
+    if (core().presetSession().loadText(text).failed()) {
         message(kPasteFailed);
         return;
     }
@@ -284,14 +284,14 @@ void GenericPluginInterface::pastePreset()
 gui::MenuItem& GenericPluginInterface::buildHelpMenu()
 {
     helpMenu_.clear();
-    GenericPlugin::SharedSettings& shared = GenericPlugin::sharedSettings();
+    SharedSettings& shared = InstanceIdentity::sharedSettings();
     helpMenu_.add("Help Topics").chosen.setHandler(NotifyEvent::function([this] {
         userInterface().postEvent(this, OpenHelpFile);
     }));
     gui::MenuItem& hints = helpMenu_.add("Show Interactive Help Hints");
     hints.ticked = shared.showInteractiveHelp.value();
     hints.chosen.setHandler(NotifyEvent::function([this] {
-        GenericPlugin::SharedSettings& s = GenericPlugin::sharedSettings();
+        SharedSettings& s = InstanceIdentity::sharedSettings();
         s.showInteractiveHelp = !s.showInteractiveHelp.value();
         if (!s.showInteractiveHelp.value())
             hideHint();
@@ -318,7 +318,7 @@ void GenericPluginInterface::openPendingAddress()
 
 void GenericPluginInterface::openHelpFile()
 {
-    std::string file = core().helpFileName();
+    std::string file = core().identity().helpFileName();
     if (file.empty() && host() != nullptr)
         file = host()->manualLocation();
     if (!file.empty() && documentOpener)
@@ -330,15 +330,15 @@ void GenericPluginInterface::openHelpFile()
 gui::MenuItem& GenericPluginInterface::buildMidiMenu()
 {
     midiMenu_.clear();
-    ControllerMapping& map = GenericPlugin::controllerMapping();
+    ControllerMapping& map = ControllerMapSession::mapping();
     if (AbstractPluginParameter* midi = core().midiStateParameter) {
         gui::MenuItem& enable = midiMenu_.add("Enable MIDI");
         enable.ticked = midi->value() < 0.5f;
         enable.chosen.setHandler(NotifyEvent::function([this] {
             AbstractPluginParameter* p = core().midiStateParameter;
-            core().beginParameterGesture(p->index());
+            core().changes().beginGesture(p->index());
             p->setValue(p->value() < 0.5f ? 1.0f : 0.0f, 0);
-            core().endParameterGesture(p->index());
+            core().changes().endGesture(p->index());
             recordUndoStep(p->index());
         }));
     }
@@ -351,16 +351,15 @@ gui::MenuItem& GenericPluginInterface::buildMidiMenu()
             continue;
         any = true;
         gui::MenuItem& item = clear.add("CC " + std::to_string(controller) + ": " + parameter->name());
-        item.chosen.setHandler(
-            NotifyEvent::function([target] { GenericPlugin::controllerMapping().assign(-1, target); }));
+        item.chosen.setHandler(NotifyEvent::function([target] { ControllerMapSession::mapping().assign(-1, target); }));
     }
     clear.enabled = any;
-    midiMenu_.add("Revert").chosen.setHandler(NotifyEvent::function([this] { core().revertControllerMap(); }));
-    midiMenu_.add("Save").chosen.setHandler(NotifyEvent::function([this] { core().saveControllerMap(); }));
+    midiMenu_.add("Revert").chosen.setHandler(NotifyEvent::function([this] { core().controllerMap().revert(); }));
+    midiMenu_.add("Save").chosen.setHandler(NotifyEvent::function([this] { core().controllerMap().save(); }));
     if (any) {
         midiMenu_.addSeparator();
         midiMenu_.add("Clear All").chosen.setHandler(NotifyEvent::function([] {
-            GenericPlugin::controllerMapping().clearAll();
+            ControllerMapSession::mapping().clearAll();
         }));
     }
     return midiMenu_;
@@ -396,7 +395,7 @@ void GenericPluginInterface::controllerReported(int controller)
 {
     if (!learn_ || learnTarget_ < 0 || controller < 0 || controller >= ControllerMapping::kControllerCount)
         return;
-    GenericPlugin::controllerMapping().assign(controller, learnTarget_);
+    ControllerMapSession::mapping().assign(controller, learnTarget_);
     midiLearnChanged();
 }
 
@@ -404,13 +403,13 @@ void GenericPluginInterface::controllerReported(int controller)
 
 int GenericPluginInterface::sizeIndex() const
 {
-    return core().settings().interfaceLayout.value();
+    return core().identity().settings().interfaceLayout.value();
 }
 
 gui::MenuItem& GenericPluginInterface::buildResizeMenu()
 {
     resizeMenu_.clear();
-    GenericPlugin::Settings& settings = core().settings();
+    Settings& settings = core().identity().settings();
     const gui::Point screen = userInterface().platform().availableScreenSize();
     const int selected = sizeIndex();
     if (settings.description.resizable) {
@@ -457,7 +456,7 @@ gui::MenuItem& GenericPluginInterface::buildResizeMenu()
 
 void GenericPluginInterface::chooseSize(int index)
 {
-    GenericPlugin::Settings& settings = core().settings();
+    Settings& settings = core().identity().settings();
     if (index >= 0 && index < kSizeCount)
         settings.interfaceLayout = index;
     else if (settings.description.resizable)
@@ -467,7 +466,7 @@ void GenericPluginInterface::chooseSize(int index)
 
 void GenericPluginInterface::applyInterfaceSize()
 {
-    GenericPlugin::Settings& settings = core().settings();
+    Settings& settings = core().identity().settings();
     const int index = settings.interfaceLayout.value();
     float w = float(settings.interfaceWidth.value());
     float h = float(settings.interfaceHeight.value());
@@ -497,7 +496,7 @@ void GenericPluginInterface::chooseScale(int step)
     const bool full = h != nullptr && h->fullScreen();
     gui::DeviceBacking& backing = userInterface().backing();
     backing.setOverride(gui::DeviceBacking::stepOf(monitor), step, full);
-    core().settings().scalingAdjustments = backing.overridesString();
+    core().identity().settings().scalingAdjustments = backing.overridesString();
     const float scale = backing.scaleFor(monitor, full);
     if (h != nullptr)
         h->applyBackingScale(scale);

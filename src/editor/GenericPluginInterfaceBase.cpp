@@ -18,17 +18,17 @@ GenericPluginInterfaceBase::GenericPluginInterfaceBase(gui::UserInterface& ui, G
     animator_->frameRate = kFrameRate;
     animator_->active = true;
     animator_->tick.setHandler(NotifyEvent::function([this] { animationTick(); }));
-    core_.addListener(this);
+    core_.changes().addListener(this);
     ui.addListener(this);
-    core_.undoHistory().initialise();
-    core_.compareStates().initialise();
+    core_.state().undoHistory().initialise();
+    core_.state().compareStates().initialise();
     editFinished = [this](int index) { recordUndoStep(index); };
 }
 
 GenericPluginInterfaceBase::~GenericPluginInterfaceBase()
 {
     userInterface().removeListener(this);
-    core_.removeListener(this);
+    core_.changes().removeListener(this);
     destroyControls();
 }
 
@@ -50,52 +50,52 @@ void GenericPluginInterfaceBase::destroy(gui::Control* control)
 
 bool GenericPluginInterfaceBase::canUndo() const
 {
-    return core_.undoHistory().undoCount() > 0;
+    return core_.state().undoHistory().undoCount() > 0;
 }
 
 bool GenericPluginInterfaceBase::canRedo() const
 {
-    return core_.undoHistory().redoCount() > 0;
+    return core_.state().undoHistory().redoCount() > 0;
 }
 
 void GenericPluginInterfaceBase::undo()
 {
     if (canUndo())
-        core_.undoHistory().undo();
+        core_.state().undoHistory().undo();
     commandsChanged();
 }
 
 void GenericPluginInterfaceBase::redo()
 {
     if (canRedo())
-        core_.undoHistory().redo();
+        core_.state().undoHistory().redo();
     commandsChanged();
 }
 
 void GenericPluginInterfaceBase::switchAB()
 {
-    CompareStates& states = core_.compareStates();
+    CompareStates& states = core_.state().compareStates();
     const int32_t other = 1 - states.current();
     states.select(other);
-    core_.restoreSnapshot(states.slot(other));
+    core_.state().restoreSnapshot(states.slot(other));
     recordUndoStep();
 }
 
 void GenericPluginInterfaceBase::copyAB()
 {
-    core_.compareStates().copyToOther();
+    core_.state().compareStates().copyToOther();
     commandsChanged();
 }
 
 void GenericPluginInterfaceBase::recordUndoStep(int index)
 {
-    core_.undoHistory().record();
-    core_.compareStates().setChanged();
+    core_.state().undoHistory().record();
+    core_.state().compareStates().setChanged();
     if (index >= 0) {
-        const PresetParameterCollection& defaults = core_.interfaceSettings();
+        const PresetParameterCollection& defaults = core_.presetSession().interfaceSettings();
         for (int i = 0; i < defaults.size(); ++i)
             if (defaults.parameter(i)->index() == index)
-                core_.saveInterfaceDefault(index);
+                core_.presetSession().saveInterfaceDefault(index);
     }
     commandsChanged();
 }
@@ -112,7 +112,7 @@ void GenericPluginInterfaceBase::showHint(const std::string& text, bool forced, 
 {
     if (hintLabel_ == nullptr)
         return;
-    const bool allowed = forced || GenericPlugin::sharedSettings().showInteractiveHelp.value();
+    const bool allowed = forced || InstanceIdentity::sharedSettings().showInteractiveHelp.value();
     if (text.empty() || !allowed || inMidiLearnMode()) {
         hideHint();
         return;
@@ -147,25 +147,25 @@ void GenericPluginInterfaceBase::helpTextChanged(const std::string& text)
 void GenericPluginInterfaceBase::pluginNotification(int32_t code, int32_t argument)
 {
     switch (code) {
-    case GenericPlugin::ParametersChanged:
+    case PluginListener::ParametersChanged:
         refreshControls(argument);
         parametersChanged(argument);
         break;
-    case GenericPlugin::PresetChanged:
+    case PluginListener::PresetChanged:
         presetChanged();
         break;
-    case GenericPlugin::ProcessorNotification:
+    case PluginListener::ProcessorNotification:
         controllerReported(argument);
         break;
-    case GenericPlugin::ControllerMapChanged:
+    case PluginListener::ControllerMapChanged:
         controllerMapChanged();
         break;
-    case GenericPlugin::SpeakerSetChanged:
+    case PluginListener::SpeakerSetChanged:
         speakerSetChanged();
         break;
-    case GenericPlugin::ExtraListRestored:
-    case GenericPlugin::ExtrasRead:
-    case GenericPlugin::CustomValuesChanged:
+    case PluginListener::ExtraListRestored:
+    case PluginListener::ExtrasRead:
+    case PluginListener::CustomValuesChanged:
         refreshControls(-1);
         parametersChanged(-1);
         break;

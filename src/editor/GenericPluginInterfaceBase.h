@@ -26,7 +26,7 @@ class Label;
 
 class GenericPluginInterfaceBase : public gui::Control,
                                    public ControlChangeManager,
-                                   public GenericPlugin::Listener,
+                                   public PluginListener,
                                    public gui::UserInterface::Listener
 {
 public:
@@ -68,7 +68,7 @@ public:
     std::string hintText() const;
     static std::string substitutePluginName(std::string text, const std::string& name);
 
-    // GenericPlugin::Listener
+    // PluginListener
     void pluginNotification(int32_t code, int32_t argument) override;
     // gui::UserInterface::Listener
     void helpTextChanged(const std::string& text) override;

@@ -108,7 +108,7 @@ VeroInterface::VeroInterface(gui::UserInterface& ui, VeroPlugin& core, EditorHos
     updateTexts();
     layout();
 
-    GenericPlugin::SharedSettings& shared = GenericPlugin::sharedSettings();
+    SharedSettings& shared = InstanceIdentity::sharedSettings();
     if (shared.showWelcomeHint.value()) {
         shared.showWelcomeHint = false;
         showHint(kWelcomeHint, true, true);
@@ -289,10 +289,10 @@ void VeroInterface::buildKnobRow()
         }));
         icon.onClicked.setHandler(NotifyEvent::function([this, j] {
             AbstractPluginParameter* space = core().parameter(P::SpaceIndex);
-            core().beginParameterGesture(P::SpaceIndex);
+            core().changes().beginGesture(P::SpaceIndex);
             space->setValue(space->denormalise(float(j) * 0.2f), 0);
-            core().endParameterGesture(P::SpaceIndex);
-            core().setPresetModified(true);
+            core().changes().endGesture(P::SpaceIndex);
+            core().presetSession().setModified(true);
             recordUndoStep(P::SpaceIndex);
         }));
         spaceIcons_[std::size_t(j)] = &icon;

@@ -27,7 +27,7 @@ public:
 };
 
 // Records the core's notifications.
-class RecordingListener : public GenericPlugin::Listener
+class RecordingListener : public PluginListener
 {
 public:
     std::vector<std::pair<int, int>> notifications;

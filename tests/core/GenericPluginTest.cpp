@@ -20,9 +20,9 @@ struct CoreFixture : ::testing::Test
     CoreFixture()
     {
         plugin.setAdapter(&adapter);
-        plugin.addListener(&listener);
+        plugin.changes().addListener(&listener);
     }
-    ~CoreFixture() override { plugin.removeListener(&listener); }
+    ~CoreFixture() override { plugin.changes().removeListener(&listener); }
 
     void nudge(int index, int flags = 0)
     {
@@ -38,72 +38,72 @@ TEST_F(CoreFixture, HasTheProductsParameterSet)
     EXPECT_EQ(plugin.parameterCount(), 85);
     EXPECT_EQ(plugin.info().code, "QWvo");
     EXPECT_EQ(plugin.info().name, "Verro");
-    EXPECT_EQ(plugin.defaultPresetName(), "Default Setting");
-    EXPECT_STREQ(GenericPlugin::presetFileExtension(), ".qwp");
+    EXPECT_EQ(plugin.presetSession().defaultPresetName(), "Default Setting");
+    EXPECT_STREQ(PresetSession::fileExtension(), ".qwp");
     EXPECT_EQ(plugin.parameter(85), nullptr);
     EXPECT_EQ(plugin.parameter(-1), nullptr);
 }
 
 TEST_F(CoreFixture, ChangesInsideABracketAreReportedOnceWhenItCloses)
 {
-    plugin.beginUpdate();
-    plugin.beginUpdate();
+    plugin.changes().beginUpdate();
+    plugin.changes().beginUpdate();
     nudge(0);
     nudge(1);
     nudge(2);
-    plugin.endUpdate();
+    plugin.changes().endUpdate();
     EXPECT_TRUE(adapter.parametersChangedCalls.empty());
-    plugin.endUpdate();
+    plugin.changes().endUpdate();
     EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ -1 }));
-    EXPECT_EQ(listener.count(GenericPlugin::ParametersChanged), 1);
-    EXPECT_EQ(listener.notifications.back(), std::make_pair(int(GenericPlugin::ParametersChanged), -1));
+    EXPECT_EQ(listener.count(PluginListener::ParametersChanged), 1);
+    EXPECT_EQ(listener.notifications.back(), std::make_pair(int(PluginListener::ParametersChanged), -1));
 }
 
 TEST_F(CoreFixture, ABracketThatChangedNothingLeavesNoModeBehind)
 {
     // A preset load that marks every parameter but finds them all at their values changes nothing;
     // the next bracket must still report its own kind of change.
-    plugin.beginUpdate();
-    plugin.markAllChanged();
-    plugin.endUpdate();
+    plugin.changes().beginUpdate();
+    plugin.changes().markAllChanged();
+    plugin.changes().endUpdate();
     EXPECT_TRUE(adapter.parametersChangedCalls.empty());
-    plugin.beginUpdate();
+    plugin.changes().beginUpdate();
     nudge(0);
-    plugin.endUpdate();
+    plugin.changes().endUpdate();
     EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ -1 }));
 }
 
 TEST_F(CoreFixture, HostOriginatedChangesInsideABracketAreNotReportedBack)
 {
-    plugin.beginUpdate();
+    plugin.changes().beginUpdate();
     nudge(3, 1);
-    plugin.endUpdate();
+    plugin.changes().endUpdate();
     EXPECT_TRUE(adapter.parametersChangedCalls.empty());
-    EXPECT_EQ(listener.count(GenericPlugin::ParametersChanged), 1);
+    EXPECT_EQ(listener.count(PluginListener::ParametersChanged), 1);
 }
 
 TEST_F(CoreFixture, ChangesOutsideABracketReportTheirIndex)
 {
-    const uint32_t changesBefore = plugin.changeCounter();
+    const uint32_t changesBefore = plugin.changes().changeCounter();
     nudge(4);
     nudge(5, 1);
     EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ 4 }));
-    ASSERT_EQ(listener.count(GenericPlugin::ParametersChanged), 2);
-    EXPECT_TRUE(plugin.presetState().modified);
-    EXPECT_EQ(plugin.changeCounter() - changesBefore, 2u);
+    ASSERT_EQ(listener.count(PluginListener::ParametersChanged), 2);
+    EXPECT_TRUE(plugin.presetSession().state().modified);
+    EXPECT_EQ(plugin.changes().changeCounter() - changesBefore, 2u);
 }
 
 TEST_F(CoreFixture, TheExtraHooksSetThePendingMode)
 {
-    plugin.beginUpdate();
+    plugin.changes().beginUpdate();
     nudge(0);
-    plugin.markAllChanged();
-    plugin.endUpdate();
-    plugin.beginUpdate();
+    plugin.changes().markAllChanged();
+    plugin.changes().endUpdate();
+    plugin.changes().beginUpdate();
     nudge(0);
-    plugin.markSpecialChanged();
-    plugin.markAllChanged(); // only replaces the default mode
-    plugin.endUpdate();
+    plugin.changes().markSpecialChanged();
+    plugin.changes().markAllChanged(); // only replaces the default mode
+    plugin.changes().endUpdate();
     EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ -2, -3 }));
 }
 
@@ -117,18 +117,18 @@ TEST_F(CoreFixture, ASettingThatChangesNothingIsSilent)
 
 TEST_F(CoreFixture, GesturesGoStraightToTheAdapter)
 {
-    plugin.beginParameterGesture(7);
-    plugin.endParameterGesture(7);
+    plugin.changes().beginGesture(7);
+    plugin.changes().endGesture(7);
     EXPECT_EQ(adapter.gestures, std::vector<int>({ 7, -8 }));
 }
 
 TEST_F(CoreFixture, TrackContextIsIgnoredByThisProduct)
 {
-    GenericPlugin::TrackContext context;
+    InstanceIdentity::TrackContext context;
     context.name = "Vocals";
-    plugin.updateTrackContext(context);
-    EXPECT_EQ(plugin.trackContext().name, "");
-    EXPECT_EQ(listener.count(GenericPlugin::TrackContextChanged), 0);
+    plugin.identity().updateTrackContext(context);
+    EXPECT_EQ(plugin.identity().trackContext().name, "");
+    EXPECT_EQ(listener.count(PluginListener::TrackContextChanged), 0);
 }
 
 } // namespace

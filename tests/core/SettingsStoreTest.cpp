@@ -23,8 +23,8 @@
 
 namespace {
 
-using SharedSettings = GenericPlugin::SharedSettings;
-using Settings = GenericPlugin::Settings;
+using SharedSettings = SharedSettings;
+using Settings = Settings;
 
 // A resizable interface with panels, so that every per-core key is stored.
 InterfaceDescription resizableWithPanels()

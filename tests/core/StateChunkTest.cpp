@@ -19,8 +19,8 @@ std::string saveState(const GenericPlugin& plugin)
 {
     std::ostringstream out(std::ios::binary);
     BinaryDataWriter writer(&out);
-    EXPECT_TRUE(plugin.writeState(writer));
-    EXPECT_TRUE(plugin.writeExtras(writer));
+    EXPECT_TRUE(plugin.state().write(writer));
+    EXPECT_TRUE(plugin.state().writeExtras(writer));
     return out.str();
 }
 
@@ -28,7 +28,7 @@ bool loadState(GenericPlugin& plugin, const std::string& chunk)
 {
     std::istringstream in(chunk, std::ios::binary);
     BinaryDataReader reader(&in);
-    return plugin.readState(reader) && plugin.readExtras(reader);
+    return plugin.state().read(reader) && plugin.state().readExtras(reader);
 }
 
 // A parameter block with `count` values, each the parameter's maximum when it exists, else 0.5.
@@ -56,7 +56,7 @@ TEST(StateChunk, SaveLoadSaveIsByteIdentical)
     VeroPlugin source;
     moveEveryParameter(source);
     std::map<std::string, std::string> values { { "AUTHOR", "Drovanell" }, { "TAGS", "Hall, Long" } };
-    source.setCustomValues(values);
+    source.state().setCustomValues(values);
     const std::string first = saveState(source);
     ASSERT_GE(first.size(), 12u + 4u * 85u);
     EXPECT_EQ(first.substr(0, 4), "QWBS");
@@ -68,7 +68,7 @@ TEST(StateChunk, SaveLoadSaveIsByteIdentical)
     EXPECT_EQ(saveState(copy), first);
     for (int i = 0; i < source.parameterCount(); ++i)
         EXPECT_EQ(copy.parameter(i)->value(), source.parameter(i)->value()) << i;
-    EXPECT_EQ(copy.customValues(), values);
+    EXPECT_EQ(copy.state().customValues(), values);
     // The host hears of the new values once, with the reset mode.
     EXPECT_EQ(adapter.parametersChangedCalls, std::vector<int>({ -2 }));
 }
@@ -84,7 +84,7 @@ TEST(StateChunk, ParameterCountsOtherThanOursAreTolerated)
         moveEveryParameter(plugin);
         std::istringstream in(parameterBlock(plugin, c.stored), std::ios::binary);
         BinaryDataReader reader(&in);
-        ASSERT_TRUE(plugin.readState(reader)) << c.stored;
+        ASSERT_TRUE(plugin.state().read(reader)) << c.stored;
         for (int i = 0; i < plugin.parameterCount(); ++i) {
             AbstractPluginParameter* p = plugin.parameter(i);
             const float expected = i < c.stored ? p->maximum() : p->defaultValue();
@@ -131,9 +131,9 @@ TEST(StateChunk, ForeignOrDamagedChunksAreRefused)
 TEST(StateChunk, VersionOneExtrasClearTheCustomValues)
 {
     VeroPlugin plugin;
-    plugin.setCustomValues({ { "AUTHOR", "someone" } });
+    plugin.state().setCustomValues({ { "AUTHOR", "someone" } });
     RecordingListener listener;
-    plugin.addListener(&listener);
+    plugin.changes().addListener(&listener);
     std::ostringstream out(std::ios::binary);
     BinaryDataWriter writer(&out);
     writer.writeHeader("QWvo", 1);
@@ -143,13 +143,13 @@ TEST(StateChunk, VersionOneExtrasClearTheCustomValues)
     writer.writeString("Lead vocal");
     std::istringstream in(out.str(), std::ios::binary);
     BinaryDataReader reader(&in);
-    EXPECT_TRUE(plugin.readExtras(reader));
-    EXPECT_EQ(plugin.presetState().name, "Large Chamber");
-    EXPECT_EQ(plugin.instanceLabel(), "Lead vocal");
-    EXPECT_TRUE(plugin.trackLinked());
-    EXPECT_TRUE(plugin.customValues().empty());
-    EXPECT_EQ(listener.count(GenericPlugin::CustomValuesChanged), 1);
-    plugin.removeListener(&listener);
+    EXPECT_TRUE(plugin.state().readExtras(reader));
+    EXPECT_EQ(plugin.presetSession().state().name, "Large Chamber");
+    EXPECT_EQ(plugin.identity().label(), "Lead vocal");
+    EXPECT_TRUE(plugin.identity().trackLinked());
+    EXPECT_TRUE(plugin.state().customValues().empty());
+    EXPECT_EQ(listener.count(PluginListener::CustomValuesChanged), 1);
+    plugin.changes().removeListener(&listener);
 }
 
 TEST(StateChunk, PerTrackIndexTravelsInTheCustomValues)
@@ -159,8 +159,8 @@ TEST(StateChunk, PerTrackIndexTravelsInTheCustomValues)
     EXPECT_NE(chunk.find("_PerTrackIndex"), std::string::npos);
     VeroPlugin copy;
     ASSERT_TRUE(loadState(copy, chunk));
-    EXPECT_EQ(copy.customValues().count("_PerTrackIndex"), 0u);
-    EXPECT_EQ(copy.perTrackIndex(), plugin.perTrackIndex());
+    EXPECT_EQ(copy.state().customValues().count("_PerTrackIndex"), 0u);
+    EXPECT_EQ(copy.identity().perTrackIndex(), plugin.identity().perTrackIndex());
 }
 
 } // namespace

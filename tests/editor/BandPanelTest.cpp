@@ -95,14 +95,14 @@ TEST_F(BandPanel, EnableShapeAndDeleteAreOneGestureAndOneUndoStepEach)
     const int state = band->parameter(Curve::EnableChannel)->index();
     const int shape = band->parameter(Curve::ShapeChannel)->index();
     adapter.gestures.clear();
-    const int undoBefore = plugin.undoHistory().undoCount();
+    const int undoBefore = plugin.state().undoHistory().undoCount();
 
     click(panel().enableButton());
     EXPECT_EQ(band->enableState(), ItemEnableState::Disabled);
     click(panel().enableButton());
     EXPECT_EQ(band->enableState(), ItemEnableState::Enabled);
     EXPECT_EQ(adapter.gestures, std::vector<int>({ state, -1 - state, state, -1 - state }));
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 2);
+    EXPECT_EQ(plugin.state().undoHistory().undoCount(), undoBefore + 2);
 
     adapter.gestures.clear();
     const float shapeBefore = band->value(Curve::ShapeChannel);
@@ -111,7 +111,7 @@ TEST_F(BandPanel, EnableShapeAndDeleteAreOneGestureAndOneUndoStepEach)
     EXPECT_EQ(band->value(Curve::ShapeChannel), float(other));
     // The press that opens the icon menu starts no gesture: the host sees the choice's alone.
     EXPECT_EQ(adapter.gestures, std::vector<int>({ shape, -1 - shape }));
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 3);
+    EXPECT_EQ(plugin.state().undoHistory().undoCount(), undoBefore + 3);
 
     // A wheel notch down on the icon steps to the next shape and one up steps back, one gesture each.
     gui::ImageSelectButton& b = panel().shapeButton();
@@ -122,12 +122,12 @@ TEST_F(BandPanel, EnableShapeAndDeleteAreOneGestureAndOneUndoStepEach)
         EXPECT_EQ(band->value(Curve::ShapeChannel), float(step < 0 ? other + 1 : other));
         EXPECT_EQ(adapter.gestures, std::vector<int>({ shape, -1 - shape }));
     }
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 5);
+    EXPECT_EQ(plugin.state().undoHistory().undoCount(), undoBefore + 5);
 
     click(panel().deleteButton());
     EXPECT_FALSE(band->inUse());
     EXPECT_FALSE(panel().visible.value());
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 6);
+    EXPECT_EQ(plugin.state().undoHistory().undoCount(), undoBefore + 6);
 }
 
 TEST_F(BandPanel, TheSlopeMenuShowsForCutShapesOnly)

@@ -13,7 +13,7 @@ TEST(DisplayFrames, NoAllocationAfterTheFirstFrames)
         displaytest::DisplayFixture f;
         ReverbDisplay& d = *f.display;
         f.plugin.analyzerMode.setValue(static_cast<float>(mode), 0);
-        f.plugin.notifyListeners(GenericPlugin::ParametersChanged, -1);
+        f.plugin.changes().notifyListeners(PluginListener::ParametersChanged, -1);
         auto frame = [&](int i) {
             for (auto* s : { &f.pre, &f.post }) {
                 std::vector<float>& v = s->values();

@@ -59,7 +59,7 @@ struct DisplayFixture
         display = std::make_unique<ReverbDisplay>(ui, plugin, &pre, &post);
         display->setFrame({ 0, 0, frame.width(), frame.height() });
         display->parent = &root;
-        plugin.undoHistory().initialise();
+        plugin.state().undoHistory().initialise();
     }
     ~DisplayFixture()
     {

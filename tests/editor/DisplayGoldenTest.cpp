@@ -81,7 +81,7 @@ TEST_P(DisplayImages, SoftwareCanvasMatchesReference)
     setUpBands(f.plugin);
     f.plugin.displayRange.setValue(1.0f, 0);
     f.plugin.analyzerMode.setValue(static_cast<float>(mode), 0);
-    f.plugin.notifyListeners(GenericPlugin::ParametersChanged, -1);
+    f.plugin.changes().notifyListeners(PluginListener::ParametersChanged, -1);
     // Two seconds of the fixed signal at 30 frames per second, the output swelling and fading.
     for (int i = 0; i < 60; ++i) {
         fixedSpectrum(f.pre, 1.0f);

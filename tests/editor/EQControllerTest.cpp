@@ -47,7 +47,7 @@ struct Editing : ::testing::Test
     DisplayFixture f;
     ReverbDisplay& d = *f.display;
 
-    int undoSteps() { return f.plugin.undoHistory().undoCount(); }
+    int undoSteps() { return f.plugin.state().undoHistory().undoCount(); }
     // A post EQ bell at a point, made by the user.
     EQParameterSet& makePostBand(gui::Point p)
     {

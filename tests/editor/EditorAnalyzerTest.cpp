@@ -77,7 +77,7 @@ struct EditorAnalyzer : ::testing::Test, EditorFixture
     void setMode(AnalyzerMode mode)
     {
         plugin.analyzerMode.setValue(static_cast<float>(mode), 0);
-        plugin.notifyListeners(GenericPlugin::ParametersChanged, plugin.analyzerMode.index());
+        plugin.changes().notifyListeners(PluginListener::ParametersChanged, plugin.analyzerMode.index());
     }
     SpectrumPlotter& plotter(int i) { return editor->display().plotter(i); }
     // The display column of a frequency, and the level the plotter shows there.

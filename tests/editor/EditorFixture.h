@@ -66,7 +66,7 @@ struct EditorFixture
         : ui(&platform)
         , root(ui)
     {
-        GenericPlugin::sharedSettings().showWelcomeHint = false;
+        InstanceIdentity::sharedSettings().showWelcomeHint = false;
         plugin.setAdapter(&adapter);
         root.setFrame({ 0, 0, 850, 600 });
         if (auto reader = SettingSerializer::createReader(settingsKey()))
@@ -83,7 +83,7 @@ struct EditorFixture
     }
     std::string settingsKey() const
     {
-        return SettingSerializer::productKey(plugin.productName(), plugin.info().version->major());
+        return SettingSerializer::productKey(plugin.identity().productName(), plugin.info().version->major());
     }
     void open()
     {

@@ -49,12 +49,12 @@ TEST_F(EditorShell, AKnobGestureIsOneHostGestureAndOneUndoStep)
 {
     gui::Knob& brightness = editor->knob(VeroInterface::BrightnessSlot);
     const float before = value(P::BrightnessIndex);
-    const int undoBefore = plugin.undoHistory().undoCount();
+    const int undoBefore = plugin.state().undoHistory().undoCount();
     drag(brightness, -60);
     EXPECT_NE(value(P::BrightnessIndex), before);
     EXPECT_EQ(adapter.gestures, std::vector<int>({ P::BrightnessIndex, -1 - P::BrightnessIndex }));
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore + 1);
-    EXPECT_TRUE(plugin.presetState().modified);
+    EXPECT_EQ(plugin.state().undoHistory().undoCount(), undoBefore + 1);
+    EXPECT_TRUE(plugin.presetSession().state().modified);
     EXPECT_TRUE(editor->commandButton(DrovanellPluginInterface::UndoCommand)->enabled.value());
 
     editor->dispatch(DrovanellPluginInterface::UndoCommand);
@@ -69,9 +69,9 @@ TEST_F(EditorShell, AKnobGestureIsOneHostGestureAndOneUndoStep)
 
 TEST_F(EditorShell, AClickWithoutMovementRecordsNothing)
 {
-    const int undoBefore = plugin.undoHistory().undoCount();
+    const int undoBefore = plugin.state().undoHistory().undoCount();
     click(editor->knob(VeroInterface::MixSlot));
-    EXPECT_EQ(plugin.undoHistory().undoCount(), undoBefore);
+    EXPECT_EQ(plugin.state().undoHistory().undoCount(), undoBefore);
     editor->dispatch(DrovanellPluginInterface::UndoCommand); // with nothing to undo: nothing happens
     editor->dispatch(DrovanellPluginInterface::RedoCommand);
 }
@@ -103,7 +103,7 @@ TEST_F(EditorShell, ABSwitchesStatesAndCopyMakesBothEqual)
     AbstractPluginParameter* distance = plugin.parameter(P::DistanceIndex);
     const float a = distance->value();
     editor->dispatch(DrovanellPluginInterface::SwitchABCommand); // now B, a copy of A
-    EXPECT_EQ(plugin.compareStates().current(), 1);
+    EXPECT_EQ(plugin.state().compareStates().current(), 1);
     drag(editor->knob(VeroInterface::DistanceSlot), -80);
     const float b = distance->value();
     ASSERT_NE(a, b);
@@ -116,7 +116,7 @@ TEST_F(EditorShell, ABSwitchesStatesAndCopyMakesBothEqual)
     EXPECT_FLOAT_EQ(distance->value(), a);
     // Undo steps back across the A/B switch.
     editor->dispatch(DrovanellPluginInterface::UndoCommand);
-    EXPECT_EQ(plugin.compareStates().current() == 0 ? 1 : 0, 1 - plugin.compareStates().current());
+    EXPECT_EQ(plugin.state().compareStates().current() == 0 ? 1 : 0, 1 - plugin.state().compareStates().current());
 }
 
 TEST_F(EditorShell, AnEmptyPresetFolderShowsNoPresetsAndTheFolderIsStored)
@@ -124,7 +124,7 @@ TEST_F(EditorShell, AnEmptyPresetFolderShowsNoPresetsAndTheFolderIsStored)
     const std::string empty = folder("empty");
     platform.dialogAnswer = empty;
     editor->changePresetFolder();
-    EXPECT_EQ(GenericPlugin::presetManager().rootPath(), empty);
+    EXPECT_EQ(PresetSession::library().rootPath(), empty);
     gui::MenuItem& menu = editor->buildPresetMenu();
     EXPECT_EQ(texts(menu), std::vector<std::string>({ "(No Presets)", "-", "Save As...", "Options" }));
     EXPECT_FALSE(menu.item(0)->enabled.value());
@@ -134,7 +134,7 @@ TEST_F(EditorShell, AnEmptyPresetFolderShowsNoPresetsAndTheFolderIsStored)
 
     // A new instance reads the stored folder.
     auto reader = SettingSerializer::createReader(
-        SettingSerializer::productKey(plugin.productName(), plugin.info().version->major()));
+        SettingSerializer::productKey(plugin.identity().productName(), plugin.info().version->major()));
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->stringValue("PresetFolder", std::string(), std::string()), empty);
 }
@@ -149,7 +149,7 @@ TEST_F(EditorShell, PresetCommandsAskAndReportInTheirOwnWords)
     platform.dialogAnswer = root + "Bass.qwp";
     editor->savePresetAs();
     ASSERT_TRUE(fs::exists(root + "Bass.qwp"));
-    EXPECT_EQ(plugin.presetState().name, "Bass");
+    EXPECT_EQ(plugin.presetSession().state().name, "Bass");
     platform.messageAnswer = gui::MessageBoxCancelled;
     editor->savePreset();
     ASSERT_FALSE(platform.messages.empty());
@@ -171,7 +171,7 @@ TEST_F(EditorShell, PresetCommandsAskAndReportInTheirOwnWords)
     editor->loadPreset(root + "Broken.qwp");
     EXPECT_EQ(platform.messages.back().text.rfind(GenericPluginInterface::kLoadFailed, 0), 0u);
     EXPECT_EQ(value(P::SpaceIndex), space);
-    EXPECT_EQ(plugin.presetState().name, "Bass");
+    EXPECT_EQ(plugin.presetSession().state().name, "Bass");
 
     // A read-only or vanished folder: the save error names the file.
     platform.dialogAnswer = root + "missing/folder/X.qwp";
@@ -194,14 +194,14 @@ TEST_F(EditorShell, DroppedPresetFilesLoadAndAnythingElseIsReported)
     editor->savePresetAs();
     space->setValue(space->denormalise(0.7f), 0);
     ui.advance(20);
-    const int steps = plugin.undoHistory().undoCount();
+    const int steps = plugin.state().undoHistory().undoCount();
     const size_t shown = platform.messages.size();
     ui.fileDropped(root + "Dropped.qwp", { 100, 100 });
     ui.advance(20);
     EXPECT_EQ(platform.messages.size(), shown);
-    EXPECT_EQ(plugin.presetState().name, "Dropped");
+    EXPECT_EQ(plugin.presetSession().state().name, "Dropped");
     EXPECT_NEAR(space->normalise(space->value()), 0.3f, 1e-4f);
-    EXPECT_EQ(plugin.undoHistory().undoCount(), steps + 1);
+    EXPECT_EQ(plugin.state().undoHistory().undoCount(), steps + 1);
 
     space->setValue(space->denormalise(0.6f), 0);
     std::ofstream(root + "notes.txt") << "not a preset at all";
@@ -223,7 +223,7 @@ TEST_F(EditorShell, DroppedPresetFilesLoadAndAnythingElseIsReported)
         EXPECT_EQ(platform.messages.back().text.rfind(c.message, 0), 0u);
         EXPECT_EQ(platform.messages.back().flags, gui::MessageBoxInformation);
         EXPECT_NEAR(space->normalise(space->value()), 0.6f, 1e-4f);
-        EXPECT_EQ(plugin.presetState().name, "Dropped");
+        EXPECT_EQ(plugin.presetSession().state().name, "Dropped");
     }
     close();
     EXPECT_FALSE(ui.acceptDroppedFiles.value());
@@ -249,7 +249,7 @@ TEST_F(EditorShell, AVanishedOrUnwritablePresetFolderIsReportedAndNothingIsLost)
     gui::MenuItem& menu = editor->buildPresetMenu();
     EXPECT_NE(find(menu, GenericPluginInterface::kNoPresets), nullptr);
     editor->loadNeighbour(1);
-    EXPECT_EQ(plugin.presetState().name, "Kept");
+    EXPECT_EQ(plugin.presetSession().state().name, "Kept");
     EXPECT_NEAR(space->normalise(space->value()), 0.4f, 1e-4f);
 
     // A folder that cannot be written (a file stands where a folder should be, which stops even the
@@ -274,7 +274,7 @@ TEST_F(EditorShell, AVanishedOrUnwritablePresetFolderIsReportedAndNothingIsLost)
         c.command();
         ASSERT_FALSE(platform.messages.empty());
         EXPECT_EQ(platform.messages.back().text, c.message);
-        EXPECT_EQ(plugin.presetState().name, "Kept");
+        EXPECT_EQ(plugin.presetSession().state().name, "Kept");
         EXPECT_NEAR(space->normalise(space->value()), 0.4f, 1e-4f);
     }
     fs::remove(root.substr(0, root.size() - 1));
@@ -293,12 +293,12 @@ TEST_F(EditorShell, NextWrapsAndALoadFromTheMenuIsOneUndoStep)
     }
     editor->loadPreset(root + "B.qwp");
     ui.advance(20);
-    const int steps = plugin.undoHistory().undoCount();
+    const int steps = plugin.state().undoHistory().undoCount();
     editor->dispatch(DrovanellPluginInterface::NextCommand);
     ui.advance(20);
-    EXPECT_EQ(plugin.presetState().name, "A");
+    EXPECT_EQ(plugin.presetSession().state().name, "A");
     EXPECT_NEAR(space->normalise(space->value()), 0.2f, 1e-4f);
-    EXPECT_EQ(plugin.undoHistory().undoCount(), steps + 1);
+    EXPECT_EQ(plugin.state().undoHistory().undoCount(), steps + 1);
     editor->dispatch(DrovanellPluginInterface::UndoCommand);
     EXPECT_NEAR(space->normalise(space->value()), 0.8f, 1e-4f);
 }
@@ -311,7 +311,7 @@ TEST_F(EditorShell, FavoriteMarksTheCurrentPresetInItsFoldersFavoritesFile)
     platform.dialogAnswer = root + "Warm.qwp";
     editor->savePresetAs();
     editor->loadPreset(root + "Warm.qwp");
-    ASSERT_NE(GenericPlugin::presetManager().cache(), nullptr);
+    ASSERT_NE(PresetSession::library().cache(), nullptr);
     gui::MenuItem* favorite = find(editor->buildPresetContextMenu(), "Favorite");
     ASSERT_NE(favorite, nullptr);
     // The cache outlives the program (an earlier run may have left this path marked): start unmarked.
@@ -358,7 +358,7 @@ TEST_F(EditorShell, CopyAndPasteGoThroughTheClipboardWithAHeaderCheck)
     const size_t version = newer.find("Version=");
     ASSERT_NE(version, std::string::npos);
     newer.replace(version, newer.find('\n', version) - version, "Version=99");
-    const std::string huge = platform.clipboard + std::string(GenericPlugin::kMaxPresetTextBytes, ' ');
+    const std::string huge = platform.clipboard + std::string(PresetSession::kMaxTextBytes, ' ');
     for (const std::string& bad : { std::string("hello"), std::string(), newer, huge }) {
         platform.clipboard = bad;
         EXPECT_FALSE(find(editor->buildPresetContextMenu(), "Paste")->enabled.value());
@@ -373,14 +373,14 @@ TEST_F(EditorShell, CopyAndPasteGoThroughTheClipboardWithAHeaderCheck)
 TEST_F(EditorShell, HintsSubstituteThePluginNameAndFollowTheSetting)
 {
     EXPECT_EQ(GenericPluginInterfaceBase::substitutePluginName("$plugin and $plugin", "Verro"), "Verro and Verro");
-    GenericPlugin::sharedSettings().showInteractiveHelp = true;
+    InstanceIdentity::sharedSettings().showInteractiveHelp = true;
     editor->helpTextChanged("About $plugin");
     EXPECT_TRUE(editor->hintShown());
     EXPECT_EQ(editor->hintText(), "About Verro");
     editor->helpTextChanged("");
     EXPECT_FALSE(editor->hintShown());
 
-    GenericPlugin::sharedSettings().showInteractiveHelp = false;
+    InstanceIdentity::sharedSettings().showInteractiveHelp = false;
     editor->helpTextChanged("Anything");
     EXPECT_FALSE(editor->hintShown());
 
@@ -389,15 +389,15 @@ TEST_F(EditorShell, HintsSubstituteThePluginNameAndFollowTheSetting)
     editor->chooseSize(1);
     EXPECT_TRUE(editor->hintShown());
     EXPECT_EQ(editor->hintText(), GenericPluginInterface::kCannotResize);
-    EXPECT_EQ(plugin.settings().interfaceLayout.value(), 1);
-    plugin.settings().interfaceLayout = 0;
-    GenericPlugin::sharedSettings().showInteractiveHelp = true;
+    EXPECT_EQ(plugin.identity().settings().interfaceLayout.value(), 1);
+    plugin.identity().settings().interfaceLayout = 0;
+    InstanceIdentity::sharedSettings().showInteractiveHelp = true;
 }
 
 TEST_F(EditorShell, TheWelcomeHintIsShownOnce)
 {
     close();
-    GenericPlugin::sharedSettings().showWelcomeHint = true;
+    InstanceIdentity::sharedSettings().showWelcomeHint = true;
     open();
     EXPECT_TRUE(editor->hintShown());
     EXPECT_NE(editor->hintText().find("Welcome to Drovanell Verro!"), std::string::npos);
@@ -422,7 +422,7 @@ TEST_F(EditorShell, SizesFollowTheScreenAndTheHostsAnswer)
     EXPECT_EQ(host.requests[0].x, 1000);
     EXPECT_EQ(host.requests[0].y, 700);
     EXPECT_EQ(editor->width(), 1000);
-    EXPECT_EQ(plugin.settings().interfaceLayout.value(), 1);
+    EXPECT_EQ(plugin.identity().settings().interfaceLayout.value(), 1);
     editor->chooseSize(1); // the same size again asks nothing
     EXPECT_EQ(host.requests.size(), 1u);
     editor->chooseSize(0);
@@ -433,15 +433,15 @@ TEST_F(EditorShell, ChoosingAScaleStoresTheOverrideForTheMonitorsStep)
     host.monitor = 1.5f;
     EXPECT_NE(find(editor->buildResizeMenu(), "150% (Monitor Default)"), nullptr);
     editor->chooseScale(0);
-    EXPECT_EQ(plugin.settings().scalingAdjustments.value(), "150:100");
+    EXPECT_EQ(plugin.identity().settings().scalingAdjustments.value(), "150:100");
     ASSERT_FALSE(host.applied.empty());
     EXPECT_EQ(host.applied.back(), 1.0f);
-    plugin.settings().scalingAdjustments = std::string();
+    plugin.identity().settings().scalingAdjustments = std::string();
 }
 
 TEST_F(EditorShell, MidiLearnAssignsTheReportedControllerToTheClickedControl)
 {
-    GenericPlugin::controllerMapping().clearAll();
+    ControllerMapSession::mapping().clearAll();
     click(editor->midiLearnButton());
     ASSERT_TRUE(editor->midiLearn());
     EXPECT_EQ(editor->learnStatus(), GenericPluginInterface::kLearnPrompt);
@@ -450,18 +450,18 @@ TEST_F(EditorShell, MidiLearnAssignsTheReportedControllerToTheClickedControl)
     EXPECT_EQ(value(P::MixIndex), mix); // the press chose the target, it did not turn the knob
     EXPECT_EQ(editor->learnTarget(), int(P::MixIndex));
     EXPECT_EQ(editor->learnStatus(), std::string(GenericPluginInterface::kLearnKnobPrompt) + "Mix");
-    plugin.postNotification(GenericPlugin::ProcessorNotification, 7);
-    EXPECT_EQ(GenericPlugin::controllerMapping().target(7), int(P::MixIndex));
+    plugin.postNotification(PluginListener::ProcessorNotification, 7);
+    EXPECT_EQ(ControllerMapSession::mapping().target(7), int(P::MixIndex));
     gui::MenuItem& midi = editor->buildMidiMenu();
     EXPECT_NE(find(midi, "CC 7: Mix"), nullptr);
     EXPECT_NE(find(midi, "Clear All"), nullptr);
     find(midi, "CC 7: Mix")->choose();
-    EXPECT_EQ(GenericPlugin::controllerMapping().target(7), -1);
+    EXPECT_EQ(ControllerMapSession::mapping().target(7), -1);
     click(editor->midiLearnButton());
     EXPECT_FALSE(editor->midiLearn());
     // Out of learn mode a report changes nothing.
-    plugin.postNotification(GenericPlugin::ProcessorNotification, 9);
-    EXPECT_EQ(GenericPlugin::controllerMapping().target(9), -1);
+    plugin.postNotification(PluginListener::ProcessorNotification, 9);
+    EXPECT_EQ(ControllerMapSession::mapping().target(9), -1);
 }
 
 TEST_F(EditorShell, TheAboutBoxCoversTheEditorAndClosesOnAClick)
@@ -498,7 +498,7 @@ TEST_F(EditorShell, HelpItemsOpenThroughTheSystemsHandler)
     find(editor->buildHelpMenu(), "Help Topics")->choose();
     ui.advance(20);
     ASSERT_EQ(opened.size(), 2u);
-    const std::string recorded = plugin.helpFileName();
+    const std::string recorded = plugin.identity().helpFileName();
     EXPECT_EQ(opened[1], recorded.empty() ? host.manual : recorded);
     EXPECT_EQ(texts(editor->buildHelpMenu()),
         std::vector<std::string>({ "Help Topics", "Show Interactive Help Hints", "-", "Drovanell Web Site",

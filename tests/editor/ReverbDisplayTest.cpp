@@ -16,7 +16,7 @@ using displaytest::DisplayFixture;
 void setMode(DisplayFixture& f, AnalyzerMode mode)
 {
     f.plugin.analyzerMode.setValue(static_cast<float>(mode), 0);
-    f.plugin.notifyListeners(GenericPlugin::ParametersChanged, f.plugin.analyzerMode.index());
+    f.plugin.changes().notifyListeners(PluginListener::ParametersChanged, f.plugin.analyzerMode.index());
 }
 
 // A broad spectrum: every bin at -20 dB.
@@ -99,7 +99,7 @@ TEST(ReverbDisplay, CurvesSinkHalfAsFastWhereTheDecayIsDoubled)
     band.frequency.setValue(std::log2(1000.0f), 0);
     band.rate.setValue(1.0f, 0);
     band.q.setValue(0.5f, 0);
-    f.plugin.notifyListeners(GenericPlugin::ParametersChanged, -1);
+    f.plugin.changes().notifyListeners(PluginListener::ParametersChanged, -1);
     const int at1k = static_cast<int>(std::lround(d.xOfFrequency(std::log2(1000.0f))));
     const int far = static_cast<int>(std::lround(d.xOfFrequency(std::log2(60.0f))));
     EXPECT_NEAR(d.decayFactors()[static_cast<size_t>(at1k)], 2.0f, 0.02f);

@@ -46,36 +46,36 @@ std::string presetRoot()
 TEST(PluginPresetsTest, FirstCoreInstallsTheFactoryLibraryAndLoadsTheDefault)
 {
     VeroPlugin plugin;
-    EXPECT_EQ(GenericPlugin::presetManager().allPresets().size(), 163u);
-    EXPECT_EQ(plugin.presetState().name, "Default Setting");
-    EXPECT_FALSE(plugin.presetState().modified);
-    EXPECT_EQ(plugin.productName(), "Verro");
-    EXPECT_EQ(plugin.defaultPresetFolder(), presetRoot() + "/");
+    EXPECT_EQ(PresetSession::library().allPresets().size(), 163u);
+    EXPECT_EQ(plugin.presetSession().state().name, "Default Setting");
+    EXPECT_FALSE(plugin.presetSession().state().modified);
+    EXPECT_EQ(plugin.identity().productName(), "Verro");
+    EXPECT_EQ(plugin.identity().defaultPresetFolder(), presetRoot() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(environment->home.path("data/Drovanell/Verro")));
 }
 
 TEST(PluginPresetsTest, LoadKeepsExcludedParametersAndFailuresChangeNothing)
 {
     VeroPlugin plugin;
-    const std::string hall = GenericPlugin::presetManager().findByName("Medium Hall 1")->path();
+    const std::string hall = PresetSession::library().findByName("Medium Hall 1")->path();
     plugin.lockMix.setValue(0, 0);
     plugin.analyzerMode.setValue(0, 0);
     plugin.mix.setValue(77, 0);
-    ASSERT_TRUE(plugin.loadPreset(hall).ok());
-    EXPECT_EQ(plugin.presetState().name, "Medium Hall 1");
+    ASSERT_TRUE(plugin.presetSession().load(hall).ok());
+    EXPECT_EQ(plugin.presetSession().state().name, "Medium Hall 1");
     EXPECT_EQ(plugin.lockMix.value(), 0.0f);
     EXPECT_EQ(plugin.analyzerMode.value(), 0.0f);
     EXPECT_FLOAT_EQ(plugin.mix.value(), 25.0f); // the preset's mix: Lock Mix is off
-    EXPECT_FALSE(plugin.presetState().modified);
+    EXPECT_FALSE(plugin.presetSession().state().modified);
 
     // Lock Mix on: the mix in effect survives the load.
     plugin.lockMix.setValue(1, 0);
     plugin.mix.setValue(61, 0);
-    ASSERT_TRUE(plugin.loadPreset(GenericPlugin::presetManager().findByName("Car")->path()).ok());
+    ASSERT_TRUE(plugin.presetSession().load(PresetSession::library().findByName("Car")->path()).ok());
     EXPECT_FLOAT_EQ(plugin.mix.value(), 61.0f);
-    EXPECT_FALSE(plugin.presetState().modified); // the kept Mix is no edit of the preset
+    EXPECT_FALSE(plugin.presetSession().state().modified); // the kept Mix is no edit of the preset
     plugin.mix.setValue(62, 0);
-    EXPECT_TRUE(plugin.presetState().modified);
+    EXPECT_TRUE(plugin.presetSession().state().modified);
 
     // A failed load keeps every value and the current preset.
     std::vector<float> before;
@@ -85,27 +85,27 @@ TEST(PluginPresetsTest, LoadKeepsExcludedParametersAndFailuresChangeNothing)
     const std::string broken = scratch.path("broken.qwp");
     std::string bytes = binaryPreset("QWvo", 4, std::vector<float>(85, 0.0f));
     writeBytes(broken, bytes.substr(0, 100));
-    EXPECT_EQ(plugin.loadPreset(broken).message, "Invalid file format.");
-    EXPECT_EQ(plugin.loadPreset(scratch.path("missing.qwp")).code, -1);
+    EXPECT_EQ(plugin.presetSession().load(broken).message, "Invalid file format.");
+    EXPECT_EQ(plugin.presetSession().load(scratch.path("missing.qwp")).code, -1);
     for (int i = 0; i < plugin.parameterCount(); ++i)
         EXPECT_EQ(plugin.parameter(i)->value(), before[static_cast<size_t>(i)]) << i;
-    EXPECT_EQ(plugin.presetState().name, "Car");
+    EXPECT_EQ(plugin.presetSession().state().name, "Car");
 }
 
 TEST(PluginPresetsTest, ProgramChangesFollowTheSettingAndTheListOrder)
 {
     VeroPlugin plugin;
-    const auto& list = GenericPlugin::presetManager().allPresets();
+    const auto& list = PresetSession::library().allPresets();
     ASSERT_GE(list.size(), 4u);
-    GenericPlugin::sharedSettings().enableMidiProgramChanges = false;
-    plugin.programChange(0, 3); // ignored while the setting is off
-    EXPECT_NE(plugin.presetState().name, list[3]->name());
+    InstanceIdentity::sharedSettings().enableMidiProgramChanges = false;
+    plugin.presetSession().programChange(0, 3); // ignored while the setting is off
+    EXPECT_NE(plugin.presetSession().state().name, list[3]->name());
 
-    GenericPlugin::sharedSettings().enableMidiProgramChanges = true;
-    EXPECT_TRUE(plugin.loadPresetNumber(0, 3).ok());
-    EXPECT_EQ(plugin.presetState().name, list[3]->name()); // the fourth preset
-    EXPECT_EQ(plugin.loadPresetNumber(5, 0).code, -1); // beyond the list
-    GenericPlugin::sharedSettings().enableMidiProgramChanges = false;
+    InstanceIdentity::sharedSettings().enableMidiProgramChanges = true;
+    EXPECT_TRUE(plugin.presetSession().loadNumber(0, 3).ok());
+    EXPECT_EQ(plugin.presetSession().state().name, list[3]->name()); // the fourth preset
+    EXPECT_EQ(plugin.presetSession().loadNumber(5, 0).code, -1); // beyond the list
+    InstanceIdentity::sharedSettings().enableMidiProgramChanges = false;
 }
 
 TEST(PluginPresetsTest, InterfaceDefaultsAndSettingsCarryOverToNewInstances)
@@ -113,33 +113,33 @@ TEST(PluginPresetsTest, InterfaceDefaultsAndSettingsCarryOverToNewInstances)
     {
         VeroPlugin first;
         first.analyzerMode.setValue(1, 0);
-        first.saveInterfaceDefault(first.analyzerMode.index());
+        first.presetSession().saveInterfaceDefault(first.analyzerMode.index());
         first.lockMix.setValue(0, 0);
-        first.saveInterfaceDefault(first.lockMix.index());
-        first.settings().interfaceLayout = 2;
+        first.presetSession().saveInterfaceDefault(first.lockMix.index());
+        first.identity().settings().interfaceLayout = 2;
     }
     VeroPlugin second;
     EXPECT_EQ(second.analyzerMode.value(), 1.0f);
     EXPECT_EQ(second.lockMix.value(), 0.0f);
-    EXPECT_EQ(second.settings().interfaceLayout.value(), 2);
+    EXPECT_EQ(second.identity().settings().interfaceLayout.value(), 2);
     EXPECT_EQ(std::filesystem::file_size(environment->home.path("data/Drovanell/Verro/InterfaceDefaults.qwd")), 20u);
 
     // Shared settings are saved on change and read back by a reader of the product key.
-    GenericPlugin::sharedSettings().retinaEnabled = 150;
+    InstanceIdentity::sharedSettings().retinaEnabled = 150;
     auto reader = SettingSerializer::createReader(SettingSerializer::productKey("Verro", 1));
     EXPECT_EQ(reader->intValue("RetinaEnabled", 0, 0), 150);
-    EXPECT_DOUBLE_EQ(GenericPlugin::SharedSettings::scaleOverride(150), 1.5);
-    EXPECT_DOUBLE_EQ(GenericPlugin::SharedSettings::scaleOverride(1), 0.0);
-    EXPECT_DOUBLE_EQ(GenericPlugin::SharedSettings::scaleOverride(0), 1.0);
-    GenericPlugin::sharedSettings().retinaEnabled = 1000; // clamped
-    EXPECT_EQ(GenericPlugin::sharedSettings().retinaEnabled.value(), 300);
+    EXPECT_DOUBLE_EQ(SharedSettings::scaleOverride(150), 1.5);
+    EXPECT_DOUBLE_EQ(SharedSettings::scaleOverride(1), 0.0);
+    EXPECT_DOUBLE_EQ(SharedSettings::scaleOverride(0), 1.0);
+    InstanceIdentity::sharedSettings().retinaEnabled = 1000; // clamped
+    EXPECT_EQ(InstanceIdentity::sharedSettings().retinaEnabled.value(), 300);
 }
 
 TEST(PluginPresetsTest, ControllerMapSaveClearRevert)
 {
     VeroPlugin plugin;
     int notifications = 0;
-    struct Counter : GenericPlugin::Listener
+    struct Counter : PluginListener
     {
         int& count;
         explicit Counter(int& c)
@@ -148,17 +148,17 @@ TEST(PluginPresetsTest, ControllerMapSaveClearRevert)
         }
         void pluginNotification(int32_t code, int32_t) override
         {
-            count += code == GenericPlugin::ControllerMapChanged;
+            count += code == PluginListener::ControllerMapChanged;
         }
     } counter(notifications);
-    plugin.addListener(&counter);
-    GenericPlugin::controllerMapping().assign(7, plugin.mix.index());
+    plugin.changes().addListener(&counter);
+    ControllerMapSession::mapping().assign(7, plugin.mix.index());
     EXPECT_EQ(notifications, 1);
-    ASSERT_TRUE(plugin.saveControllerMap());
-    GenericPlugin::controllerMapping().clearAll();
-    ASSERT_TRUE(plugin.revertControllerMap());
-    EXPECT_EQ(GenericPlugin::controllerMapping().target(7), plugin.mix.index());
-    plugin.removeListener(&counter);
+    ASSERT_TRUE(plugin.controllerMap().save());
+    ControllerMapSession::mapping().clearAll();
+    ASSERT_TRUE(plugin.controllerMap().revert());
+    EXPECT_EQ(ControllerMapSession::mapping().target(7), plugin.mix.index());
+    plugin.changes().removeListener(&counter);
 }
 
 TEST(PluginPresetsTest, RestoreReplacesModifiedFactoryFilesOnly)
@@ -168,11 +168,11 @@ TEST(PluginPresetsTest, RestoreReplacesModifiedFactoryFilesOnly)
     const std::string factory = readBytes(defaultPath);
     writeBytes(defaultPath, "changed");
     writeBytes(presetRoot() + "/Mine.qwp", "user");
-    EXPECT_TRUE(plugin.restoreFactoryPresets());
+    EXPECT_TRUE(plugin.presetSession().restoreFactoryPresets());
     EXPECT_EQ(readBytes(defaultPath), factory);
     EXPECT_EQ(readBytes(presetRoot() + "/Mine.qwp"), "user");
     std::filesystem::remove(presetRoot() + "/Mine.qwp");
-    GenericPlugin::presetManager().refreshAll();
+    PresetSession::library().refreshAll();
 }
 
 } // namespace

@@ -331,7 +331,7 @@ void ClapPluginAdapter::stateChanged(int kind)
         // A load the host asked for is confirmed by loadPresetFromLocation itself.
         if (!hostPresetLoadPending_ && hostPresetLoad_ != nullptr && hostPresetLoad_->loaded != nullptr)
             hostPresetLoad_->loaded(
-                host_, CLAP_PRESET_DISCOVERY_LOCATION_FILE, core_->presetState().path.c_str(), nullptr);
+                host_, CLAP_PRESET_DISCOVERY_LOCATION_FILE, core_->presetSession().state().path.c_str(), nullptr);
         if (hostParams_->request_flush != nullptr)
             hostParams_->request_flush(host_);
     }

@@ -25,7 +25,7 @@ constexpr uint32_t kMaxPhysicalSide = 1u << 16;
 // The global override of "RetinaEnabled" (0 when none holds).
 float scaleOverride()
 {
-    const double s = GenericPlugin::SharedSettings::scaleOverride(GenericPlugin::sharedSettings().retinaEnabled);
+    const double s = SharedSettings::scaleOverride(InstanceIdentity::sharedSettings().retinaEnabled);
     return std::fabs(s) > 1.1920929e-7 ? float(s) : 0.0f;
 }
 
@@ -95,7 +95,7 @@ bool ClapPluginEditor::setScale(double scale)
 
 ClapPluginEditor::InterfaceSize ClapPluginEditor::interfaceSize() const
 {
-    GenericPlugin::Settings& settings = core_.settings();
+    Settings& settings = core_.identity().settings();
     const int layout = settings.interfaceLayout;
     if (layout >= 0 && layout < kInterfaceSizeCount)
         return kInterfaceSizes[layout];
@@ -104,12 +104,12 @@ ClapPluginEditor::InterfaceSize ClapPluginEditor::interfaceSize() const
 
 bool ClapPluginEditor::canResize() const
 {
-    return core_.settings().description.resizable;
+    return core_.identity().settings().description.resizable;
 }
 
 ClapPluginEditor::InterfaceSize ClapPluginEditor::constrain(int width, int height) const
 {
-    const InterfaceDescription& d = core_.settings().description;
+    const InterfaceDescription& d = core_.identity().settings().description;
     if (d.resizable)
         return { std::clamp(width, d.minimumWidth, 16000), std::clamp(height, d.minimumHeight, 16000) };
     // A fixed-size editor takes the listed size nearest to the asked one (the first of equals).
@@ -131,7 +131,7 @@ ClapPluginEditor::InterfaceSize ClapPluginEditor::constrain(int width, int heigh
 
 void ClapPluginEditor::storeInterfaceSize(const InterfaceSize& size)
 {
-    GenericPlugin::Settings& settings = core_.settings();
+    Settings& settings = core_.identity().settings();
     for (int i = 0; i < kInterfaceSizeCount; ++i) {
         if (kInterfaceSizes[i].width == size.width && kInterfaceSizes[i].height == size.height
             && i <= settings.interfaceLayout.maximum()) {

@@ -189,7 +189,7 @@ void ClapPluginAdapter::trackInfoChanged()
         taken = true;
     }
     if (taken)
-        core_->updateTrackContext(trackContext_);
+        core_->identity().updateTrackContext(trackContext_);
 }
 
 void ClapPluginAdapter::setProjectLocation(const clap_project_location_element_t* path, uint32_t count)
@@ -212,7 +212,7 @@ void ClapPluginAdapter::setProjectLocation(const clap_project_location_element_t
         }
         trackContext_.pathIndices.push_back(static_cast<int32_t>(element.index));
     }
-    core_->updateTrackContext(trackContext_);
+    core_->identity().updateTrackContext(trackContext_);
 }
 
 bool ClapPluginAdapter::loadPresetFromLocation(uint32_t kind, const char* location, const char* loadKey)
@@ -223,7 +223,7 @@ bool ClapPluginAdapter::loadPresetFromLocation(uint32_t kind, const char* locati
     ErrorResult result;
     hostPresetLoadPending_ = true;
     try {
-        result = core_->loadPreset(location);
+        result = core_->presetSession().load(location);
     } catch (const std::exception& error) {
         result = ErrorResult(-1, error.what());
     }

@@ -16,12 +16,12 @@ bool ClapPluginAdapter::saveState(const clap_ostream_t* stream)
     if (!core_ || stream == nullptr || stream->write == nullptr)
         return false;
     // The state saved includes what the audio thread changed since the last main-thread callback.
-    core_->deliverPendingChanges();
+    core_->changes().deliverPending();
     std::string chunk;
     try {
         std::ostringstream buffer;
         BinaryDataWriter writer(&buffer);
-        if (!core_->writeState(writer) || !core_->writeExtras(writer) || !writer.good())
+        if (!core_->state().write(writer) || !core_->state().writeExtras(writer) || !writer.good())
             return false;
         chunk = buffer.str();
     } catch (const std::exception&) {
@@ -43,7 +43,7 @@ bool ClapPluginAdapter::loadState(const clap_istream_t* stream)
     if (!core_ || stream == nullptr || stream->read == nullptr)
         return false;
     // Earlier changes of the audio thread are delivered first, so the state read has the last word.
-    core_->deliverPendingChanges();
+    core_->changes().deliverPending();
     bool accepted = false;
     try {
         std::vector<char> chunk;
@@ -59,7 +59,7 @@ bool ClapPluginAdapter::loadState(const clap_istream_t* stream)
         }
         MemoryInputStream input(chunk.data(), chunk.size());
         BinaryDataReader reader(&input);
-        accepted = core_->readState(reader) && core_->readExtras(reader);
+        accepted = core_->state().read(reader) && core_->state().readExtras(reader);
     } catch (const std::exception&) {
         accepted = false;
     }

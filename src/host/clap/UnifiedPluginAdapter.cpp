@@ -43,7 +43,7 @@ void UnifiedPluginAdapter::connectProcessor(GenericPluginProcessor& processor)
 {
     processor.setAdapter(this);
     processor.setSampleRate(core_->sampleRate());
-    processor.midiInput().map().copyFrom(GenericPlugin::controllerMapping());
+    processor.midiInput().map().copyFrom(ControllerMapSession::mapping());
     copyParameters(processor, SeveralParameters);
     if (effectBypassedForTests_)
         processor.bypassEffectForTests(true);
@@ -67,7 +67,7 @@ bool UnifiedPluginAdapter::changeSpeakerSet(int32_t speakerSet)
         return false;
     ScopedLock guard(*lock_);
     core_->setSpeakerSet(speakerSet);
-    core_->notifyListeners(GenericPlugin::SpeakerSetChanged, 0);
+    core_->changes().notifyListeners(PluginListener::SpeakerSetChanged, 0);
     std::unique_ptr<GenericPluginProcessor> replacement = createPluginProcessor(speakerSet);
     connectProcessor(*replacement);
     std::unique_ptr<GenericPluginProcessor> old = std::move(processor_);
@@ -134,7 +134,7 @@ void UnifiedPluginAdapter::controllerMapChanged()
     if (!processor_)
         return;
     ScopedLock guard(*lock_);
-    processor_->midiInput().map().copyFrom(GenericPlugin::controllerMapping());
+    processor_->midiInput().map().copyFrom(ControllerMapSession::mapping());
 }
 
 void UnifiedPluginAdapter::sendMidiToProcessor(const uint8_t message[3])
@@ -164,7 +164,7 @@ void UnifiedPluginAdapter::forwardToProcessor(int a, int b)
 void UnifiedPluginAdapter::programChangeReceived(int bank, int program)
 {
     if (core_)
-        core_->programChange(bank, program);
+        core_->presetSession().programChange(bank, program);
 }
 
 void UnifiedPluginAdapter::postToCore(int code, int a, int b)

@@ -26,7 +26,7 @@ constexpr uint32_t kBlock = 64;
 constexpr int kController = 20;
 
 // What an editor does with what it hears: counts, and reads the core's state back.
-class EditorLikeListener : public GenericPlugin::Listener, public ValueAssignable<float>
+class EditorLikeListener : public PluginListener, public ValueAssignable<float>
 {
 public:
     explicit EditorLikeListener(GenericPlugin& core)
@@ -35,11 +35,11 @@ public:
     }
     void pluginNotification(int32_t code, int32_t argument) override
     {
-        if (code != GenericPlugin::ParametersChanged)
+        if (code != PluginListener::ParametersChanged)
             return;
         ++changes;
         lastIndex = argument;
-        sawModified = core_.currentPresetModified();
+        sawModified = core_.presetSession().state().modified;
     }
     void assign(const float& value) override
     {
@@ -83,14 +83,14 @@ protected:
             if (isPlain(core, i))
                 controlled = i;
         ASSERT_GE(controlled, 0);
-        GenericPlugin::controllerMapping().assign(kController, controlled);
+        ControllerMapSession::mapping().assign(kController, controlled);
         adapter->onMainThread();
-        core.setPresetModified(false);
+        core.presetSession().setModified(false);
     }
 
     void TearDown() override
     {
-        GenericPlugin::controllerMapping().assign(-1, controlled);
+        ControllerMapSession::mapping().assign(-1, controlled);
         adapter.reset();
     }
 
@@ -169,12 +169,12 @@ TEST_F(AdapterThreadsTest, ListenersAttachAndDetachWhileAutomationAndControllers
     int heard = 0;
     runAudio(kBlocks, [&] {
         EditorLikeListener editor(core);
-        core.addListener(&editor);
+        core.changes().addListener(&editor);
         watched.addListener(&editor);
         adapter->onMainThread(); // the host's main-thread callback
-        (void)core.currentPresetModified();
+        (void)core.presetSession().state().modified;
         watched.removeListener(&editor);
-        core.removeListener(&editor);
+        core.changes().removeListener(&editor);
         heard += editor.changes;
     });
     adapter->onMainThread();
@@ -185,7 +185,7 @@ TEST_F(AdapterThreadsTest, ListenersAttachAndDetachWhileAutomationAndControllers
     const float controlledValue = core.parameter(controlled)->value();
     EXPECT_FLOAT_EQ(adapter->processor()->parameter(controlled)->value(), controlledValue);
     EXPECT_FLOAT_EQ(lastHostValue.load(), controlledValue);
-    EXPECT_TRUE(core.currentPresetModified());
+    EXPECT_TRUE(core.presetSession().state().modified);
     EXPECT_GT(host.callbackRequests.load(), 0);
     EXPECT_GT(heard, 0);
 }
@@ -195,7 +195,7 @@ TEST_F(AdapterThreadsTest, ChangesOnTheAudioThreadReachListenersOnTheMainThreadC
     GenericPlugin& core = *adapter->core();
     auto& watched = dynamic_cast<FloatPluginParameter&>(*core.parameter(automated));
     EditorLikeListener editor(core);
-    core.addListener(&editor);
+    core.changes().addListener(&editor);
     watched.addListener(&editor);
     const int requestsBefore = host.callbackRequests.load();
 
@@ -203,7 +203,7 @@ TEST_F(AdapterThreadsTest, ChangesOnTheAudioThreadReachListenersOnTheMainThreadC
     // Nothing runs on the editor's thread until the host calls back on the main thread.
     EXPECT_EQ(editor.changes, 0);
     EXPECT_EQ(editor.values, 0);
-    EXPECT_FALSE(core.currentPresetModified());
+    EXPECT_FALSE(core.presetSession().state().modified);
     EXPECT_GT(host.callbackRequests.load(), requestsBefore);
 
     adapter->onMainThread();
@@ -211,7 +211,7 @@ TEST_F(AdapterThreadsTest, ChangesOnTheAudioThreadReachListenersOnTheMainThreadC
     EXPECT_EQ(editor.values, 1);
     EXPECT_FLOAT_EQ(editor.lastValue, automatedValue(0));
     EXPECT_TRUE(editor.sawModified);
-    EXPECT_TRUE(core.currentPresetModified());
+    EXPECT_TRUE(core.presetSession().state().modified);
 
     // A second callback with nothing new delivers nothing.
     const int changes = editor.changes;
@@ -219,7 +219,7 @@ TEST_F(AdapterThreadsTest, ChangesOnTheAudioThreadReachListenersOnTheMainThreadC
     EXPECT_EQ(editor.changes, changes);
 
     watched.removeListener(&editor);
-    core.removeListener(&editor);
+    core.changes().removeListener(&editor);
 }
 
 } // namespace

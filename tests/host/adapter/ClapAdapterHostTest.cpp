@@ -47,10 +47,10 @@ TEST_F(AdapterTest, EditorGesturesReachTheHostQueueInOrder)
     const int a = plainParameters()[0];
     const float value = otherValue(a, core().parameter(a)->value(), 0.0f);
     const int flushesBefore = host.flushRequests.load();
-    core().beginParameterGesture(a);
+    core().changes().beginGesture(a);
     core().parameter(a)->setValue(value, 0);
-    core().endParameterGesture(a);
-    core().beginParameterGesture(core().parameterCount()); // unknown: nothing queued
+    core().changes().endGesture(a);
+    core().changes().beginGesture(core().parameterCount()); // unknown: nothing queued
     EXPECT_EQ(host.flushRequests.load() - flushesBefore, 3);
     EXPECT_EQ(processor().parameter(a)->value(), value);
 
@@ -107,16 +107,16 @@ TEST_F(AdapterTest, MidiFromTheCoreAndNotificationsFromTheProcessor)
     ASSERT_EQ(processor().midi.size(), 1u);
     EXPECT_EQ(processor().midi[0].data[1], 21);
 
-    struct Listener : GenericPlugin::Listener
+    struct Listener : PluginListener
     {
         std::vector<std::pair<int32_t, int32_t>> received;
         void pluginNotification(int32_t code, int32_t argument) override { received.emplace_back(code, argument); }
     } listener;
-    core().addListener(&listener);
-    adapter->postToCore(GenericPlugin::ProcessorNotification, 5, 0); // on the main thread: at once
-    core().removeListener(&listener);
+    core().changes().addListener(&listener);
+    adapter->postToCore(PluginListener::ProcessorNotification, 5, 0); // on the main thread: at once
+    core().changes().removeListener(&listener);
     ASSERT_EQ(listener.received.size(), 1u);
-    EXPECT_EQ(listener.received[0], std::make_pair(int32_t(GenericPlugin::ProcessorNotification), int32_t(5)));
+    EXPECT_EQ(listener.received[0], std::make_pair(int32_t(PluginListener::ProcessorNotification), int32_t(5)));
 }
 
 TEST_F(AdapterTest, FlushAppliesEveryParameterEventAndDrainsTheQueue)
@@ -124,7 +124,7 @@ TEST_F(AdapterTest, FlushAppliesEveryParameterEventAndDrainsTheQueue)
     const auto [a, b] = plainParameters();
     const float aValue = otherValue(a, core().parameter(a)->value(), 0.0f);
     const float bValue = otherValue(b, core().parameter(b)->value(), 0.0f);
-    core().beginParameterGesture(b);
+    core().changes().beginGesture(b);
     tinyhost::InputEventList in;
     in.addParamValue(0, clap_id(a), aValue);
     in.addParamValue(37, clap_id(b), bValue); // times mean nothing without audio
@@ -266,7 +266,7 @@ TEST_F(AdapterTest, ProjectLocationGivesTheTrackPositionAndPath)
     path[2].color = { 0xFF, 0x10, 0x20, 0x30 };
     adapter->setProjectLocation(path, 3);
 
-    const GenericPlugin::TrackContext& context = adapter->trackContext();
+    const InstanceIdentity::TrackContext& context = adapter->trackContext();
     EXPECT_EQ(context.source, 1);
     EXPECT_EQ(context.trackPosition, 1);
     EXPECT_EQ(context.pathIndices, (std::vector<int32_t> { 4, 9 }));
@@ -288,7 +288,7 @@ TEST_F(AdapterTest, PresetLoadFromAFileTellsTheHostOnce)
     const float saved = otherValue(a, core().parameter(a)->value(), 0.0f);
     core().parameter(a)->setValue(saved, 0);
     const std::string path = (std::filesystem::temp_directory_path() / "verro-adapter-test-preset.qwp").string();
-    ASSERT_TRUE(core().savePreset(path).ok());
+    ASSERT_TRUE(core().presetSession().save(path).ok());
     core().parameter(a)->setValue(otherValue(a, saved, 0.0f), 0);
 
     const int loaded = host.presetsLoaded;
@@ -324,9 +324,9 @@ TEST_F(BareHostTest, WorksWithoutHostExtensions)
     activate();
     const auto [a, b] = plainParameters();
     const float aValue = otherValue(a, core().parameter(a)->value(), 0.0f);
-    core().beginParameterGesture(a);
+    core().changes().beginGesture(a);
     core().parameter(a)->setValue(aValue, 0);
-    core().endParameterGesture(a);
+    core().changes().endGesture(a);
     EXPECT_EQ(processor().parameter(a)->value(), aValue);
     adapter->parametersChanged(-1);
     adapter->stateChanged(0);
@@ -363,7 +363,7 @@ TEST(ClapPluginAdapterRecord, AHostRecordWithoutFunctionsIsSafe)
     adapter.latencyChanged();
     adapter.parametersChanged(3);
     adapter.stateChanged(0);
-    adapter.core()->beginParameterGesture(3);
+    adapter.core()->changes().beginGesture(3);
     plugin->deactivate(plugin);
     plugin->destroy(plugin);
     EXPECT_EQ(createClapPlugin(nullptr), nullptr);

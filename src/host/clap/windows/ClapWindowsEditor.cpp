@@ -33,14 +33,14 @@ ClapWindowsEditor::~ClapWindowsEditor()
 
 bool ClapWindowsEditor::openWindow(const clap_window_t& parent, int width, int height, float scale)
 {
-    GenericPlugin::SharedSettings& shared = GenericPlugin::sharedSettings();
+    SharedSettings& shared = InstanceIdentity::sharedSettings();
     gui::WindowsInterface::Options options;
     options.parent = static_cast<HWND>(parent.win32);
     options.graphicsAcceleration = shared.graphicsAcceleration;
-    const double forced = GenericPlugin::SharedSettings::scaleOverride(shared.retinaEnabled);
+    const double forced = SharedSettings::scaleOverride(shared.retinaEnabled);
     options.scaleOverride = std::fabs(forced) > 1.1920929e-7 ? float(forced) : 0.0f;
     options.hostScale = options.scaleOverride != 0.0f ? 0.0f : scale;
-    options.scaleOverrides = core().settings().scalingAdjustments;
+    options.scaleOverrides = core().identity().settings().scalingAdjustments;
     // The window starts at the size of the initial scale; the control then holds the logical size.
     gui::DeviceBacking grid;
     grid.parseOverrides(options.scaleOverrides);

@@ -44,13 +44,13 @@ bool ClapX11Editor::openWindow(const clap_window_t& parent, int width, int heigh
     options.width = width;
     options.height = height;
     // "RetinaEnabled" forces a scale that no table maps; else the host's scale (0: the display's).
-    const double forced = GenericPlugin::SharedSettings::scaleOverride(GenericPlugin::sharedSettings().retinaEnabled);
+    const double forced = SharedSettings::scaleOverride(InstanceIdentity::sharedSettings().retinaEnabled);
     if (std::fabs(forced) > 1.1920929e-7)
         options.scaleOverride = float(forced);
     else
         options.hostScale = scale;
-    options.scaleOverrides = core().settings().scalingAdjustments;
-    options.graphicsAcceleration = GenericPlugin::sharedSettings().graphicsAcceleration;
+    options.scaleOverrides = core().identity().settings().scalingAdjustments;
+    options.graphicsAcceleration = InstanceIdentity::sharedSettings().graphicsAcceleration;
     auto ui = std::make_unique<gui::X11Interface>(options);
     if (!ui->valid())
         return false;
