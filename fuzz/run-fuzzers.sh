@@ -3,7 +3,7 @@
 # into the repository, and the user and temporary folders the targets touch (the state chunk target
 # creates a plug-in core, the archive target extracts files) are temporary too. Stops at the first
 # finding with its log; the input that caused it is kept in <build dir>/fuzz-findings/<target>/.
-#   fuzz/run-fuzzers.sh <build dir of the "fuzz" preset> [seconds per target]
+#   fuzz/run-fuzzers.sh <build dir of the "asan" preset> [seconds per target]
 # VERRO_FUZZ_TARGETS chooses the targets (default: all of them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
