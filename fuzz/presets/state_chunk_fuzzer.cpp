@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static VeroPlugin plugin;
     MemoryInputStream in(data, size);
     BinaryDataReader reader(&in);
-    if (plugin.readState(reader))
-        plugin.readExtras(reader);
+    if (plugin.state().read(reader))
+        plugin.state().readExtras(reader);
     return 0;
 }
