@@ -520,8 +520,8 @@ TEST_F(ClapGuiTest, FullScreenLeavesTheHostsWindowAndEscapeReturns)
     };
 
     // The Full Screen button sits at the right end of the top bar.
-    send(ButtonPress, Button1, 780, 15);
-    send(ButtonRelease, Button1, 780, 15);
+    send(ButtonPress, Button1, 834, 15);
+    send(ButtonRelease, Button1, 834, 15);
     run(300);
     const Window top = parentOf(editor);
     ASSERT_NE(top, parent.id());
