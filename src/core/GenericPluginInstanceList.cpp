@@ -3,6 +3,7 @@
 #include "core/GenericPlugin.h"
 
 #include <algorithm>
+#include <limits>
 
 GenericPluginInstanceList& GenericPluginInstanceList::shared()
 {
@@ -46,6 +47,8 @@ bool GenericPluginInstanceList::claimIndex(const GenericPlugin* claimant, int32_
     for (GenericPlugin* other : instances_)
         if (other != claimant && other->identity().number() == number)
             return false;
-    counter_ = std::max(counter_, number + 1);
+    // A saved number comes from the host's state chunk: the largest one leaves the counter where it is.
+    if (number < std::numeric_limits<int32_t>::max())
+        counter_ = std::max(counter_, number + 1);
     return true;
 }
