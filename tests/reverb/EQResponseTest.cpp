@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "ImpulseMagnitude.h"
 #include "StageHarness.h"
 #include "TestNoise.h"
 #include "reverb/EQStage.h"
@@ -26,23 +27,11 @@ constexpr double kPi = 3.14159265358979323846;
 // design allows at these settings (docs/wave.md surveys it over the whole range of settings).
 constexpr double kBandTolerance = 3.0;
 
-// |H|^2 of a measured impulse response at omega (radians per sample).
-double measuredSquared(const std::vector<float>& h, double omega)
-{
-    const std::complex<double> step = std::polar(1.0, -omega);
-    std::complex<double> rot = 1.0, sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n) {
-        sum += static_cast<double>(h[n]) * rot;
-        rot *= step;
-        if ((n & 1023) == 1023)
-            rot /= std::abs(rot);
-    }
-    return std::norm(sum);
-}
+using test::squaredMagnitudeAt;
 
 double db(double squared)
 {
-    return 10.0 * std::log10(std::max(squared, 1e-30));
+    return test::squaredToDb(squared);
 }
 
 struct Case
@@ -151,7 +140,7 @@ TEST(EQResponse, StagesFollowTheAnalogPrototypes)
                             + " g " + std::to_string(gainDb) + " q " + std::to_string(q);
                         if (n == 1)
                             for (double w : matchPoints(rate, c, octaves, gainDb, q)) {
-                                const double a = p.magnitudeSquared(w), d = measuredSquared(m.impulse, w);
+                                const double a = p.magnitudeSquared(w), d = squaredMagnitudeAt(m.impulse, w);
                                 if (a < 1e-6)
                                     continue; // deep stop band: the 32-bit output's noise floor
                                 worstMatch = std::max(worstMatch, std::fabs(d - a) / a);
@@ -159,7 +148,7 @@ TEST(EQResponse, StagesFollowTheAnalogPrototypes)
                             }
                         for (double fraction = 0.0005; fraction < 0.7; fraction *= 1.07) {
                             const double w = fraction * kPi;
-                            const double measured = db(measuredSquared(m.impulse, w));
+                            const double measured = db(squaredMagnitudeAt(m.impulse, w));
                             const double designed = db(cascadeSquared(k, n, w));
                             if (designed > -40.0) {
                                 worstDesign = std::max(worstDesign, std::fabs(measured - designed));

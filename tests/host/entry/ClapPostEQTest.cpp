@@ -2,6 +2,7 @@
 // 48 and 96 kHz, set through the params extension, measured with an impulse through process with
 // the reverb out of the wet path (our private test-routing extension), against the band's analog
 // prototype.
+#include "ImpulseMagnitude.h"
 #include "PluginInstanceFixture.h"
 
 #include "host/clap/ClapTestRouting.h"
@@ -33,23 +34,11 @@ constexpr double kMatchTolerance = 1e-3;
 constexpr double kBandTolerance = 3.0;
 constexpr int kResponseLength = 1 << 14;
 
-// |H|^2 of an impulse response at omega (radians per sample).
-double squaredAt(const std::vector<float>& h, double omega)
-{
-    const std::complex<double> step = std::polar(1.0, -omega);
-    std::complex<double> rot = 1.0, sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n) {
-        sum += static_cast<double>(h[n]) * rot;
-        rot *= step;
-        if ((n & 1023) == 1023)
-            rot /= std::abs(rot);
-    }
-    return std::norm(sum);
-}
+using test::squaredMagnitudeAt;
 
 double db(double squared)
 {
-    return 10.0 * std::log10(std::max(squared, 1e-30));
+    return test::squaredToDb(squared);
 }
 
 // One post EQ band as the editor offers it: shape and slope items, frequency, gain and the Q
@@ -171,7 +160,7 @@ TEST_F(PostEQThroughPlugin, BandsFollowTheAnalogPrototypeAtCommonRates)
                         const double analog = prototype.magnitudeSquared(w);
                         if (analog < 1e-6)
                             continue; // deep stop band: the 32-bit output's noise floor
-                        const double measured = squaredAt(h, w) / scaleSquared;
+                        const double measured = squaredMagnitudeAt(h, w) / scaleSquared;
                         worstMatch = std::max(worstMatch, std::fabs(measured - analog) / analog);
                         EXPECT_NEAR(measured, analog, kMatchTolerance * analog) << where << " at " << w;
                     }
@@ -182,7 +171,7 @@ TEST_F(PostEQThroughPlugin, BandsFollowTheAnalogPrototypeAtCommonRates)
                 const double analog = db(prototype.magnitudeSquared(w));
                 if (analog < -40.0)
                     continue;
-                const double measured = db(squaredAt(h, w) / scaleSquared);
+                const double measured = db(squaredMagnitudeAt(h, w) / scaleSquared);
                 worstBand = std::max(worstBand, std::fabs(measured - analog));
                 ++points;
                 EXPECT_NEAR(measured, analog, kBandTolerance) << where << " at " << fraction * rate / 2 << " Hz";
