@@ -92,6 +92,15 @@ gestures() { grep -c -- "^gesture $1 $2\$" "$log" || true; }
 same() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 1e-4 && d > -1e-4) }'; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b + 1e-4) }'; }
 expect_same() { same "$2" "$3" || fail "$1: $2, expected $3"; }
+# Reads the clipboard into `$1` once it holds a preset; the editor answers a menu command after the
+# menu has closed, and under Wine the X selection follows the Windows clipboard a moment later.
+read_preset_from_clipboard() {
+  for _ in $(seq 50); do
+    timeout 5 xclip -o -selection clipboard > "$1" 2> /dev/null && grep -q "Signature=QWvo" "$1" && return 0
+    sleep 0.1
+  done
+  fail "the editor put no preset on the clipboard: $(head -c 200 "$1")"
+}
 
 # Where things are at "Medium", scale 1.
 undo="136 15"; redo="161 15"; ab="220 15"; copy="255 15"; previous="367 15"; presetName="488 15"; next="609 15"
@@ -199,8 +208,7 @@ echo "Save As wrote 'Session Take.qwp' through the system's dialog; Save overwro
 
 sleep 0.6
 click $presetName 3; xdotool key Down Down Return                    # Copy
-timeout 5 xclip -o -selection clipboard > "$out/clipboard.txt" || fail "the editor put nothing on the clipboard"
-grep -q "Signature=QWvo" "$out/clipboard.txt" || fail "the clipboard holds no preset: $(head -c 200 "$out/clipboard.txt")"
+read_preset_from_clipboard "$out/clipboard.txt"
 copied=$(value Distance)
 drag_up $distance 25
 above "$(value Distance)" "$copied" || fail "the drag before Paste did not raise Distance"
@@ -268,9 +276,8 @@ echo "Save As wrote 'Session Take.qwp'; Save overwrote it after the confirmation
 
 # 7. Copy and Paste through the clipboard; a clipboard that holds no preset leaves Paste disabled.
 if command -v xclip > /dev/null; then
-  click $presetName 3; click $contextCopy; sleep 0.3
-  timeout 5 xclip -o -selection clipboard > "$out/clipboard.txt" || fail "the editor put nothing on the clipboard"
-  [ "$(wc -c < "$out/clipboard.txt")" -gt 100 ] || fail "the copied preset is $(wc -c < "$out/clipboard.txt") bytes"
+  click $presetName 3; click $contextCopy
+  read_preset_from_clipboard "$out/clipboard.txt"
   copied=$(value Distance)
   timeout 5 xclip -o -selection clipboard | xclip -i -selection clipboard -loops 3 & # the text held by another program
   sleep 0.3
