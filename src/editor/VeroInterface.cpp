@@ -228,6 +228,68 @@ int VeroInterface::learnParameterAt(const gui::Point& rootPoint)
     return display_->parameterAtPosition(local);
 }
 
+VeroInterface::KnobLabel::KnobLabel(gui::UserInterface& ui, gui::Bitmap* captions, int slot)
+    : gui::Control(ui)
+    , captions_(captions)
+    , slot_(slot)
+{
+    const float right = slot + 1 < SlotCount ? kColumnX[slot + 1] : kRowWidth;
+    setFrame({ kColumnX[slot], 0, right, kRowHeight });
+    if (slot == SpaceSlot) {
+        // "SPACE" under the knob: the rows from 140 down, 0.2 of the rise lower (16 pixels higher at 400).
+        strips_[0] = { 140, kRowHeight, 0.2f };
+        stripCount_ = 1;
+        return;
+    }
+    // The captions above the knob and the rows around them: each strip rises 0.05 n of the row's rise
+    // (n = 7, 8, 9, 12), so the caption strip rises with its knob (8 pixels at 400). The three knobs
+    // left of the Space knob sit 11 lower, and so do their strips.
+    const float down = slot < SpaceSlot ? 11.0f : 0.0f;
+    const float bounds[kMaxStrips + 1] = { 0, 10 + down, 80 + down, 96 + down, 110 + down };
+    const float n[kMaxStrips] = { 7, 8, 9, 12 };
+    for (int i = 0; i < kMaxStrips; ++i)
+        strips_[std::size_t(i)] = { bounds[i], bounds[i + 1], 1.0f - 0.05f * n[i] };
+    stripCount_ = kMaxStrips;
+}
+
+void VeroInterface::KnobLabel::setKnob(gui::Knob& knob)
+{
+    knob_ = &knob;
+    setRise(rise_);
+}
+
+float VeroInterface::KnobLabel::stripOffset(int i) const
+{
+    return std::round(strips_[std::size_t(i)].share * rise_);
+}
+
+float VeroInterface::KnobLabel::knobOffset() const
+{
+    return std::round((slot_ == SpaceSlot ? 0.3f : 0.6f) * rise_);
+}
+
+void VeroInterface::KnobLabel::setRise(float rise)
+{
+    if (rise != rise_) {
+        rise_ = rise;
+        invalidateAll();
+    }
+    if (knob_ != nullptr)
+        knob_->setPosition({ kKnobX[slot_] - kColumnX[slot_], kKnobTop[slot_] + knobOffset() });
+}
+
+void VeroInterface::KnobLabel::paint(gui::Canvas& canvas)
+{
+    if (captions_ == nullptr || !captions_->hasPixels())
+        return;
+    for (int i = 0; i < stripCount_; ++i) {
+        const Strip& s = strips_[std::size_t(i)];
+        const float offset = stripOffset(i);
+        canvas.drawBitmap(
+            *captions_, { 0, s.top + offset, width(), s.bottom + offset }, { kColumnX[slot_], s.top }, 255);
+    }
+}
+
 void VeroInterface::buildKnobRow()
 {
     // The row's background spans the editor: its centre under the knobs, its edge strips to the sides.
@@ -235,19 +297,17 @@ void VeroInterface::buildKnobRow()
     rowBackground_->stretchMode = gui::Image::CenterStretchSides;
     rowBackground_->hitThreshold = 256;
     row_ = &make<gui::Control>(this);
-    row_->setSize({ kRowWidth, 201 });
-    gui::Image& captions = make<gui::Image>(row_, image("ControlsLabels.png"));
-    captions.setFrame({ 0, 0, kRowWidth, 201 });
-    captions.hitThreshold = 256;
-    if (captions.bitmap().pixelWidth() == 0)
-        captions.visible = false;
-
+    row_->setSize({ kRowWidth, kRowHeight });
+    gui::Bitmap* captions = image("ControlsLabels.png");
     for (int slot = 0; slot < SlotCount; ++slot) {
-        gui::Knob& k = make<gui::Knob>(row_, slot == SpaceSlot ? spaceStyle_ : largeStyle_);
+        KnobLabel& column = make<KnobLabel>(row_, captions, slot);
+        gui::Knob& k = make<gui::Knob>(&column, slot == SpaceSlot ? spaceStyle_ : largeStyle_);
         const float size = slot == SpaceSlot ? 131.0f : 73.0f;
-        k.setFrame({ kKnobX[slot], kKnobTop[slot], kKnobX[slot] + size, kKnobTop[slot] + size });
+        k.setSize({ size, size });
+        column.setKnob(k);
         bind(k, kSlotParameters[slot]);
-        knobs_[slot] = &k;
+        knobLabels_[std::size_t(slot)] = &column;
+        knobs_[std::size_t(slot)] = &k;
     }
     // The Stereo Width knob's angle follows the parameter's display scale.
     gui::Knob& width = *knobs_[StereoWidthSlot];
@@ -419,7 +479,7 @@ void VeroInterface::updateChannels()
     outputLevel_->visible = !mono;
     gui::Knob& width = *knobs_[StereoWidthSlot];
     width.enabled = !mono;
-    width.opacity = mono ? 128 : 255;
+    knobLabels_[StereoWidthSlot]->opacity = mono ? 128 : 255;
     if (mono)
         unbind(width);
     else if (controlsOf(P::StereoWidthIndex).empty())
@@ -518,12 +578,12 @@ void VeroInterface::layout()
 
     // The parts of the row move less than the row itself: as the row rises by `rise` (0 at 500 pixels,
     // 20 at 400), the macro knobs sit 0.6 of it lower in the row, the Space knob with its icons 0.3 and
-    // the Lock Mix button 0.4 (so at 400 they are 8, 14 and 12 pixels higher than at 500).
+    // the Lock Mix button 0.4 (so at 400 they are 8, 14 and 12 pixels higher than at 500); each column
+    // moves its knob and its strips of the captions (KnobLabel).
     const float rise = -rowTop;
     const auto lower = [rise](float share) { return std::round(share * rise); };
-    for (int slot = 0; slot < SlotCount; ++slot)
-        knobs_[std::size_t(slot)]->setPosition(
-            { kKnobX[slot], kKnobTop[slot] + lower(slot == SpaceSlot ? 0.3f : 0.6f) });
+    for (KnobLabel* column : knobLabels_)
+        column->setRise(rise);
     lockMix_->setPosition({ kKnobX[MixSlot] + 7, kKnobTop[MixSlot] + 73 + 7 - 16 + lower(0.4f) });
     const gui::Point area { kKnobX[SpaceSlot] + 65.5f - 87.0f, kKnobTop[SpaceSlot] - 7.0f + lower(0.3f) };
     for (int j = 0; j < 6; ++j)

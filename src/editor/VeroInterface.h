@@ -16,6 +16,7 @@
 #include <memory>
 
 namespace gui {
+class Bitmap;
 class Image;
 class ImageSelectButton;
 class Label;
@@ -45,7 +46,53 @@ public:
     static constexpr int kSlotParameters[SlotCount] = { 2, 3, 4, 0, 1, 5, 6 };
     static constexpr float kKnobX[SlotCount] = { 1, 111, 221, 337, 511, 621, 731 };
     static constexpr float kKnobTop[SlotCount] = { 61, 61, 61, 49, 50, 50, 50 };
+    // Where each knob's column starts in the row; a column ends where the next begins, the last at the
+    // row's width.
+    static constexpr float kColumnX[SlotCount] = { 0, 91, 201, 317, 491, 601, 711 };
     static constexpr float kRowWidth = 850.0f;
+    static constexpr float kRowHeight = 201.0f;
+
+    // One knob's column of the knob row. It holds the knob and paints its own columns of the captions
+    // image ("ControlsLabels.png"). As the row rises in a low editor (by up to 20 pixels), the column
+    // keeps its parts apart: the knob sits 0.6 of the rise lower in the row (the Space knob 0.3), and
+    // the captions are drawn in horizontal strips that sit lower by their own shares, so that each
+    // caption keeps its distance to its knob and nothing is cut off.
+    class KnobLabel : public gui::Control
+    {
+    public:
+        // A horizontal strip of the captions image: its source rows and how far it sits lower in the
+        // column for a rise of the row.
+        struct Strip
+        {
+            float top = 0, bottom = 0;
+            float share = 0; // of the rise
+        };
+        static constexpr int kMaxStrips = 4;
+
+        KnobLabel(gui::UserInterface& ui, gui::Bitmap* captions, int slot);
+
+        void setKnob(gui::Knob& knob);
+        // How far the row stands above its place in an editor 500 pixels high (0 to 20).
+        void setRise(float rise);
+        float rise() const { return rise_; }
+        int stripCount() const { return stripCount_; }
+        const Strip& strip(int i) const { return strips_[std::size_t(i)]; }
+        // How far strip `i` is drawn below its source rows at the current rise (whole pixels).
+        float stripOffset(int i) const;
+        // How far the knob sits below its place at no rise.
+        float knobOffset() const;
+        gui::Bitmap* captions() const { return captions_; }
+
+        void paint(gui::Canvas& canvas) override;
+
+    private:
+        gui::Bitmap* captions_;
+        int slot_;
+        float rise_ = 0.0f;
+        gui::Knob* knob_ = nullptr;
+        std::array<Strip, kMaxStrips> strips_ {};
+        int stripCount_ = 0;
+    };
 
     // The band panel: the current band's value lines over "EQParameterDisplay.png" with the border of
     // its EQ, and a row of its enable button, shape menu, slope menu (cut shapes) and delete button,
@@ -92,6 +139,7 @@ public:
     ~VeroInterface() override;
 
     gui::Knob& knob(int slot) const { return *knobs_[slot]; }
+    KnobLabel& knobLabel(int slot) const { return *knobLabels_[slot]; }
     gui::ToggleButton& lockMix() const { return *lockMix_; }
     gui::Button& spaceIcon(int i) const { return *spaceIcons_[i]; }
     gui::SelectButton& analyzer() const { return *analyzer_; }
@@ -157,6 +205,7 @@ private:
     ReverbDisplay* display_ = nullptr;
     gui::SelectButton* displayRange_ = nullptr;
     VeroParameterValueDisplay* bandPanel_ = nullptr;
+    std::array<KnobLabel*, SlotCount> knobLabels_ {};
     std::array<gui::Knob*, SlotCount> knobs_ {};
     gui::ToggleButton* lockMix_ = nullptr;
     std::array<gui::Button*, 6> spaceIcons_ {};

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace testeditor;
@@ -102,6 +105,74 @@ TEST_F(VeroEditor, TheDisplayMovesWithTheHeight)
     EXPECT_EQ(timeLabelY(), label500);
 }
 
+TEST_F(VeroEditor, EachCaptionStripRisesByItsOwnShare)
+{
+    // The logical rows of a column's strip where the captions image has ink: first and one past last.
+    const auto inkRows = [](const VeroInterface::KnobLabel& column, const VeroInterface::KnobLabel::Strip& strip) {
+        const gui::Bitmap& art = *column.captions();
+        const float s = float(art.pixelWidth()) / art.logicalWidth();
+        float first = -1, last = -1;
+        for (int y = int(strip.top); y < int(strip.bottom); ++y) {
+            bool ink = false;
+            for (int py = int(float(y) * s); py < int(float(y + 1) * s) && py < art.pixelHeight(); ++py)
+                for (int px = int(column.position().x * s); px < int((column.position().x + column.width()) * s); ++px)
+                    ink = ink || gui::pixelAlpha(art.at(px, py)) > 0;
+            if (ink) {
+                first = first < 0 ? float(y) : first;
+                last = float(y + 1);
+            }
+        }
+        return std::make_pair(first, last);
+    };
+    ASSERT_TRUE(editor->knobLabel(0).captions()->hasPixels());
+    const float bars = DrovanellPluginInterface::kTopBarHeight + DrovanellPluginInterface::kBottomBarHeight;
+    const auto onEditor = [this](gui::Control& c, float y) { return c.toRoot(gui::Point { 0, y }).y; };
+    // Where each column's strips and knob stand on the editor at 500 pixels between the bars.
+    std::vector<std::vector<float>> strips500(VeroInterface::SlotCount);
+    std::vector<float> gap500(VeroInterface::SlotCount);
+    for (float content : { 500.0f, 475.0f, 450.0f, 425.0f, 400.0f, 600.0f - bars, 700.0f - bars, 820.0f - bars }) {
+        editor->setSize({ 850, content + bars });
+        for (int slot = 0; slot < VeroInterface::SlotCount; ++slot) {
+            VeroInterface::KnobLabel& column = editor->knobLabel(slot);
+            gui::Knob& knob = editor->knob(slot);
+            ASSERT_EQ(knob.parentControl(), &column);
+            int inked = 0;
+            for (int i = 0; i < column.stripCount(); ++i) {
+                const auto& strip = column.strip(i);
+                const auto [first, last] = inkRows(column, strip);
+                const float offset = column.stripOffset(i);
+                if (first >= 0) {
+                    ++inked;
+                    // Drawn whole: inside the column, and a caption above its knob stays clear of it.
+                    EXPECT_GE(first + offset, 0) << slot << " " << i << " " << content;
+                    EXPECT_LE(last + offset, column.height()) << slot << " " << i << " " << content;
+                    if (slot != VeroInterface::SpaceSlot) {
+                        EXPECT_LE(last + offset, knob.position().y) << slot << " " << content;
+                        const float gap = knob.position().y - (last + offset);
+                        if (content == 500.0f)
+                            gap500[std::size_t(slot)] = gap;
+                        EXPECT_EQ(gap, gap500[std::size_t(slot)]) << "the caption keeps its distance " << slot;
+                    } else {
+                        EXPECT_GE(first + offset, knob.position().y + knob.height() / 2) << content;
+                    }
+                }
+                const float at = onEditor(column, strip.top + offset);
+                if (content == 500.0f)
+                    strips500[std::size_t(slot)].push_back(at);
+                if (content == 400.0f) {
+                    const float n[4] = { 7, 8, 9, 12 };
+                    const float risen = strips500[std::size_t(slot)][std::size_t(i)] - at;
+                    EXPECT_EQ(risen, slot == VeroInterface::SpaceSlot ? 16.0f : n[i]) << slot << " " << i;
+                }
+                if (content > 500.0f) {
+                    EXPECT_EQ(at, strips500[std::size_t(slot)][std::size_t(i)]) << slot << " " << i;
+                }
+            }
+            EXPECT_EQ(inked, 1) << "one caption in column " << slot;
+        }
+    }
+}
+
 TEST_F(VeroEditor, AMonoInstanceShowsLargeLevelKnobsAndNoWidth)
 {
     EXPECT_TRUE(editor->knob(VeroInterface::StereoWidthSlot).enabled.value());
@@ -109,7 +180,7 @@ TEST_F(VeroEditor, AMonoInstanceShowsLargeLevelKnobsAndNoWidth)
     plugin.setSpeakerSet(GenericPluginBase::kMono);
     open();
     EXPECT_FALSE(editor->knob(VeroInterface::StereoWidthSlot).enabled.value());
-    EXPECT_EQ(editor->knob(VeroInterface::StereoWidthSlot).opacity.value(), 128);
+    EXPECT_EQ(editor->knobLabel(VeroInterface::StereoWidthSlot).opacity.value(), 128);
     EXPECT_TRUE(editor->controlsOf(P::StereoWidthIndex).empty());
     plugin.setSpeakerSet(GenericPluginBase::kStereo);
 }
