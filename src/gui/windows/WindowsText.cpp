@@ -77,8 +77,11 @@ HFONT WindowsText::createFont(const Text& style, float scale)
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = scale > 1.2f ? 5 /* CLEARTYPE_QUALITY */ : ANTIALIASED_QUALITY;
     std::wstring face = toWide(style.fontName.value());
+    // The interface font: Tahoma's crisp small sizes at scale 1, Segoe UI above. Bold text is Segoe UI
+    // at every scale: Tahoma's small sizes come from bitmap strikes, which Wine draws in the regular
+    // weight whatever weight is asked for (only the advance widths grow).
     if (face.empty())
-        face = scale > 1.2f ? L"Segoe UI" : L"Tahoma";
+        face = scale > 1.2f || style.bold ? L"Segoe UI" : L"Tahoma";
     face = face.substr(0, LF_FACESIZE - 1);
     face.copy(font.lfFaceName, face.size());
     return CreateFontIndirectW(&font);

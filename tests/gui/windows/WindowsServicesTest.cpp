@@ -153,6 +153,32 @@ TEST(WindowsText, ColourAndScaleChanges)
     EXPECT_EQ(t.image()->pixelWidth(), 0);
 }
 
+// A bold text is drawn in the bold face: heavier than the regular one at every scale, as the native
+// text is (the Space knob's time reads bold on both systems).
+TEST(WindowsText, BoldIsHeavierAtEveryScale)
+{
+    for (float scale : { 1.0f, 1.5f, 2.0f }) {
+        Editor e(scale);
+        const auto ink = [&e](bool bold) {
+            std::unique_ptr<Text> text = e.ui.platform().newText(e.ui);
+            text->fontSize = 10;
+            text->bold = bold;
+            text->text = "2.50s";
+            text->textColor = Color(255, 255, 255, 255);
+            Bitmap* image = text->image();
+            long sum = 0;
+            for (int y = 0; image != nullptr && y < image->pixelHeight(); ++y)
+                for (int x = 0; x < image->pixelWidth(); ++x)
+                    sum += long(pixelAlpha(image->at(x, y)));
+            return sum;
+        };
+        const long regular = ink(false);
+        const long bold = ink(true);
+        EXPECT_GT(regular, 0) << scale;
+        EXPECT_GT(double(bold), 1.2 * double(regular)) << scale;
+    }
+}
+
 TEST(WindowsPopupMenu, AmpersandsAndFlatNumbering)
 {
     EXPECT_EQ(WindowsPopupMenu::nativeLabel("Save & Load"), L"Save && Load");
