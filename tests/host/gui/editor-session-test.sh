@@ -6,9 +6,10 @@
 # through its command file (see tools/verro-editor/SessionControl.h). Checked: the parameter values,
 # the host gestures, the preset files on disk, the clipboard, the sizes the editor answers with.
 # Under Wine (the Windows host and plug-in; its windows are X windows on the same display) the
-# system's preset menus, save dialog and message boxes are driven with the keys: Save As..., Save with
-# its confirmation, Copy and Paste through the clipboard and a failed load; the help, MIDI and size
-# menus and the file dialogs of the Options submenu are left to the native run.
+# system's menus, file dialogs and message boxes are driven with the keys and found by their titles:
+# Save As..., Save with its confirmation, Copy and Paste through the clipboard, a failed load, Open
+# Other Preset... and Change Preset Folder..., then the MIDI, help and size menus and full screen as
+# natively.
 # Usage: editor-session-test.sh native|wine VERRO_EDITOR OUTPUT_FOLDER [PLUGIN]
 set -euo pipefail
 runner=$1
@@ -31,20 +32,30 @@ if [ "$runner" = wine ]; then
   path() { winepath -w "$1" 2> /dev/null; }
   start() { wine "$editor" ${plugin:+--plugin "$plugin"} "$@"; }
   plugin=${4:-}
+  # The user's folder in the prefix (its Documents and AppData), and the settings in its registry.
+  user=$WINEPREFIX/drive_c/users/$(whoami)
+  setting() {
+    local v
+    v=$(wine reg query 'HKCU\Software\Drovanell' /s 2> /dev/null | tr -d '\r' | sed -n "s/^ *$1  *REG_[A-Z_]*  *//p" | tail -1)
+    case $v in 0x*) echo $((v)) ;; *) echo "$v" ;; esac
+  }
 else
   home=$out/home
   mkdir -p "$home/Documents" "$home/xdg"
   export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
     XDG_DOCUMENTS_DIR=$home/Documents XDG_CONFIG_DIRS=$home/xdg
   presets=$home/Documents/Drovanell/Presets/Verro
-  # The system's default handler is a stand-in that notes what it was asked to open: no browser starts.
-  mkdir -p "$out/bin"
-  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' "$out/opened" > "$out/bin/xdg-open"
-  chmod +x "$out/bin/xdg-open"
-  export PATH="$out/bin:$PATH"
+  user=$home
+  setting() { grep -rh "^[a-z]* $1=" "$XDG_CONFIG_HOME" 2> /dev/null | tail -1 | cut -d= -f2-; }
   path() { echo "$1"; }
   start() { "$editor" "$@"; }
 fi
+# The system's default handler is a stand-in that notes what it was asked to open: no browser starts
+# (Wine's browser hands addresses and documents to xdg-open too).
+mkdir -p "$out/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' "$out/opened" > "$out/bin/xdg-open"
+chmod +x "$out/bin/xdg-open"
+export PATH="$out/bin:$PATH"
 
 start --audio --scale 1 --open-ms 240000 --title "Verro session" --commands "$(path "$commands")" \
   --log "$(path "$log")" > "$out/host.txt" 2>&1 &
@@ -74,6 +85,7 @@ value() {
   grep -- "^param $1 " "$log" | tail -1 | awk '{ print $NF }'
 }
 shot() {
+  [ "$runner" = wine ] && return 0 # the pictures come from the native run
   local n
   n=$(grep -c -- "^shot " "$log" || true)
   send "shot $(path "$out/$1.png")"
@@ -174,7 +186,15 @@ if [ "$runner" = wine ]; then
 presets="$WINEPREFIX/drive_c/users/$(whoami)/Documents/Drovanell/Presets/Verro"
 made=("$presets/Session Take.qwp" "$presets/Broken.qwp")
 rm -f "${made[@]}"
-trap 'kill $host 2> /dev/null || true; rm -f "${made[@]}"' EXIT
+# What the session leaves in the prefix goes again: its files, the preset folder it chose and the
+# scaling it chose.
+scaling=$(setting ScalingAdjustments)
+tidy() {
+  rm -f "${made[@]}"
+  wine reg delete 'HKCU\Software\Drovanell\Verro\1.0' /v PresetFolder /f > /dev/null 2>&1 || true
+  wine reg add 'HKCU\Software\Drovanell\Verro\1.0' /v ScalingAdjustments /t REG_SZ /d "$scaling" /f > /dev/null 2>&1 || true
+}
+trap 'kill $host 2> /dev/null || true; tidy' EXIT
 # Waits until a window titled `$1` is shown (message boxes: "Confirmation", "Information"), or gone.
 box() {
   for _ in $(seq 100); do
@@ -200,6 +220,7 @@ xdotool key ctrl+a; xdotool type --delay 20 "Session Take"; xdotool key Return
 gone "Save As"; sleep 0.3
 [ -s "$presets/Session Take.qwp" ] || fail "Save As did not write 'Session Take.qwp': $(ls "$presets")"
 drag_up $distance 20
+distanceSaved=$(value Distance)
 saveStamp=$(md5sum < "$presets/Session Take.qwp")
 click $presetName 3; xdotool key Up Up Return                        # Save
 box Confirmation; xdotool key Return; gone Confirmation; sleep 0.3
@@ -236,6 +257,29 @@ click $presetName; xdotool key Up Up Up Up Up Return
 box Information; xdotool key Return; gone Information; sleep 0.3
 expect_same "Distance after a failed load" "$(value Distance)" "$keep"
 echo "a preset file that cannot be read showed its message box and changed nothing"
+
+# Open Other Preset... (the Options submenu's third item): the system's "Open" dialog starts in the
+# preset folder, where the name typed loads "Session Take.qwp".
+sleep 0.6
+click $presetName; xdotool key Up Right Down Down Return
+box Open
+xdotool type --delay 20 "Session Take.qwp"; xdotool key Return
+gone Open; sleep 0.4
+expect_same "Distance after opening 'Session Take.qwp'" "$(value Distance)" "$distanceSaved"
+# Change Preset Folder... (its fourth item): the system's folder dialog starts on the preset folder;
+# Right opens it and goes to its first subfolder (Right on an open folder goes there at once, and a
+# second Right only opens the subfolder), which OK makes the preset folder and stores.
+sleep 0.6
+click $presetName; xdotool key Up Right Down Down Down Return
+box "Browse for Folder"
+xdotool key Right Right Return
+gone "Browse for Folder"; sleep 0.4
+stored=$(setting PresetFolder)
+case "$stored" in
+  *\\Verro\\?*) ;;
+  *) fail "Change Preset Folder... stored '$stored', not a folder inside the preset folder" ;;
+esac
+echo "Open Other Preset... loaded 'Session Take.qwp'; Change Preset Folder... stored $stored"
 fi
 
 if [ "$runner" = native ]; then
@@ -338,18 +382,19 @@ send cc 20 127; sleep 0.4
 expect_same "Mix after controller 20 at 127" "$(value Mix)" 100
 echo "MIDI learn: controller 20 moves Mix from 0 to 100"
 
-if [ "$runner" = native ]; then
 # 11b. The MIDI menu: Save writes the controller map, Clear All forgets Mix's controller, Revert reads
 # the saved map back, and the Clear submenu's "CC 20: Mix" removes that one assignment. Its items from
 # the bottom: Clear All (while something is assigned), Save, Revert, Clear.
 midiMenu="105 587"
-map=$(find "$HOME" -name MidiControllerMap.qwm 2> /dev/null | head -1)
-mapStamp=$( [ -n "$map" ] && md5sum < "$map" || echo none)
+findMap() { find "$user" -name MidiControllerMap.qwm 2> /dev/null | head -1; }
+map=$(findMap)
+[ -z "$map" ] || rm -f "$map" # one left by an earlier session (a Wine prefix lives on)
 click $midiMenu; sleep 0.2
 shot midi-menu
 xdotool key Up Up Return; sleep 0.3                                 # Save
-map=$(find "$HOME" -name MidiControllerMap.qwm 2> /dev/null | head -1)
-[ -n "$map" ] && [ "$(md5sum < "$map")" != "$mapStamp" ] || fail "MIDI menu Save did not write the controller map"
+for _ in $(seq 40); do map=$(findMap); [ -n "$map" ] && break; sleep 0.05; done
+[ -n "$map" ] || fail "MIDI menu Save did not write the controller map"
+[ "$runner" = wine ] && made+=("$map")
 click $midiMenu; xdotool key Up Return; sleep 0.3                   # Clear All
 send cc 20 0; sleep 0.4
 expect_same "Mix after Clear All and controller 20 at 0" "$(value Mix)" 100
@@ -367,20 +412,29 @@ echo "MIDI menu: Save wrote $(basename "$map"), Clear All and CC 20: Mix forget 
 # it), Show Interactive Help Hints switches the setting off and on, the web items open the maker's
 # pages, About shows the About box until a click.
 help="721 15"
+# Waits until the stand-in has noted more than `$1` openings (Wine starts its browser program first).
+opened_more() {
+  for _ in $(seq 200); do
+    [ "$(cat "$out/opened" 2> /dev/null | wc -l)" -gt "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$2 opened nothing"
+}
 click $help; sleep 0.2
 shot help-menu
-xdotool key Down Return; sleep 0.6                                  # Help Topics
-[ -s "$out/opened" ] || fail "Help Topics opened nothing"
+xdotool key Down Return                                             # Help Topics
+opened_more 0 "Help Topics"
 manual=$(tail -1 "$out/opened")
 case "$manual" in
-  */index.html|http*://*/help/verro) ;;
+  *[/\\]index.html|http*://*/help/verro) ;;
   *) fail "Help Topics opened '$manual', not the manual" ;;
 esac
 click $help; xdotool key Down Down Return; sleep 0.4                # Show Interactive Help Hints: off
-grep -rqs "showInteractiveHelp=0" "$XDG_CONFIG_HOME" || fail "turning help hints off was not stored: $(grep -rh showInteractiveHelp "$XDG_CONFIG_HOME")"
+[ "$(setting showInteractiveHelp)" = 0 ] || fail "turning help hints off was not stored: '$(setting showInteractiveHelp)'"
 click $help; xdotool key Down Down Return; sleep 0.4                # and on again
-grep -rqs "showInteractiveHelp=1" "$XDG_CONFIG_HOME" || fail "turning help hints on was not stored"
-click $help; xdotool key Down Down Down Return; sleep 0.6           # Drovanell Web Site
+[ "$(setting showInteractiveHelp)" = 1 ] || fail "turning help hints on was not stored"
+click $help; xdotool key Down Down Down Return                      # Drovanell Web Site
+opened_more 1 "Drovanell Web Site"
 [ "$(tail -1 "$out/opened")" = "https://www.drovanell.com/" ] || fail "Drovanell Web Site opened '$(tail -1 "$out/opened")'"
 click $help; xdotool key Up Return; sleep 0.5                       # About
 shot about-box
@@ -401,7 +455,8 @@ click 834 15; sleep 1.2
 [ "$(shown "$screen")" -gt "$covering" ] || fail "Full Screen left no window covering the $screen screen: $(windows | tr '\n' ',')"
 xdotool key Escape; sleep 1
 [ "$(shown "$screen")" = "$covering" ] || fail "Escape left the editor covering the screen"
-[ "$(shown "850 600")" != 0 ] || fail "after Escape no 850 x 600 window is shown: $(windows | tr '\n' ',')"
+# (Wine keeps its child windows inside the host's X window, whose frame makes it larger.)
+[ "$runner" = wine ] || [ "$(shown "850 600")" != 0 ] || fail "after Escape no 850 x 600 window is shown: $(windows | tr '\n' ',')"
 echo "Full Screen covered the $screen screen; Escape brought back 850 x 600"
 
 # 11e. The resize and scaling button: its menu from the bottom is Scaling, Extra Large, Large, Medium.
@@ -422,7 +477,6 @@ await '^requested 1000 700' 1
 click $resize; xdotool key Up Up Up Up Return                       # Medium
 await '^requested 850 600' 0
 echo "Size menu: Large 1000 x 700, 150 % 1500 x 1050, 100 %, Medium 850 x 600"
-fi
 
 # 12. The user turns Distance while the host automates Stereo Width: both change, one gesture (Distance's).
 widthGestures=$(gestures begin "Stereo Width")
@@ -470,5 +524,5 @@ echo "host resizes: 900 x 640 -> 850 x 600, 0 x 0 -> 850 x 600, 980 x 690 -> 100
 send quit
 wait $host || fail "the host did not close cleanly: $(cat "$out/host.txt")"
 trap - EXIT
-[ "$runner" = wine ] && rm -f "${made[@]}"
+[ "$runner" = wine ] && tidy
 echo "editor session passed"
