@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (image.pixels.size() != std::size_t(image.width) * std::size_t(image.height))
             __builtin_trap();
         gui::Bitmap bitmap;
-        bitmap.setArt(std::move(image.pixels), image.width, image.height, 2, image.hasTransparency);
+        bitmap.setArt(std::make_shared<const gui::DecodedImage>(std::move(image)), 2);
         gui::Bitmap target(nullptr, 16, 16);
         target.clear();
         target.drawBitmap(bitmap, { -3, -3, 13, 13 }, { 0, 0 }, 200);

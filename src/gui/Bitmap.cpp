@@ -1,8 +1,12 @@
 #include "gui/Bitmap.h"
 
+#include "gui/ArtLibrary.h"
 #include "gui/ArtScaler.h"
 #include "gui/BitmapFiler.h"
+#include "gui/EBitmap.h"
 #include "gui/ITexture.h"
+#include "gui/PixelMemory.h"
+#include "support/ResourceService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,12 +60,16 @@ const IDeviceBacking& Bitmap::pixelGrid() const
 Pixel* Bitmap::allocatePixels(int width, int height, int& stride)
 {
     stride = width;
-    return new Pixel[std::size_t(width) * std::size_t(height)];
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    Pixel* pixels = allocatePixelMemory(count);
+    allocatedCount_ = count;
+    return pixels;
 }
 
 void Bitmap::freePixels(Pixel* pixels)
 {
-    delete[] pixels;
+    releasePixelMemory(pixels, allocatedCount_);
+    allocatedCount_ = 0;
 }
 
 void Bitmap::dropPixels()
@@ -97,6 +105,7 @@ void Bitmap::reportChange()
 
 void Bitmap::resize(int pixelWidth, int pixelHeight)
 {
+    decodeArt(); // the art stays the source of later refits
     pixelWidth = std::max(pixelWidth, 0);
     pixelHeight = std::max(pixelHeight, 0);
     if (pixelWidth == width_ && pixelHeight == height_ && (pixels_ != nullptr || pixelWidth == 0 || pixelHeight == 0))
@@ -139,6 +148,7 @@ void Bitmap::clear()
 
 void Bitmap::copyFrom(const Bitmap& other)
 {
+    other.decodeArt();
     resize(other.width_, other.height_);
     makeWritable();
     logicalWidth_ = other.logicalWidth_;
@@ -152,6 +162,7 @@ void Bitmap::copyFrom(const Bitmap& other)
 
 void Bitmap::updateTransparency()
 {
+    decodeArt();
     bool transparent = false;
     for (int y = 0; y < height_ && !transparent; ++y) {
         const Pixel* row = pixels_ + std::size_t(y) * std::size_t(stride_);
@@ -218,7 +229,7 @@ void Bitmap::loadArt(std::istream& stream, int artScale)
 void Bitmap::setArt(std::vector<Pixel> pixels, int width, int height, int artScale, bool transparent)
 {
     auto art = std::make_shared<DecodedImage>();
-    art->pixels = std::move(pixels);
+    art->pixels = PixelBuffer(pixels);
     art->width = width;
     art->height = height;
     art->hasTransparency = transparent;
@@ -229,42 +240,85 @@ void Bitmap::setArt(std::shared_ptr<const DecodedImage> art, int artScale)
 {
     if (art == nullptr || art->pixels.empty())
         return;
+    pendingArt_.clear();
     art_ = std::move(art);
+    artWidth_ = art_->width;
+    artHeight_ = art_->height;
     artScale_ = artScale < 1 ? 1 : artScale;
     hasTransparency = art_->hasTransparency;
     fitArt();
 }
 
+void Bitmap::load(const std::string& name)
+{
+    // The 2x art is used when it exists and the scale is not 1 or there is no 1x art.
+    const std::string doubleName = doubleResolutionName(name);
+    const bool useDouble = resourceExists(doubleName) && (scale() != 1.0f || !resourceExists(name));
+    const std::string resource = useDouble ? doubleName : name;
+    const PNGFiler::Header header = ArtLibrary::header(resource);
+    art_.reset();
+    pendingArt_ = resource;
+    artWidth_ = header.width;
+    artHeight_ = header.height;
+    artScale_ = useDouble ? 2 : 1;
+    // Until the pixels are decoded, RGBA art counts as not opaque (decoding tells).
+    hasTransparency = header.alpha;
+    fitArt();
+}
+
 void Bitmap::fitArt()
 {
-    if (art_ == nullptr)
+    if (!hasArt())
         return;
-    const int artWidth = art_->width, artHeight = art_->height;
     const float ratio = scale() / float(artScale_);
-    const float keepW = float(artWidth) / float(artScale_), keepH = float(artHeight) / float(artScale_);
-    if (std::abs(ratio - 1.0f) <= 1e-4f) {
-        // At the art's own scale the bitmap shows the shared pixels themselves.
-        dropPixels();
-        pixels_ = const_cast<Pixel*>(art_->pixels.data());
-        sharedPixels_ = true;
-        width_ = artWidth;
-        height_ = artHeight;
-        stride_ = artWidth;
-        clip_ = pixelBounds();
-        dirtyCount_ = 0;
-    } else {
-        const int w = ArtScaler::scaledSize(artWidth, ratio), h = ArtScaler::scaledSize(artHeight, ratio);
-        // Force a reallocation so that the logical size below is the art's.
-        logicalWidth_ = keepW;
-        logicalHeight_ = keepH;
-        resize(w, h);
-        makeWritable();
-        ArtScaler::scale(art_->pixels.data(), artWidth, artHeight, ratio, pixels_, w, h, stride_);
-    }
-    logicalWidth_ = keepW;
-    logicalHeight_ = keepH;
+    const bool own = std::abs(ratio - 1.0f) <= 1e-4f;
+    dropPixels();
+    width_ = own ? artWidth_ : ArtScaler::scaledSize(artWidth_, ratio);
+    height_ = own ? artHeight_ : ArtScaler::scaledSize(artHeight_, ratio);
+    stride_ = width_;
+    clip_ = pixelBounds();
+    logicalWidth_ = float(artWidth_) / float(artScale_);
+    logicalHeight_ = float(artHeight_) / float(artScale_);
+    if (art_ != nullptr)
+        showArt();
     markAllDirty();
     reportChange();
+}
+
+void Bitmap::showArt()
+{
+    if (width_ == artWidth_ && height_ == artHeight_) {
+        // At the art's own scale the bitmap shows the shared pixels themselves.
+        pixels_ = const_cast<Pixel*>(art_->pixels.data());
+        sharedPixels_ = true;
+        stride_ = artWidth_;
+    } else {
+        pixels_ = allocatePixels(width_, height_, stride_);
+        ArtScaler::scale(
+            art_->pixels.data(), artWidth_, artHeight_, scale() / float(artScale_), pixels_, width_, height_, stride_);
+    }
+}
+
+void Bitmap::decodePendingArt()
+{
+    const std::string resource = std::move(pendingArt_);
+    pendingArt_.clear();
+    try {
+        art_ = ArtLibrary::art(resource);
+    } catch (const EBitmap&) {
+        art_.reset();
+    }
+    if (art_ != nullptr && art_->width == artWidth_ && art_->height == artHeight_) {
+        hasTransparency = art_->hasTransparency;
+        showArt();
+        return;
+    }
+    // Broken image data: the bitmap keeps its size and shows nothing.
+    art_.reset();
+    pixels_ = allocatePixels(width_, height_, stride_);
+    for (int y = 0; y < height_; ++y)
+        std::fill_n(pixels_ + std::size_t(y) * std::size_t(stride_), width_, kTransparentPixel);
+    hasTransparency = true;
 }
 
 void Bitmap::backingScaleChanged(float)

@@ -5,7 +5,9 @@
 // clip rectangle, which never reaches outside the pixels.
 //
 // Art shown at its own scale uses the process-wide decoded pixels (ArtLibrary) in place; the first
-// write through any path below (drawing, clear, at, pixels) takes a private copy first.
+// write through any path below (drawing, clear, at, pixels) takes a private copy first. Art loaded by
+// name has its size at once (from the image's header) and is decoded when its pixels are first needed,
+// so art that an editor never shows (pressed states, dialogs) costs nothing.
 
 #include "gui/BitmapFiler.h"
 #include "gui/Compositing.h"
@@ -68,13 +70,15 @@ public:
     // fits it to the backing scale.
     void loadArt(std::istream& stream, int artScale);
     // Loads art from the library's resources: "IconUndo.png" is the resource ICONUNDO, its 2x art
-    // "ICONUNDO_2X". Throws EResource or EBitmap.
+    // "ICONUNDO_2X". Throws EResource when neither exists and EBitmap when the header is not one of a
+    // supported PNG. The pixels are decoded on their first use; image data that turns out broken then
+    // shows as transparent pixels.
     void load(const std::string& name);
     // Uses decoded pixels (stored format) as the source art.
     void setArt(std::vector<Pixel> pixels, int width, int height, int artScale, bool transparent);
     // Uses shared decoded art (never written to) as the source art.
     void setArt(std::shared_ptr<const DecodedImage> art, int artScale);
-    bool hasArt() const { return art_ != nullptr; }
+    bool hasArt() const { return art_ != nullptr || !pendingArt_.empty(); }
     int artScale() const { return artScale_; }
 
     // The rectangle (device pixels) that drawing may touch; always inside the pixels.
@@ -87,7 +91,11 @@ public:
         makeWritable();
         return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)];
     }
-    Pixel at(int x, int y) const { return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)]; }
+    Pixel at(int x, int y) const
+    {
+        decodeArt();
+        return pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)];
+    }
 
     // IBitmap
     IntRect pixelBounds() const override { return { 0, 0, width_, height_ }; }
@@ -98,9 +106,17 @@ public:
         makeWritable();
         return pixels_;
     }
-    const Pixel* pixels() const override { return pixels_; }
-    bool hasPixels() const { return pixels_ != nullptr; }
-    int rowStride() const override { return stride_; }
+    const Pixel* pixels() const override
+    {
+        decodeArt();
+        return pixels_;
+    }
+    bool hasPixels() const { return pixels_ != nullptr || !pendingArt_.empty(); }
+    int rowStride() const override
+    {
+        decodeArt();
+        return stride_;
+    }
     ITexture* texture() const override { return texture_.get(); }
     const IntRect* dirtyRects(int& count) const override
     {
@@ -115,7 +131,11 @@ public:
     }
     void attachTexture(std::unique_ptr<ITexture> texture) override;
     void enableChangeTracking() override { tracking_ = true; }
-    bool hasTransparentPixels() const override { return hasTransparency.value(); }
+    bool hasTransparentPixels() const override
+    {
+        decodeArt();
+        return hasTransparency.value();
+    }
 
     // ICanvas (software)
     void drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha) override;
@@ -145,10 +165,22 @@ protected:
 
 private:
     void reportChange();
+    // Sizes the bitmap for its art at the backing scale, and shows the art when it is decoded.
     void fitArt();
+    // Fills the pixels (already sized) from the decoded art.
+    void showArt();
+    // Decodes art loaded by name on the first use of its pixels. Logically const: the pixels were
+    // there to be had all along.
+    void decodeArt() const
+    {
+        if (!pendingArt_.empty())
+            const_cast<Bitmap*>(this)->decodePendingArt();
+    }
+    void decodePendingArt();
     // Gives shared art pixels a private copy before they are written.
     void makeWritable()
     {
+        decodeArt();
         if (sharedPixels_)
             copySharedPixels();
     }
@@ -172,9 +204,13 @@ private:
     float logicalHeight_ = 0;
     Pixel* pixels_ = nullptr;
     bool sharedPixels_ = false; // pixels_ points into art_
+    std::size_t allocatedCount_ = 0; // of the pixels from allocatePixels (this class's own)
     IntRect clip_;
 
     std::shared_ptr<const DecodedImage> art_;
+    std::string pendingArt_; // the resource of art not decoded yet
+    int artWidth_ = 0; // the art's pixel size (known before it is decoded)
+    int artHeight_ = 0;
     int artScale_ = 1;
 
     IntRect dirty_[kMaxDirtyRects];

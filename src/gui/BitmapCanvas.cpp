@@ -70,9 +70,10 @@ void Bitmap::setPixel(const Point& point, const Color& color)
 Color Bitmap::getPixel(const Point& point)
 {
     const int x = pixelGrid().toDevice(point.x), y = pixelGrid().toDevice(point.y);
+    decodeArt();
     if (pixels_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_)
         return {};
-    return unpremultiply(at(x, y));
+    return unpremultiply(pixels_[std::size_t(y) * std::size_t(stride_) + std::size_t(x)]);
 }
 
 void Bitmap::drawBitmap(IBitmap& bitmap, const Rect& destination, const Point& sourceOrigin, std::uint8_t alpha)

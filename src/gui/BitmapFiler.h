@@ -2,7 +2,7 @@
 // Image decoders and the process-wide list of their factories. A factory looks at the start of a stream
 // and returns a filer when it recognises the data.
 
-#include "gui/PixelFormat.h"
+#include "gui/PixelMemory.h"
 
 #include <istream>
 #include <memory>
@@ -15,7 +15,7 @@ struct DecodedImage
 {
     int width = 0;
     int height = 0;
-    std::vector<Pixel> pixels;
+    PixelBuffer pixels;
     bool hasTransparency = false;
 };
 

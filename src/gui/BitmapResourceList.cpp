@@ -1,17 +1,6 @@
 #include "gui/BitmapResourceList.h"
 
-#include "gui/ArtLibrary.h"
-#include "support/ResourceService.h"
-
 namespace gui {
-
-void Bitmap::load(const std::string& name)
-{
-    // The 2x art is used when it exists and the scale is not 1 or there is no 1x art.
-    const std::string doubleName = doubleResolutionName(name);
-    const bool useDouble = resourceExists(doubleName) && (scale() != 1.0f || !resourceExists(name));
-    setArt(ArtLibrary::art(useDouble ? doubleName : name), useDouble ? 2 : 1);
-}
 
 BitmapResourceList::BitmapResourceList(DeviceBacking* backing)
 {

@@ -74,7 +74,7 @@ Point Image::centredOrigin() const
 
 bool Image::coversBounds() const
 {
-    if (!bitmap_->hasPixels() || bitmap_->hasTransparency)
+    if (!bitmap_->hasPixels() || bitmap_->hasTransparentPixels())
         return false;
     const int mode = stretchMode;
     if (mode <= Sprite) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace gui {
 
@@ -167,14 +168,13 @@ DecodedImage PNGFiler::decode(std::istream& stream)
     return decode(data.data(), data.size());
 }
 
-DecodedImage PNGFiler::decode(const std::uint8_t* data, std::size_t size)
+PNGFiler::Header PNGFiler::readHeader(const std::uint8_t* data, std::size_t size)
 {
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0)
         throw EBitmap("Invalid PNG signature");
-
     Chunk chunk;
-    std::size_t pos = 8;
-    if (!readChunk(data, size, pos, chunk, pos) || !isType(chunk, "IHDR") || chunk.length < 13)
+    std::size_t next = 0;
+    if (!readChunk(data, size, 8, chunk, next) || !isType(chunk, "IHDR") || chunk.length < 13)
         throw EBitmap(kInvalid);
     const std::uint32_t width = be32(chunk.data);
     const std::uint32_t height = be32(chunk.data + 4);
@@ -186,9 +186,32 @@ DecodedImage PNGFiler::decode(const std::uint8_t* data, std::size_t size)
     if (std::int64_t(width) > kMaxSide || std::int64_t(height) > kMaxSide
         || std::int64_t(width) * std::int64_t(height) > kMaxPixels)
         throw EBitmap(kUnsupported);
-    const int bpp = colourType == 6 ? 4 : 3;
+    return { int(width), int(height), colourType == 6 };
+}
+
+DecodedImage PNGFiler::decode(const std::uint8_t* data, std::size_t size)
+{
+    const Header header = readHeader(data, size);
+    DecodedImage image;
+    image.width = header.width;
+    image.height = header.height;
+    image.hasTransparency = decode(data, size, [&image](std::size_t count) {
+        image.pixels = PixelBuffer(count);
+        return image.pixels.data();
+    });
+    return image;
+}
+
+bool PNGFiler::decode(
+    const std::uint8_t* data, std::size_t size, const std::function<Pixel*(std::size_t count)>& allocate)
+{
+    const Header header = readHeader(data, size);
+    const auto width = std::uint32_t(header.width), height = std::uint32_t(header.height);
+    const int bpp = header.alpha ? 4 : 3;
     const std::size_t rowBytes = std::size_t(width) * std::size_t(bpp);
-    const std::size_t afterHeader = pos;
+    Chunk chunk;
+    std::size_t afterHeader = 0;
+    readChunk(data, size, 8, chunk, afterHeader);
 
     // Gamma: the first "gAMA" before the image data, else 1 / 0.99.
     double exponent = 1.010101;
@@ -234,27 +257,23 @@ DecodedImage PNGFiler::decode(const std::uint8_t* data, std::size_t size)
         throw EBitmap(kInvalid);
     inflater.setInput(compressed.data(), compressed.size());
 
-    DecodedImage image;
-    image.width = int(width);
-    image.height = int(height);
-    image.pixels.resize(std::size_t(width) * std::size_t(height));
+    Pixel* const out = allocate(std::size_t(width) * std::size_t(height));
     std::vector<std::uint8_t> row(rowBytes + 1), prev(rowBytes, 0);
     bool transparent = false;
     for (std::uint32_t y = 0; y < height; ++y) {
         if (!inflater.readRow(row.data(), row.size()) || !unfilter(row[0], row.data() + 1, prev.data(), rowBytes, bpp))
             throw EBitmap(kInvalid);
         const std::uint8_t* s = row.data() + 1;
-        Pixel* out = image.pixels.data() + std::size_t(y) * width;
+        Pixel* line = out + std::size_t(y) * width;
         for (std::uint32_t x = 0; x < width; ++x, s += bpp) {
             const std::uint8_t a = bpp == 4 ? s[3] : 255;
             if (a != 255)
                 transparent = true;
-            out[x] = premultiply(Color(gamma[s[0]], gamma[s[1]], gamma[s[2]], a));
+            line[x] = premultiply(Color(gamma[s[0]], gamma[s[1]], gamma[s[2]], a));
         }
         std::memcpy(prev.data(), row.data() + 1, rowBytes);
     }
-    image.hasTransparency = transparent;
-    return image;
+    return transparent;
 }
 
 std::unique_ptr<BitmapFiler> PNGFilerFactory::createFiler(std::istream& stream) const

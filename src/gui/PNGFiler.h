@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace gui {
 
@@ -20,8 +21,23 @@ public:
     // The largest input accepted (art files are far smaller).
     static constexpr std::size_t kMaxInputBytes = std::size_t(1) << 28;
 
+    struct Header
+    {
+        int width = 0;
+        int height = 0;
+        bool alpha = false; // RGBA (else RGB, every pixel opaque)
+    };
+
     DecodedImage decode(std::istream& stream) override;
     DecodedImage decode(const std::uint8_t* data, std::size_t size);
+    // Decodes into memory from `allocate(width x height)`, called once after the header and the size of
+    // the image data were checked; the rows are written in full unless it throws. Returns whether any
+    // pixel is not opaque.
+    static bool decode(
+        const std::uint8_t* data, std::size_t size, const std::function<Pixel*(std::size_t count)>& allocate);
+    // The size and kind of an image from its signature and header, checked as decode checks them;
+    // nothing is inflated. Throws EBitmap.
+    static Header readHeader(const std::uint8_t* data, std::size_t size);
 
     // The toolkit's display gamma factor, multiplied into every image's exponent (1.0 by default).
     static void setDisplayGammaFactor(double factor);
