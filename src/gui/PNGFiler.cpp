@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -97,6 +98,29 @@ bool unfilter(int type, std::uint8_t* row, const std::uint8_t* prev, std::size_t
     default:
         return false;
     }
+}
+
+// Straight RGBA bytes to stored pixels through the gamma table; returns whether any pixel is not opaque.
+// The same as premultiply() of every colour: opaque and transparent pixels take a shorter way there.
+bool convertRgba(const std::uint8_t* s, Pixel* out, std::uint32_t width, const std::uint8_t* gamma)
+{
+    bool transparent = false;
+    for (std::uint32_t x = 0; x < width; ++x, s += 4) {
+        const std::uint8_t a = s[3];
+        if (a == 255) {
+            out[x] = makePixel(gamma[s[2]], gamma[s[1]], gamma[s[0]], 0);
+            continue;
+        }
+        transparent = true;
+        out[x] = a == 0 ? kTransparentPixel : premultiply(Color(gamma[s[0]], gamma[s[1]], gamma[s[2]], a));
+    }
+    return transparent;
+}
+
+void convertRgb(const std::uint8_t* s, Pixel* out, std::uint32_t width, const std::uint8_t* gamma)
+{
+    for (std::uint32_t x = 0; x < width; ++x, s += 3)
+        out[x] = makePixel(gamma[s[2]], gamma[s[1]], gamma[s[0]], 0);
 }
 
 class Inflater
@@ -258,20 +282,21 @@ bool PNGFiler::decode(
     inflater.setInput(compressed.data(), compressed.size());
 
     Pixel* const out = allocate(std::size_t(width) * std::size_t(height));
-    std::vector<std::uint8_t> row(rowBytes + 1), prev(rowBytes, 0);
+    // Two rows, each with its filter byte, that swap roles: the one just decoded is the next one's
+    // previous row.
+    std::vector<std::uint8_t> rows(2 * (rowBytes + 1), 0);
+    std::uint8_t* row = rows.data();
+    std::uint8_t* prev = rows.data() + rowBytes + 1;
     bool transparent = false;
     for (std::uint32_t y = 0; y < height; ++y) {
-        if (!inflater.readRow(row.data(), row.size()) || !unfilter(row[0], row.data() + 1, prev.data(), rowBytes, bpp))
+        if (!inflater.readRow(row, rowBytes + 1) || !unfilter(row[0], row + 1, prev + 1, rowBytes, bpp))
             throw EBitmap(kInvalid);
-        const std::uint8_t* s = row.data() + 1;
         Pixel* line = out + std::size_t(y) * width;
-        for (std::uint32_t x = 0; x < width; ++x, s += bpp) {
-            const std::uint8_t a = bpp == 4 ? s[3] : 255;
-            if (a != 255)
-                transparent = true;
-            line[x] = premultiply(Color(gamma[s[0]], gamma[s[1]], gamma[s[2]], a));
-        }
-        std::memcpy(prev.data(), row.data() + 1, rowBytes);
+        if (bpp == 4)
+            transparent |= convertRgba(row + 1, line, width, gamma);
+        else
+            convertRgb(row + 1, line, width, gamma);
+        std::swap(row, prev);
     }
     return transparent;
 }

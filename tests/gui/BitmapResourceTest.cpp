@@ -1,10 +1,16 @@
 #include "gui/ArtLibrary.h"
 #include "gui/BitmapResourceList.h"
 #include "gui/EBitmap.h"
+#include "gui/PNGFiler.h"
 #include "gui/PixelFormat.h"
 #include "support/EResource.h"
+#include "support/ResourceService.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
 
 using gui::Color;
 
@@ -79,4 +85,50 @@ TEST(BitmapResources, ArtIsDecodedOnceAndCopiedBeforeAWrite)
     EXPECT_EQ(a.pixelWidth(), 4);
     EXPECT_EQ(shown(a), shown(fifth.bitmap("TestBoth.png")));
     EXPECT_EQ(a.getPixel({ 0, 0 }), Color(255, 255, 255));
+}
+
+TEST(BitmapResources, ArtIsDecodedWhenItsPixelsAreFirstUsed)
+{
+    // TESTFILTERS (7 x 10, 1x art only) is decoded by no other test.
+    gui::DeviceBacking two(2.0f);
+    gui::BitmapResourceList list(&two);
+    const std::size_t held = gui::ArtLibrary::size();
+    gui::Bitmap& art = list.bitmap("TestFilters.png");
+    EXPECT_EQ(art.pixelWidth(), 14);
+    EXPECT_EQ(art.pixelHeight(), 20);
+    EXPECT_FLOAT_EQ(art.logicalWidth(), 7.0f);
+    EXPECT_TRUE(art.hasPixels());
+    EXPECT_EQ(gui::ArtLibrary::size(), held);
+
+    // The same pixels as the file decoded at once and fitted to the scale.
+    std::istringstream file(resourceData("TESTFILTERS"));
+    gui::Bitmap eager(&two);
+    eager.loadArt(file, 1);
+    ASSERT_EQ(eager.pixelWidth(), art.pixelWidth());
+    for (int y = 0; y < art.pixelHeight(); ++y)
+        for (int x = 0; x < art.pixelWidth(); ++x)
+            ASSERT_EQ(art.at(x, y), eager.at(x, y)) << x << ", " << y;
+    EXPECT_EQ(gui::ArtLibrary::size(), held + 1);
+    EXPECT_FALSE(art.hasTransparentPixels());
+}
+
+TEST(BitmapResources, BrokenImageDataShowsAsTransparentPixels)
+{
+    const std::string data = resourceData("TESTBROKEN");
+    const gui::PNGFiler::Header header
+        = gui::PNGFiler::readHeader(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+    gui::DeviceBacking one(1.0f);
+    gui::BitmapResourceList list(&one);
+    gui::Bitmap* broken = nullptr;
+    ASSERT_NO_THROW(broken = &list.bitmap("TestBroken.png"));
+    // Its size comes from the header; its pixels, when drawn, are transparent.
+    EXPECT_EQ(broken->pixelWidth(), header.width);
+    EXPECT_EQ(broken->pixelHeight(), header.height);
+    gui::Bitmap target(&one, 4, 4);
+    target.fillRect({ 0, 0, 4, 4 }, Color(10, 20, 30));
+    target.drawBitmap(*broken, { 0, 0, 4, 4 }, { 0, 0 }, 255);
+    EXPECT_EQ(target.getPixel({ 1, 1 }), Color(10, 20, 30));
+    EXPECT_TRUE(broken->hasTransparentPixels());
+    EXPECT_EQ(broken->getPixel({ 0, 0 }), Color());
+    EXPECT_EQ(broken->pixelWidth(), header.width);
 }

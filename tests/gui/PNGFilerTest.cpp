@@ -9,10 +9,15 @@
 #include "gui/EBitmap.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -156,4 +161,38 @@ TEST(PNGFiler, EveryTruncationFailsCleanly)
         } catch (const gui::EBitmap&) {
         }
     }
+}
+
+TEST(PNGFiler, OpaqueClearAndTranslucentPixelsAreStoredPremultiplied)
+{
+    // One RGBA row built here; channel values 0 and 255 are the same under any gamma.
+    const std::uint8_t rgba[][4] = { { 255, 0, 0, 255 }, { 255, 255, 255, 0 }, { 255, 255, 255, 128 }, { 0, 255, 0, 1 },
+        { 0, 0, 255, 254 }, { 255, 255, 0, 255 } };
+    const std::size_t width = std::size(rgba);
+    std::vector<std::uint8_t> raw(1 + sizeof(rgba), 0); // filter byte: none
+    std::memcpy(raw.data() + 1, rgba, sizeof(rgba));
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    ASSERT_EQ(compress(packed.data(), &packedSize, raw.data(), uLong(raw.size())), Z_OK);
+    packed.resize(packedSize);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&png](const char* type, const std::vector<std::uint8_t>& data) {
+        const std::uint32_t n = std::uint32_t(data.size());
+        const char length[4] = { char(n >> 24), char(n >> 16), char(n >> 8), char(n) };
+        png.append(length, 4);
+        png.append(type, 4);
+        png.append(data.begin(), data.end());
+        png.append(4, '\0'); // chunk checksums are not verified
+    };
+    chunk("IHDR", { 0, 0, 0, std::uint8_t(width), 0, 0, 0, 1, 8, 6, 0, 0, 0 });
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+
+    gui::PNGFiler filer;
+    const gui::DecodedImage image = filer.decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+    ASSERT_EQ(image.pixels.size(), width);
+    EXPECT_TRUE(image.hasTransparency);
+    for (std::size_t x = 0; x < width; ++x)
+        EXPECT_EQ(image.pixels[x], gui::premultiply(gui::Color(rgba[x][0], rgba[x][1], rgba[x][2], rgba[x][3]))) << x;
+    EXPECT_EQ(image.pixels[1], gui::kTransparentPixel);
 }
