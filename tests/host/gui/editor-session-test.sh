@@ -191,6 +191,8 @@ rm -f "${made[@]}"
 scaling=$(setting ScalingAdjustments)
 tidy() {
   rm -f "${made[@]}"
+  [ ! -s "$out/default-setting.qwp" ] || cp "$out/default-setting.qwp" "$presets/Default Setting.qwp"
+  [ ! -f "$presets/Favorites.txt" ] || sed -i '/^Session Take.qwp/d' "$presets/Favorites.txt"
   wine reg delete 'HKCU\Software\Drovanell\Verro\1.0' /v PresetFolder /f > /dev/null 2>&1 || true
   wine reg add 'HKCU\Software\Drovanell\Verro\1.0' /v ScalingAdjustments /t REG_SZ /d "$scaling" /f > /dev/null 2>&1 || true
 }
@@ -203,6 +205,14 @@ box() {
   done
   fail "no '$1' window"
 }
+# Runs a check until it holds, for up to 5 s (Wine answers a menu command a moment after the menu).
+eventually() {
+  for _ in $(seq 100); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+favorite() { grep -q "^Session Take.qwp" "$presets/Favorites.txt" 2> /dev/null; }
+unfavorite() { ! favorite; }
+changed() { [ "$(md5sum < "$1")" != "$2" ]; }
 gone() {
   for _ in $(seq 100); do
     xdotool search --onlyvisible --name "^$1\$" > /dev/null 2>&1 || return 0
@@ -266,6 +276,30 @@ box Open
 xdotool type --delay 20 "Session Take.qwp"; xdotool key Return
 gone Open; sleep 0.4
 expect_same "Distance after opening 'Session Take.qwp'" "$(value Distance)" "$distanceSaved"
+# Favorite (the context menu's first item) lists the current preset in the folder's favorites file; a
+# second Favorite takes it away.
+sleep 0.6
+click $presetName 3; xdotool key Down Return
+eventually favorite || fail "Favorite did not list 'Session Take.qwp': $(cat "$presets/Favorites.txt" 2> /dev/null)"
+sleep 0.6
+click $presetName 3; xdotool key Down Return
+eventually unfavorite || fail "a second Favorite did not take the mark away"
+# Save As Default (Options, second item) writes "Default Setting.qwp"; Restore Factory Presets (fifth)
+# asks in a "Confirmation" box and brings back a deleted factory preset and the factory default.
+cp "$presets/Default Setting.qwp" "$out/default-setting.qwp"
+defaultStamp=$(md5sum < "$presets/Default Setting.qwp")
+sleep 0.6
+click $presetName; xdotool key Up Right Down Return
+eventually changed "$presets/Default Setting.qwp" "$defaultStamp" || fail "Save As Default did not write 'Default Setting.qwp'"
+sleep 0.3
+savedDefault=$(md5sum < "$presets/Default Setting.qwp")
+rm "$presets/Basic.qwp"
+sleep 0.6
+click $presetName; xdotool key Up Right Down Down Down Down Return
+box Confirmation; xdotool key Return; gone Confirmation
+eventually [ -s "$presets/Basic.qwp" ] || fail "Restore Factory Presets did not bring 'Basic.qwp' back"
+eventually changed "$presets/Default Setting.qwp" "$savedDefault" || fail "Restore Factory Presets left the saved default"
+echo "Favorite listed 'Session Take.qwp' and took it away; Save As Default wrote 'Default Setting.qwp'; Restore Factory Presets brought back 'Basic.qwp' and the factory default"
 # Change Preset Folder... (its fourth item): the system's folder dialog starts on the preset folder;
 # Right opens it and goes to its first subfolder (Right on an open folder goes there at once, and a
 # second Right only opens the subfolder), which OK makes the preset folder and stores.
@@ -401,12 +435,20 @@ expect_same "Mix after Clear All and controller 20 at 0" "$(value Mix)" 100
 click $midiMenu; xdotool key Up Up Return; sleep 0.3                # Revert (no Clear All now)
 send cc 20 0; sleep 0.4
 expect_same "Mix after Revert and controller 20 at 0" "$(value Mix)" 0
+# Enable MIDI (the first item) switches MIDI off: the learned controller moves nothing until it is on.
+click $midiMenu; xdotool key Down Return; sleep 0.3                 # Enable MIDI: off
+send cc 20 127; sleep 0.4
+expect_same "Mix after Enable MIDI off and controller 20 at 127" "$(value Mix)" 0
+click $midiMenu; xdotool key Down Return; sleep 0.3                 # and on again
+send cc 20 127; sleep 0.4
+expect_same "Mix after Enable MIDI on and controller 20 at 127" "$(value Mix)" 100
+send cc 20 0; sleep 0.4
 click $midiMenu; xdotool key Up Up Up Up Right; sleep 0.3           # Clear, opened
 shot midi-clear-menu
 xdotool key Return; sleep 0.3                                       # CC 20: Mix
 send cc 20 127; sleep 0.4
 expect_same "Mix after clearing CC 20: Mix and controller 20 at 127" "$(value Mix)" 0
-echo "MIDI menu: Save wrote $(basename "$map"), Clear All and CC 20: Mix forget the controller, Revert brings it back"
+echo "MIDI menu: Save wrote $(basename "$map"), Clear All and CC 20: Mix forget the controller, Revert brings it back, Enable MIDI off and on"
 
 # 11c. The Help menu: Help Topics opens the manual through the system's handler (the stand-in notes
 # it), Show Interactive Help Hints switches the setting off and on, the web items open the maker's
@@ -436,10 +478,21 @@ click $help; xdotool key Down Down Return; sleep 0.4                # and on aga
 click $help; xdotool key Down Down Down Return                      # Drovanell Web Site
 opened_more 1 "Drovanell Web Site"
 [ "$(tail -1 "$out/opened")" = "https://www.drovanell.com/" ] || fail "Drovanell Web Site opened '$(tail -1 "$out/opened")'"
+click $help; xdotool key Up Up Return                               # Drovanell Support
+opened_more 2 "Drovanell Support"
+[ "$(tail -1 "$out/opened")" = "https://www.drovanell.com/support/" ] || fail "Drovanell Support opened '$(tail -1 "$out/opened")'"
 click $help; xdotool key Up Return; sleep 0.5                       # About
 shot about-box
 click 425 300; sleep 0.4
-echo "Help menu: Help Topics opened $manual; hints off and on; the web site; About"
+echo "Help menu: Help Topics opened $manual; hints off and on; the web site and support page; About"
+
+# 11c'. Enable MIDI Program Changes (Options, first item) is stored, and switched off again.
+option 0
+[ "$(setting EnableMIDIProgramChanges)" = 1 ] || fail "Enable MIDI Program Changes was not stored: '$(setting EnableMIDIProgramChanges)'"
+sleep 0.6
+option 0
+[ "$(setting EnableMIDIProgramChanges)" = 0 ] || fail "Enable MIDI Program Changes off was not stored"
+echo "Enable MIDI Program Changes stored on and off"
 
 # 11d. Full Screen: the editor covers the screen; Escape brings it back into the host's window.
 # The sizes of the visible windows, one "W H" a line (there is no window manager to ask).
