@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -327,6 +328,19 @@ void GenericPluginInterface::openHelpFile()
 
 // --- MIDI menu and learn mode
 
+GenericPluginInterface::MidiMenuItem::MidiMenuItem(int controller, int parameterIndex, const std::string& parameterName)
+    : gui::MenuItem("CC " + std::to_string(controller) + ": " + parameterName)
+    , controller_(controller)
+    , parameterIndex_(parameterIndex)
+{
+}
+
+void GenericPluginInterface::MidiMenuItem::choose()
+{
+    gui::MenuItem::choose();
+    ControllerMapSession::mapping().assign(-1, parameterIndex_);
+}
+
 gui::MenuItem& GenericPluginInterface::buildMidiMenu()
 {
     midiMenu_.clear();
@@ -350,8 +364,7 @@ gui::MenuItem& GenericPluginInterface::buildMidiMenu()
         if (parameter == nullptr)
             continue;
         any = true;
-        gui::MenuItem& item = clear.add("CC " + std::to_string(controller) + ": " + parameter->name());
-        item.chosen.setHandler(NotifyEvent::function([target] { ControllerMapSession::mapping().assign(-1, target); }));
+        clear.insert(clear.size(), std::make_unique<MidiMenuItem>(controller, target, parameter->name()));
     }
     clear.enabled = any;
     midiMenu_.add("Revert").chosen.setHandler(NotifyEvent::function([this] { core().controllerMap().revert(); }));
@@ -406,12 +419,39 @@ int GenericPluginInterface::sizeIndex() const
     return core().identity().settings().interfaceLayout.value();
 }
 
+GenericPluginInterface::SizeChecker::SizeChecker(
+    const gui::Point& workArea, const gui::Point& editor, float backingScale)
+    : workArea_(workArea)
+    , largestScale_(editor.x > 0 && editor.y > 0 ? std::min(workArea.x / editor.x, workArea.y / editor.y) * backingScale
+                                                 : std::numeric_limits<float>::infinity())
+{
+}
+
+bool GenericPluginInterface::SizeChecker::sizeFits(int index) const
+{
+    if (index == 0)
+        return true;
+    if (index < 0 || index >= kSizeCount)
+        return false;
+    return workArea_.x > float(kSizes[index].width) && workArea_.y > float(kSizes[index].height);
+}
+
+bool GenericPluginInterface::SizeChecker::scaleFits(float step) const
+{
+    return step <= largestScale_ + 0.001f;
+}
+
 gui::MenuItem& GenericPluginInterface::buildResizeMenu()
 {
     resizeMenu_.clear();
     Settings& settings = core().identity().settings();
     const gui::Point screen = userInterface().platform().availableScreenSize();
     const int selected = sizeIndex();
+    const EditorHost* h = host();
+    const bool full = h != nullptr && h->fullScreen();
+    const float current = userInterface().backingScale();
+    const InterfaceSize& chosen = kSizes[std::clamp(selected, 0, kSizeCount - 1)];
+    const SizeChecker fits(screen, full ? size() : gui::Point { float(chosen.width), float(chosen.height) }, current);
     if (settings.description.resizable) {
         bool listed = false;
         for (const InterfaceSize& s : kSizes)
@@ -426,21 +466,14 @@ gui::MenuItem& GenericPluginInterface::buildResizeMenu()
     for (int i = 0; i < count; ++i) {
         gui::MenuItem& item = resizeMenu_.add(kSizes[i].name);
         item.ticked = i == selected;
-        item.enabled = i == 0 || (screen.x > float(kSizes[i].width) && screen.y > float(kSizes[i].height));
+        item.enabled = fits.sizeFits(i);
         item.chosen.setHandler(NotifyEvent::function([this, i] { chooseSize(i); }));
     }
     gui::Menu* scaling = &resizeMenu_;
     if (count > 0)
         scaling = &resizeMenu_.add("Scaling");
-    const EditorHost* h = host();
     const float monitor = h != nullptr ? h->monitorScale() : 1.0f;
-    const bool full = h != nullptr && h->fullScreen();
     const int monitorStep = gui::DeviceBacking::stepOf(monitor);
-    const float current = userInterface().backingScale();
-    const gui::Point editor = full ? size()
-                                   : gui::Point { float(kSizes[std::clamp(selected, 0, kSizeCount - 1)].width),
-                                         float(kSizes[std::clamp(selected, 0, kSizeCount - 1)].height) };
-    const float fit = std::min(screen.x / editor.x, screen.y / editor.y) * current;
     for (int step = 0; step < gui::DeviceBacking::kStepCount; ++step) {
         const float value = gui::DeviceBacking::kSteps[step];
         std::string text = std::to_string(int(std::lround(value * 100.0f))) + "%";
@@ -448,7 +481,7 @@ gui::MenuItem& GenericPluginInterface::buildResizeMenu()
             text += " (Monitor Default)";
         gui::MenuItem& item = scaling->add(text);
         item.ticked = std::fabs(value - current) < 0.001f;
-        item.enabled = value <= fit + 0.001f;
+        item.enabled = fits.scaleFits(value);
         item.chosen.setHandler(NotifyEvent::function([this, step] { chooseScale(step); }));
     }
     return resizeMenu_;

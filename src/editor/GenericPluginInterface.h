@@ -36,6 +36,36 @@ public:
     static constexpr InterfaceSize kSizes[kSizeCount]
         = { { "Medium", 850, 600 }, { "Large", 1000, 700 }, { "Extra Large", 1160, 820 } };
 
+    // Which interface sizes and scale steps the screen's work area holds: size 0 always; a larger size
+    // when the work area is wider and taller than it; a scale step when it is not greater than
+    // min(work width / editor width, work height / editor height) x the current backing scale.
+    class SizeChecker
+    {
+    public:
+        SizeChecker(const gui::Point& workArea, const gui::Point& editor, float backingScale);
+        bool sizeFits(int index) const;
+        bool scaleFits(float step) const;
+
+    private:
+        gui::Point workArea_;
+        float largestScale_;
+    };
+
+    // An item of the MIDI menu's "Clear" submenu: one controller assignment, labelled with the
+    // controller and the parameter joined by ": "; choosing it removes that assignment.
+    class MidiMenuItem : public gui::MenuItem
+    {
+    public:
+        MidiMenuItem(int controller, int parameterIndex, const std::string& parameterName);
+        int controller() const { return controller_; }
+        int parameterIndex() const { return parameterIndex_; }
+        void choose() override;
+
+    private:
+        int controller_;
+        int parameterIndex_;
+    };
+
     // Texts the user reads.
     static constexpr const char* kNoPresets = "(No Presets)";
     static constexpr const char* kLoadFailed = "The preset file could not be opened.";

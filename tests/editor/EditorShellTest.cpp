@@ -428,6 +428,26 @@ TEST_F(EditorShell, SizesFollowTheScreenAndTheHostsAnswer)
     editor->chooseSize(0);
 }
 
+TEST(SizeChecker, SizesAndScalesAgainstTheWorkArea)
+{
+    using Checker = GenericPluginInterface::SizeChecker;
+    // On a 1280 x 800 work area Large fits and Extra Large (1160 x 820) does not; a size needs more
+    // than its own width and height; Medium is always offered.
+    const Checker small({ 1280, 800 }, { 850, 600 }, 1.0f);
+    EXPECT_TRUE(small.sizeFits(0));
+    EXPECT_TRUE(small.sizeFits(1));
+    EXPECT_FALSE(small.sizeFits(2));
+    EXPECT_FALSE(small.sizeFits(3));
+    EXPECT_FALSE(Checker({ 1000, 701 }, { 850, 600 }, 1.0f).sizeFits(1));
+    EXPECT_TRUE(Checker({ 100, 100 }, { 850, 600 }, 1.0f).sizeFits(0));
+    // Scales up to min(1280 / 850, 800 / 600) = 1.33 at scale 1; twice that at scale 2.
+    EXPECT_TRUE(small.scaleFits(1.25f));
+    EXPECT_FALSE(small.scaleFits(1.5f));
+    EXPECT_TRUE(Checker({ 1280, 800 }, { 850, 600 }, 2.0f).scaleFits(2.5f));
+    // An editor of no size restricts no scale.
+    EXPECT_TRUE(Checker({ 1280, 800 }, { 0, 0 }, 1.0f).scaleFits(3.0f));
+}
+
 TEST_F(EditorShell, ChoosingAScaleStoresTheOverrideForTheMonitorsStep)
 {
     host.monitor = 1.5f;
@@ -453,7 +473,10 @@ TEST_F(EditorShell, MidiLearnAssignsTheReportedControllerToTheClickedControl)
     plugin.postNotification(PluginListener::ProcessorNotification, 7);
     EXPECT_EQ(ControllerMapSession::mapping().target(7), int(P::MixIndex));
     gui::MenuItem& midi = editor->buildMidiMenu();
-    EXPECT_NE(find(midi, "CC 7: Mix"), nullptr);
+    auto* item = dynamic_cast<GenericPluginInterface::MidiMenuItem*>(find(midi, "CC 7: Mix"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->controller(), 7);
+    EXPECT_EQ(item->parameterIndex(), int(P::MixIndex));
     EXPECT_NE(find(midi, "Clear All"), nullptr);
     find(midi, "CC 7: Mix")->choose();
     EXPECT_EQ(ControllerMapSession::mapping().target(7), -1);
