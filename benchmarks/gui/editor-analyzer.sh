@@ -23,6 +23,7 @@ cpu() {
       echo "$out" | tail -1 | awk '{ print $1 + $2 }'
       return
     fi
+    sleep 1 # the X server resets after its last client left; "-noreset" spares the wait
   done
   echo "editor-analyzer: the host failed five times" >&2
   exit 1

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# CPU an open, unchanging editor costs: the windowed host keeps the editor open for 1 s and for
-# 31 s; the difference of the process's CPU time over 30 s, as a share of one core. Run under an X
-# display (xvfb-run). Usage: editor-idle.sh VERRO_EDITOR [GRAPHICS_ACCELERATION]
+# CPU an open, unchanging editor costs with no audio playing: the windowed host keeps the product
+# editor open for 1 s and for 31 s, with "Analyzer Mode" set through params.flush before it opens
+# (0 Off, the default here; 1 Pre+Post, 2 Reverb+Post) and nothing changing; the difference of the process's CPU
+# time over 30 s, as a share of one core. Scratch home (factory presets). Run under an X display
+# (xvfb-run -a -s -noreset). Usage: editor-idle.sh VERRO_EDITOR [GRAPHICS_ACCELERATION (0 software, 1 OpenGL)] [ANALYZER_MODE] [PLUGIN]
 set -euo pipefail
 editor=$1
 acceleration=${2:-1}
-export XDG_CONFIG_HOME=${XDG_CONFIG_HOME:-$(mktemp -d)}
-mkdir -p "$XDG_CONFIG_HOME/Drovanell"
-printf 'dword GraphicsAcceleration=%s\n' "$acceleration" > "$XDG_CONFIG_HOME/Drovanell/settings.conf"
-export VERRO_TEST_EDITOR_STILL=1
-cpu() { /usr/bin/time -f "%U %S" "$editor" --open-ms "$1" 2>&1 > /dev/null | tail -1 | awk '{ print $1 + $2 }'; }
+analyzer=${3:-0}
+plugin=()
+if [[ $# -ge 4 ]]; then plugin=(--plugin "$4"); fi
+source "$(dirname "${BASH_SOURCE[0]}")/scratch-home.sh"
+scratch_home "$acceleration"
+# CPU seconds of one run; a run whose host could not open the display is tried again.
+cpu() {
+  local attempt out
+  for attempt in 1 2 3 4 5; do
+    if out=$(/usr/bin/time -f "%U %S" "$editor" "${plugin[@]}" --set "Analyzer Mode=$analyzer" --open-ms "$1" \
+      2>&1 >/dev/null); then
+      echo "$out" | tail -1 | awk '{ print $1 + $2 }'
+      return
+    fi
+    sleep 1 # the X server resets after its last client left; "-noreset" spares the wait
+  done
+  echo "editor-idle: the host failed five times" >&2
+  exit 1
+}
 short=$(cpu 1000)
 long=$(cpu 31000)
-awk -v s="$short" -v l="$long" -v a="$acceleration" \
-  'BEGIN { printf "GraphicsAcceleration %s: %.3f s of CPU over 30 s open = %.2f %% of a core\n", a, l - s, (l - s) / 30 * 100 }'
+awk -v s="$short" -v l="$long" -v a="$acceleration" -v m="$analyzer" \
+  'BEGIN { printf "GraphicsAcceleration %s, Analyzer Mode %s, no audio: %.3f s of CPU over 30 s open = %.2f %% of a core\n", a, m, l - s, (l - s) / 30 * 100 }'

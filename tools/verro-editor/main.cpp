@@ -16,6 +16,8 @@
 //   --signal KIND        process a generated signal instead of silence (implies --audio):
 //                        "pink" steady pink-ish noise, "bursts" 250 ms of it every 2 s, so that
 //                        the reverb's tail shows between them
+//   --set NAME=VALUE     a parameter's plain value (by CLAP name or id), sent through params.flush
+//                        before the editor opens (repeatable)
 //   --no-timer-support   withhold clap.timer-support (the plug-in falls back to request_callback)
 //   --no-fd-support      withhold clap.posix-fd-support
 //   --title TEXT         the window title (default "Verro editor host")
@@ -73,6 +75,7 @@ struct Options
     std::string commands;
     std::string log;
     bool timeOpen = false;
+    std::vector<std::pair<std::string, double>> sets;
 };
 
 // CPU time of the whole process so far, in ms.
@@ -142,7 +145,15 @@ Options parse(int argc, char** argv)
             o.commands = value();
         else if (a == "--log")
             o.log = value();
-        else
+        else if (a == "--set") {
+            const std::string v = value();
+            const std::size_t equals = v.rfind('=');
+            char* end = nullptr;
+            const double number = equals == std::string::npos ? 0 : std::strtod(v.c_str() + equals + 1, &end);
+            if (equals == std::string::npos || equals == 0 || end == v.c_str() + equals + 1 || *end != '\0')
+                fail("--set wants NAME=VALUE, got \"" + v + "\"");
+            o.sets.emplace_back(v.substr(0, equals), number);
+        } else
             fail("unknown option " + a);
     }
     return o;
@@ -264,6 +275,19 @@ int main(int argc, char** argv)
     const auto* gui = plugin->extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
     if (gui == nullptr)
         fail("the plug-in offers no clap.gui");
+
+    if (!options.sets.empty()) {
+        tinyhost::InputEventList values(options.sets.size());
+        for (const auto& [name, value] : options.sets) {
+            const auto id = plugin->findParameter(name);
+            if (!id)
+                fail("no parameter " + name);
+            values.addParamValue(0, *id, value);
+        }
+        tinyhost::OutputEventList answers(256);
+        if (!plugin->flush(values, answers))
+            fail("the plug-in has no parameters to set");
+    }
 
     std::unique_ptr<tinyhost::SessionControl> session;
     if (!options.commands.empty() || !options.log.empty())
