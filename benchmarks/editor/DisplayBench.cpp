@@ -34,7 +34,14 @@ void allBands(VeroPlugin& p)
         p.decayEQ[b].rate.setValue(b % 2 == 0 ? 0.5f : -0.7f, 0);
     }
     p.analyzerMode.setValue(static_cast<float>(AnalyzerMode::ReverbPost), 0);
-    p.notifyListeners(GenericPlugin::ParametersChanged, -1);
+    p.changes().notifyListeners(PluginListener::ParametersChanged, -1);
+}
+
+// One frame's painting, out of line so that a profiler can count it alone (callgrind's
+// --toggle-collect='*paintFrame*').
+[[gnu::noinline]] void paintFrame(ReverbDisplay& d, gui::Canvas& canvas)
+{
+    d.paintTree(canvas);
 }
 
 void BM_DisplayFrame(benchmark::State& state)
@@ -52,12 +59,16 @@ void BM_DisplayFrame(benchmark::State& state)
         feed(f.post, frame);
         d.advance(16.7f);
     }
+    // And one frame painted, so that what the first paint works out once (the EQ curves, the texts)
+    // stays out of the figures.
+    target.fillRect({ 0, 0, d.width(), d.height() }, gui::Color(20, 27, 36));
+    d.paintTree(canvas);
     for (auto _ : state) {
         feed(f.pre, frame);
         feed(f.post, frame++);
         d.advance(16.7f);
         target.fillRect({ 0, 0, d.width(), d.height() }, gui::Color(20, 27, 36));
-        d.paintTree(canvas);
+        paintFrame(d, canvas);
         benchmark::DoNotOptimize(target.pixels());
     }
     int running = 0;
@@ -72,7 +83,7 @@ void BM_PresentBothSpectra(benchmark::State& state)
     displaytest::DisplayFixture f(2.0f);
     ReverbDisplay& d = *f.display;
     f.plugin.analyzerMode.setValue(static_cast<float>(AnalyzerMode::PrePost), 0);
-    f.plugin.notifyListeners(GenericPlugin::ParametersChanged, -1);
+    f.plugin.changes().notifyListeners(PluginListener::ParametersChanged, -1);
     int frame = 0;
     for (auto _ : state) {
         feed(f.pre, frame);
