@@ -35,22 +35,17 @@ float FrequencyDisplay::frequencyAtX(float x) const
     return minimumFrequency.value() + (x - margin.value()) * (maximumFrequency.value() - minimumFrequency.value()) / w;
 }
 
-std::vector<double> FrequencyDisplay::gridFrequencies() const
+std::span<const double> FrequencyDisplay::gridFrequencies() const
 {
-    std::vector<double> out;
-    const bool narrow = width() < kNarrowWidth;
-    static const double kAll[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
-    static const double kFew[] = { 1, 3, 5, 7, 8.5 };
-    double decade = 10.0;
-    for (int j = 0; j <= 3; ++j, decade *= 10.0) {
-        if (narrow)
-            for (double k : kFew)
-                out.push_back(decade * k);
-        else
-            for (double k : kAll)
-                out.push_back(decade * k);
-    }
-    return out;
+    // Every whole multiple of each decade from 10 Hz to 90 kHz; a narrow display only 1, 3, 5, 7 and 8.5.
+    static constexpr double kAll[]
+        = { 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 2000, 3000, 4000,
+              5000, 6000, 7000, 8000, 9000, 10000, 20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000 };
+    static constexpr double kFew[] = { 10, 30, 50, 70, 85, 100, 300, 500, 700, 850, 1000, 3000, 5000, 7000, 8500, 10000,
+        30000, 50000, 70000, 85000 };
+    if (width() < kNarrowWidth)
+        return kFew;
+    return kAll;
 }
 
 void FrequencyDisplay::paint(gui::Canvas& canvas)

@@ -11,6 +11,7 @@
 #include "gui/Animation.h"
 #include "support/LimitedProperty.h"
 
+#include <span>
 #include <vector>
 
 class FrequencyDisplay : public gui::AnimatedControl
@@ -34,7 +35,7 @@ public:
     float frequencyAtX(float x) const;
 
     // The frequencies of the vertical grid lines (hertz) for the current width.
-    std::vector<double> gridFrequencies() const;
+    std::span<const double> gridFrequencies() const;
 
     // Components told when the margin or the range changes (not owned).
     void attach(gui::Control* control) { attached_.push_back(control); }

@@ -34,6 +34,10 @@ FrequencySpectrumDisplay::FrequencySpectrumDisplay(gui::UserInterface& ui, gui::
 {
     minimumFrequency = kTenHz;
     maximumFrequency = kThirtyKiloHz;
+    bandShade_.addColor(gui::Color(0, 0, 0, 0), 0.0f);
+    bandShade_.addColor(gui::Color(0, 0, 0, 110), 1.0f);
+    edgeHint_.addColor(gui::Color(0, 0, 0, 160), 0.0f);
+    edgeHint_.addColor(gui::Color(0, 0, 0, 0), 1.0f);
     if (animator != nullptr) {
         animator->add(this, this, this);
         registered_ = true;
@@ -223,12 +227,12 @@ void FrequencySpectrumDisplay::paintGridLine(gui::Canvas& canvas, bool vertical,
                         : gui::Rect { from, position, to, position + line };
     };
     if (fade > 1.0f) {
-        gui::Gradient g;
-        g.addColor(c.withAlpha(0), 0.0f);
-        g.addColor(c, 1.0f);
-        canvas.fillGradient(g, rect(0.0f, fade), vertical ? gui::Down : gui::Right, 0.0f, 1.0f, 255);
+        lineFade_.clearStops();
+        lineFade_.addColor(c.withAlpha(0), 0.0f);
+        lineFade_.addColor(c, 1.0f);
+        canvas.fillGradient(lineFade_, rect(0.0f, fade), vertical ? gui::Down : gui::Right, 0.0f, 1.0f, 255);
         canvas.fillRect(rect(fade, length - fade), c);
-        canvas.fillGradient(g, rect(length - fade, length), vertical ? gui::Up : gui::Left, 0.0f, 1.0f, 255);
+        canvas.fillGradient(lineFade_, rect(length - fade, length), vertical ? gui::Up : gui::Left, 0.0f, 1.0f, 255);
     } else {
         canvas.fillRect(rect(0.0f, length), c);
     }
@@ -258,10 +262,7 @@ void FrequencySpectrumDisplay::paintLabelBand(gui::Canvas& canvas)
     if (shadeHeight.value() > 0.0f) {
         const float h = std::floor(
             std::max(shadeHeight.value(), bottomReserve.value() + margin.value() + shadeHeight.value() * 0.5f));
-        gui::Gradient shade;
-        shade.addColor(gui::Color(0, 0, 0, 0), 0.0f);
-        shade.addColor(gui::Color(0, 0, 0, 110), 1.0f);
-        canvas.fillGradient(shade, { 0.0f, height() - h, width(), height() }, gui::Down, 0.0f, 1.0f, 255);
+        canvas.fillGradient(bandShade_, { 0.0f, height() - h, width(), height() }, gui::Down, 0.0f, 1.0f, 255);
     }
     const int alpha = bandHovered_ ? 255 : bandIdleAlpha.value();
     const float top = height() - band + std::max(bandSpacing.value() * 0.5f - 2.0f, 0.0f);
@@ -330,15 +331,13 @@ void FrequencySpectrumDisplay::paintEdgeHints(gui::Canvas& canvas)
         return;
     const int left = std::clamp(roundToInt(kEdgeHintPerOctave * (minimumFrequency.value() - lowestLimit_)), 0, 255);
     const int right = std::clamp(roundToInt(kEdgeHintPerOctave * (highestLimit_ - maximumFrequency.value())), 0, 255);
-    gui::Gradient hint;
-    hint.addColor(gui::Color(0, 0, 0, 160), 0.0f);
-    hint.addColor(gui::Color(0, 0, 0, 0), 1.0f);
     const float w = std::min(kEdgeHintWidth, width() * 0.5f);
     if (left > 0)
-        canvas.fillGradient(hint, { 0.0f, 0.0f, w, height() }, gui::Right, 0.0f, 1.0f, static_cast<std::uint8_t>(left));
-    if (right > 0)
         canvas.fillGradient(
-            hint, { width() - w, 0.0f, width(), height() }, gui::Left, 0.0f, 1.0f, static_cast<std::uint8_t>(right));
+            edgeHint_, { 0.0f, 0.0f, w, height() }, gui::Right, 0.0f, 1.0f, static_cast<std::uint8_t>(left));
+    if (right > 0)
+        canvas.fillGradient(edgeHint_, { width() - w, 0.0f, width(), height() }, gui::Left, 0.0f, 1.0f,
+            static_cast<std::uint8_t>(right));
 }
 
 void FrequencySpectrumDisplay::paint(gui::Canvas& canvas)

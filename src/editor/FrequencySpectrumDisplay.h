@@ -15,6 +15,7 @@
 #include "editor/FrequencyDisplay.h"
 #include "editor/SpectrumPlotter.h"
 #include "gui/Animator.h"
+#include "gui/Gradient.h"
 #include "gui/Text.h"
 
 #include <memory>
@@ -135,6 +136,12 @@ private:
     bool ticked_ = false;
     bool forceRepaint_ = false;
     bool registered_ = false;
+
+    // Gradients kept between frames, so that painting allocates nothing once warm: a grid line's fade
+    // (its stops rewritten for each line), the label band's shade and the zoom's edge hints.
+    gui::Gradient lineFade_;
+    gui::Gradient bandShade_;
+    gui::Gradient edgeHint_;
 
     // Labels.
     bool labelsStale_ = true;

@@ -368,7 +368,11 @@ void Control::paintTree(Canvas& canvas)
         draw(canvas);
     }
     canvas.setClip(clip.offset(t));
-    const std::vector<Control*> kids = children_;
+    // The children as painting began (a child's paint may change the list), in storage kept between
+    // paints so that painting allocates nothing once warm (taken out while in use: a nested paint of
+    // this control gets storage of its own).
+    std::vector<Control*> kids = std::move(paintOrder_);
+    kids.assign(children_.begin(), children_.end());
     for (Control* child : kids) {
         if (!child->visible || child->opacity <= 0)
             continue;
@@ -377,6 +381,7 @@ void Control::paintTree(Canvas& canvas)
         child->paintTree(canvas);
         canvas.setState(before);
     }
+    paintOrder_ = std::move(kids);
     invalid_ = Rect();
     canvas.setState(saved);
 }

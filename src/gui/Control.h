@@ -166,6 +166,7 @@ private:
     Rect committedFrame_;
     Control* committedParent_ = nullptr;
     std::vector<Control*> children_;
+    std::vector<Control*> paintOrder_; // paintTree's copy of children_, kept for its storage
     std::vector<Control*> observers_;
     int insertIndex_ = -1;
     Control* focusChild_ = nullptr;

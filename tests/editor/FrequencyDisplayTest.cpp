@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 namespace {
 
 struct Axes : ::testing::Test
@@ -30,7 +32,7 @@ struct Axes : ::testing::Test
 TEST_F(Axes, NarrowDisplaysDrawFewerGridLines)
 {
     display.setFrame({ 0, 0, 299, 300 });
-    std::vector<double> f = display.gridFrequencies();
+    std::span<const double> f = display.gridFrequencies();
     EXPECT_EQ(std::vector<double>(f.begin(), f.begin() + 5), (std::vector<double> { 10, 30, 50, 70, 85 }));
     display.setFrame({ 0, 0, 300, 300 });
     f = display.gridFrequencies();
