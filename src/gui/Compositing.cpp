@@ -158,6 +158,22 @@ __attribute__((target("avx2"))) int layeredRowAvx2(Pixel* d, const std::uint32_t
     return i;
 }
 
+// The first of n coverage words with a bit of active, or n: eight words at a time.
+__attribute__((target("avx2"))) int firstCoveredAvx2(const std::uint32_t* coverage, int n, std::uint32_t active)
+{
+    const __m256i mask = _mm256_set1_epi32(int(active)), zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i bits = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coverage + i)), mask);
+        const unsigned empty = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(bits, zero))));
+        if (empty != 0xFFu)
+            return i + std::countr_one(empty);
+    }
+    while (i < n && (coverage[i] & active) == 0)
+        ++i;
+    return i;
+}
+
 bool useAvx2()
 {
     static const bool avx2 = [] {
@@ -202,6 +218,12 @@ inline __m128i over4(__m128i dst, __m128i src)
 
 void sourceOverConstant(Pixel* d, int n, Pixel src)
 {
+    if (n < 4) {
+        // A few pixels (a vertical line's row): one at a time costs less than preparing the vectors.
+        for (int i = 0; i < n; ++i)
+            d[i] = sourceOver(d[i], src);
+        return;
+    }
     const unsigned k = pixelInverseAlpha(src);
     if (k == 0) {
         for (int i = 0; i < n; ++i)
@@ -268,14 +290,20 @@ bool LayeredRows::prepare(Pixel background, const Pixel* colours, std::uint32_t 
 
 void LayeredRows::composite(Pixel* d, const std::uint32_t* coverage, int n, const Pixel* colours, std::uint32_t active)
 {
-    // The background: the destination of the first covered pixel.
+    // The background: the destination of the first covered pixel. One layer needs no table: it is
+    // composited wherever it covers.
     int first = 0;
-    while (first < n && (coverage[first] & active) == 0)
-        ++first;
+#if defined(VERRO_HAVE_AVX2_COMPOSITING)
+    if (useAvx2())
+        first = firstCoveredAvx2(coverage, n, active);
+    else
+#endif
+        while (first < n && (coverage[first] & active) == 0)
+            ++first;
     if (first == n)
         return;
     const Pixel background = d[first];
-    const Pixel* table = prepare(background, colours, active) ? table_.data() : nullptr;
+    const Pixel* table = !std::has_single_bit(active) && prepare(background, colours, active) ? table_.data() : nullptr;
     int i = first;
 #if defined(VERRO_HAVE_AVX2_COMPOSITING)
     if (useAvx2())
