@@ -114,7 +114,7 @@ __attribute__((target("avx2"))) __m256i overLayers8(__m256i dst, __m256i bits, c
 // A row of layered fills with AVX2: eight pixels on the table's background take their results from
 // the table in one gather; any other eight are composited layer by layer in registers.
 __attribute__((target("avx2"))) int layeredRowAvx2(Pixel* d, const std::uint32_t* coverage, int n, const Pixel* colours,
-    std::uint32_t active, const Pixel* table, Pixel background)
+    std::uint32_t active, const Pixel* table, Pixel background, LayeredRows::Remembered& remembered)
 {
     const __m256i mask = _mm256_set1_epi32(int(active)), zero = _mm256_setzero_si256();
     const __m256i plain = _mm256_set1_epi32(int(background));
@@ -141,15 +141,33 @@ __attribute__((target("avx2"))) int layeredRowAvx2(Pixel* d, const std::uint32_t
             continue;
         __m256i* p = reinterpret_cast<__m256i*>(d + i);
         const __m256i dst = _mm256_loadu_si256(p);
-        if (table != nullptr && _mm256_movemask_epi8(_mm256_cmpeq_epi32(dst, plain)) == -1) {
-            // The table's entry 0 is the background itself: pixels without layers keep it. Eight under
-            // the same layers (most often) share one entry.
-            const std::uint32_t first = coverage[i] & active;
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(bits, _mm256_set1_epi32(int(first)))) == -1)
-                _mm256_storeu_si256(p, _mm256_set1_epi32(int(table[first])));
-            else
-                _mm256_storeu_si256(p, _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), bits, 4));
-            continue;
+        if (table != nullptr) {
+            const __m256i onBackground = _mm256_cmpeq_epi32(dst, plain);
+            const unsigned plainLanes = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(onBackground)));
+            if (plainLanes == 0xFFu) {
+                // The table's entry 0 is the background itself: pixels without layers keep it. Eight
+                // under the same layers (most often) share one entry.
+                const std::uint32_t first = coverage[i] & active;
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(bits, _mm256_set1_epi32(int(first)))) == -1)
+                    _mm256_storeu_si256(p, _mm256_set1_epi32(int(table[first])));
+                else
+                    _mm256_storeu_si256(p, _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), bits, 4));
+                continue;
+            }
+            const unsigned covered
+                = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(bits, zero)))) & 0xFFu;
+            const unsigned odd = ~plainLanes & covered;
+            if (std::popcount(odd) <= 2) {
+                // A few pixels off the background (a grid line's column): the others from the table, the
+                // few from the remembered results (the destination stays where no layer covers).
+                const __m256i fromTable = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), bits, 4);
+                _mm256_storeu_si256(p, _mm256_blendv_epi8(dst, fromTable, onBackground));
+                for (unsigned o = odd; o != 0; o &= o - 1) {
+                    const int j = i + std::countr_zero(o);
+                    d[j] = remembered.over(d[j], coverage[j] & active, colours);
+                }
+                continue;
+            }
         }
         if (!lanes.ready)
             lanes.prepare(colours, active);
@@ -261,6 +279,26 @@ void sourceOverSpan(Pixel* d, const Pixel* s, int n)
         d[i] = sourceOver(d[i], s[i]);
 }
 
+Pixel LayeredRows::Remembered::over(Pixel dst, std::uint32_t bits, const Pixel* colours)
+{
+    if (entries_.empty())
+        entries_.resize(std::size_t(1) << kBits);
+    const std::uint32_t key = (bits * 0x9E3779B1u) ^ (dst * 0x85EBCA77u);
+    Entry& e = entries_[key >> (32 - kBits)];
+    if (e.generation != generation_ || e.dst != dst || e.bits != bits)
+        e = { dst, bits, overLayers(dst, bits, colours), generation_ };
+    return e.result;
+}
+
+void LayeredRows::Remembered::forget()
+{
+    if (++generation_ == 0) {
+        // After 2^32 tables: no entry of an earlier round may pass for this one.
+        std::fill(entries_.begin(), entries_.end(), Entry {});
+        generation_ = 1;
+    }
+}
+
 bool LayeredRows::prepare(Pixel background, const Pixel* colours, std::uint32_t active)
 {
     const int bits = 32 - std::countl_zero(active);
@@ -271,6 +309,9 @@ bool LayeredRows::prepare(Pixel background, const Pixel* colours, std::uint32_t 
         same = colours[std::countr_zero(b)] == tableColours_[std::countr_zero(b)];
     if (same)
         return true;
+    // Remembered results hold for these colours only (a new background alone would keep them, but
+    // the table is rebuilt for either).
+    remembered_.forget();
     // Entry s is the background under the layers of the bits of s: each bit's half is the half below
     // it with that layer composited over. Halves of inactive bits are never read.
     table_.resize(std::size_t(1) << kTableBits);
@@ -307,7 +348,7 @@ void LayeredRows::composite(Pixel* d, const std::uint32_t* coverage, int n, cons
     int i = first;
 #if defined(VERRO_HAVE_AVX2_COMPOSITING)
     if (useAvx2())
-        i += layeredRowAvx2(d + first, coverage + first, n - first, colours, active, table, background);
+        i += layeredRowAvx2(d + first, coverage + first, n - first, colours, active, table, background, remembered_);
 #endif
     for (; i < n; ++i) {
         const std::uint32_t bits = coverage[i] & active;

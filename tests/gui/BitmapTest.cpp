@@ -88,7 +88,8 @@ TEST(PixelFormat, LayeredRowEqualsLayerByLayer)
         colours.push_back(gui::premultiply(c));
     }
     const gui::Pixel background = gui::premultiply(Color(20, 27, 36));
-    gui::LayeredRows rows; // its table kept from row to row, as a graph keeps it
+    const gui::Pixel gridLine = gui::sourceOver(background, gui::premultiply(Color(255, 255, 255, 40)));
+    gui::LayeredRows rows; // its table (and remembered pixels) kept from row to row, as a graph keeps it
     for (int n : { 0, 1, 3, 4, 7, 8, 9, 17, 31, 1700 })
         for (int trial = 0; trial < 40; ++trial) {
             // Runs of one coverage over one background, broken by odd pixels and coverage changes.
@@ -99,9 +100,10 @@ TEST(PixelFormat, LayeredRowEqualsLayerByLayer)
                 if (random() % 23 == 0)
                     bits = random() % 5 == 0 ? 0u : std::uint32_t(random()) & (trial % 2 == 0 ? 0xFFFu : ~0u);
                 coverage[i] = bits;
-                if (random() % 17 == 0)
-                    row[i] = gui::premultiply(Color(std::uint8_t(random()), std::uint8_t(random()),
-                        std::uint8_t(random()), std::uint8_t(random())));
+                if (random() % 17 == 0) // half of them one colour, as a grid line's pixels are
+                    row[i] = random() % 2 == 0 ? gridLine
+                                               : gui::premultiply(Color(std::uint8_t(random()), std::uint8_t(random()),
+                                                   std::uint8_t(random()), std::uint8_t(random())));
             }
             // All 32 layers (composited one by one), or 12 and fewer (through the table).
             const std::uint32_t active
