@@ -12,7 +12,8 @@
 //   origin X Y               where the editor's (0, 0) lies on the screen, once it is open
 //   gesture begin|end NAME   a gesture the plug-in sent
 //   value NAME VALUE         the last value the plug-in sent for a parameter within one block
-//   adjusted W H unchanged|changed set|refused   a resize: adjust_size's answer and what set_size said
+//   adjusted W H unchanged|changed set|refused   a resize: the size adjust_size answered (the one asked
+//                            for or another) and what set_size said (refused also when adjust_size failed)
 //   requested W H            the plug-in asked the host for this size (its size menu, scaling), and got it
 //   param NAME VALUE         a parameter's value, on dump and at the end
 // Parameters are named by their CLAP name or id.

@@ -375,8 +375,9 @@ int main(int argc, char** argv)
                     }
                     // The host asks for the size nearest to the one it wants and sets that one.
                     uint32_t w = command.width, h = command.height;
-                    const bool unchanged = gui->adjust_size(p, &w, &h);
-                    const bool set = gui->set_size(p, w, h);
+                    const bool adjusted = gui->adjust_size(p, &w, &h);
+                    const bool unchanged = w == command.width && h == command.height;
+                    const bool set = adjusted && gui->set_size(p, w, h);
                     if (set)
                         window->resize(int(w), int(h));
                     session->log("adjusted " + std::to_string(w) + " " + std::to_string(h)

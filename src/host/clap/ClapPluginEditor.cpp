@@ -164,12 +164,10 @@ bool ClapPluginEditor::adjustSize(uint32_t* width, uint32_t* height) const
     const float s = effectiveScale();
     const auto logical = [s](uint32_t v) { return int(std::lround(double(std::min(v, kMaxPhysicalSide)) / s)); };
     const InterfaceSize allowed = constrain(logical(*width), logical(*height));
-    const uint32_t w = uint32_t(float(allowed.width) * s);
-    const uint32_t h = uint32_t(float(allowed.height) * s);
-    const bool unchanged = w == *width && h == *height;
-    *width = w;
-    *height = h;
-    return unchanged;
+    *width = uint32_t(float(allowed.width) * s);
+    *height = uint32_t(float(allowed.height) * s);
+    // The host learns whether the size changed by comparing; true says the answer is usable.
+    return true;
 }
 
 bool ClapPluginEditor::setSize(uint32_t width, uint32_t height)

@@ -55,7 +55,8 @@ public:
     // The logical interface size times the effective scale, truncated.
     bool getSize(uint32_t* width, uint32_t* height) const;
     bool canResize() const;
-    // Replaces a physical size by the nearest allowed one; true only when it came back unchanged.
+    // Replaces a physical size by the nearest allowed one (the size itself does not change); true
+    // whenever it did, whether or not the answer differs from the size asked for.
     bool adjustSize(uint32_t* width, uint32_t* height) const;
     // Resizes the window, or stores the size for when it opens. False for a zero size.
     bool setSize(uint32_t width, uint32_t height);

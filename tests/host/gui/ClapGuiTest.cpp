@@ -323,21 +323,23 @@ TEST_F(ClapGuiTest, SizesAreAdjustedToTheInterfaceSizes)
     ASSERT_TRUE(create());
     ASSERT_TRUE(gui->set_scale(plugin, 2.0));
     EXPECT_FALSE(gui->can_resize(plugin));
+    // adjust_size answers with the nearest allowed size and says so (true) whether or not it differs.
     struct Case
     {
         uint32_t width, height;
-        bool unchanged;
         uint32_t adjustedWidth, adjustedHeight;
     };
-    for (const Case& c : std::initializer_list<Case> { { 1700, 1200, true, 1700, 1200 },
-             { 1000, 1000, false, 1700, 1200 }, { 2000, 1400, true, 2000, 1400 }, { 2100, 1500, false, 2000, 1400 },
-             { 1900, 1350, false, 2000, 1400 }, { 1800, 1260, false, 1700, 1200 }, { 5000, 5000, false, 2320, 1640 },
-             { 0, 0, false, 1700, 1200 }, { 0xFFFFFFFFu, 0xFFFFFFFFu, false, 2320, 1640 } }) {
+    for (const Case& c : std::initializer_list<Case> { { 1700, 1200, 1700, 1200 }, { 1000, 1000, 1700, 1200 },
+             { 2000, 1400, 2000, 1400 }, { 2100, 1500, 2000, 1400 }, { 1900, 1350, 2000, 1400 },
+             { 1800, 1260, 1700, 1200 }, { 5000, 5000, 2320, 1640 }, { 0, 0, 1700, 1200 },
+             { 0xFFFFFFFFu, 0xFFFFFFFFu, 2320, 1640 } }) {
         uint32_t w = c.width, h = c.height;
-        EXPECT_EQ(gui->adjust_size(plugin, &w, &h), c.unchanged) << c.width << "x" << c.height;
+        EXPECT_TRUE(gui->adjust_size(plugin, &w, &h)) << c.width << "x" << c.height;
         EXPECT_EQ(w, c.adjustedWidth);
         EXPECT_EQ(h, c.adjustedHeight);
     }
+    uint32_t height = 1200;
+    EXPECT_FALSE(gui->adjust_size(plugin, nullptr, &height));
     // Before the window exists set_size stores the size for when it opens.
     EXPECT_FALSE(gui->set_size(plugin, 0, 600));
     EXPECT_FALSE(gui->set_size(plugin, 1u << 20, 600));
