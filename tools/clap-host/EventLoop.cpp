@@ -7,9 +7,45 @@
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #endif
 
 namespace tinyhost {
+
+EventLoop::EventLoop()
+{
+#ifdef _WIN32
+    wakeEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+#else
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+#endif
+}
+
+EventLoop::~EventLoop()
+{
+#ifdef _WIN32
+    if (wakeEvent_ != nullptr)
+        CloseHandle(HANDLE(wakeEvent_));
+#else
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+#endif
+}
+
+void EventLoop::requestCallback()
+{
+    callbackRequested_.store(true);
+#ifdef _WIN32
+    if (wakeEvent_ != nullptr)
+        SetEvent(HANDLE(wakeEvent_));
+#else
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof(one));
+    }
+#endif
+}
 
 void EventLoop::attach(const clap_plugin_t* plugin)
 {
@@ -101,10 +137,17 @@ void EventLoop::runOnce(int maxWaitMs)
     }
     if (hostFd_ >= 0)
         polled.push_back({ hostFd_, POLLIN, 0 });
+    if (wakeFd_ >= 0)
+        polled.push_back({ wakeFd_, POLLIN, 0 });
     ::poll(polled.data(), nfds_t(polled.size()), wait);
     for (const pollfd& p : polled) {
         if (p.revents == 0)
             continue;
+        if (p.fd == wakeFd_) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof(count));
+            continue;
+        }
         if (p.fd == hostFd_) {
             if (hostFdHandler_)
                 hostFdHandler_();
@@ -125,9 +168,12 @@ void EventLoop::runOnce(int maxWaitMs)
     }
 #else
     // Sleeps until a window message of this thread arrives (the editor's timers and input are
-    // messages) or the wait is over: the pump that follows handles the message.
-    if (wait > 0)
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(wait), QS_ALLINPUT);
+    // messages), a callback is requested or the wait is over: the pump that follows handles the
+    // message.
+    if (wait > 0) {
+        HANDLE wake = HANDLE(wakeEvent_);
+        MsgWaitForMultipleObjects(wake != nullptr ? 1 : 0, &wake, FALSE, DWORD(wait), QS_ALLINPUT);
+    }
 #endif
 
     const Clock::time_point after = Clock::now();
@@ -147,13 +193,13 @@ void EventLoop::runOnce(int maxWaitMs)
         plugin_->on_main_thread(plugin_);
 }
 
-void EventLoop::runUntil(Clock::time_point deadline, const std::function<bool()>& stop)
+void EventLoop::runUntil(Clock::time_point deadline, const std::function<bool()>& stop, int pollMs)
 {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return;
-        runOnce(int(std::min<long long>(left, 50)));
+        runOnce(int(pollMs > 0 ? std::min<long long>(left, pollMs) : std::min<long long>(left, 1 << 30)));
         if (stop && stop())
             return;
     }

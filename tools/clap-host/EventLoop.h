@@ -1,7 +1,8 @@
 #pragma once
 // The main loop of our windowed host: the timers and file descriptors a plug-in registers through
 // "clap.timer-support" and "clap.posix-fd-support", and on_main_thread after request_callback.
-// Main thread only, except requestCallback.
+// Main thread only, except requestCallback. Between events it sleeps: a descriptor, a window message
+// (Windows), the next timer or a callback request wakes it, nothing else.
 
 #include "host/clap/ClapAbi.h"
 
@@ -17,7 +18,8 @@ class EventLoop
 public:
     using Clock = std::chrono::steady_clock;
 
-    EventLoop() = default;
+    EventLoop();
+    ~EventLoop();
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
@@ -30,12 +32,13 @@ public:
     bool registerFd(int fd, uint32_t flags);
     bool modifyFd(int fd, uint32_t flags);
     bool unregisterFd(int fd);
-    // [any-thread]
-    void requestCallback() { callbackRequested_.store(true); }
+    // [any-thread] Wakes the loop, which calls on_main_thread.
+    void requestCallback();
 
     // Runs timers, ready descriptors and requested callbacks until `deadline`, or until `stop`
-    // answers true (asked after every dispatch).
-    void runUntil(Clock::time_point deadline, const std::function<bool()>& stop = {});
+    // answers true (asked after every dispatch). `pollMs` > 0 also wakes it that often, for a
+    // `stop` that watches something no event announces (a file another process writes).
+    void runUntil(Clock::time_point deadline, const std::function<bool()>& stop = {}, int pollMs = 0);
     // One pass: waits at most `maxWaitMs` for a descriptor, then dispatches what is due.
     void runOnce(int maxWaitMs);
 
@@ -73,6 +76,9 @@ private:
     std::vector<FdEntry> fds_;
     clap_id nextTimerId_ = 1;
     std::atomic<bool> callbackRequested_ { false };
+    // What requestCallback signals: an eventfd (POSIX) or an event handle (Windows).
+    int wakeFd_ = -1;
+    void* wakeEvent_ = nullptr;
     int hostFd_ = -1;
     std::function<void()> hostFdHandler_;
 };

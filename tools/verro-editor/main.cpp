@@ -11,7 +11,8 @@
 //   --cycles N           open and close the editor N times in this process (default 1)
 //   --screenshot FILE    PNG of the window at the end of the last opening
 //   --whole-screen       the screenshot shows the whole screen (an editor in full screen)
-//   --resize WxH         set_size to this physical size once open (after adjust_size)
+//   --resize WxH         set_size to this physical size once open (after adjust_size); prints
+//                        "resized to WxH" once set_size returned
 //   --audio              process audio on an audio thread the whole time (silence)
 //   --signal KIND        process a generated signal instead of silence (implies --audio):
 //                        "pink" steady pink-ish noise, "bursts" 250 ms of it every 2 s, so that
@@ -345,6 +346,9 @@ int main(int argc, char** argv)
             gui->set_size(p, w, h);
             width = w;
             height = h;
+            // Scripts wait for this line before they click at the new size.
+            std::printf("resized to %ux%u\n", w, h);
+            std::fflush(stdout);
         }
         if (session) {
             int x = 0, y = 0;
@@ -352,40 +356,44 @@ int main(int argc, char** argv)
             session->log("origin " + std::to_string(x) + " " + std::to_string(y));
         }
         bool open = true;
-        loop.runUntil(tinyhost::EventLoop::Clock::now() + std::chrono::milliseconds(options.openMs), [&] {
-            open = window->pumpEvents();
-            if (host.resizeRequests.exchange(0) > 0) {
-                const uint32_t w = host.requestedWidth.load(), h = host.requestedHeight.load();
-                window->resize(int(w), int(h));
-                gui->set_size(p, w, h);
-                if (session)
-                    session->log("requested " + std::to_string(w) + " " + std::to_string(h));
-            }
-            if (session) {
-                session->drain();
-                for (const auto& command : session->poll()) {
-                    if (command.kind == tinyhost::SessionControl::HostCommand::Quit)
-                        return true;
-                    if (command.kind == tinyhost::SessionControl::HostCommand::Screenshot) {
-                        golden::Image image;
-                        const bool ok = window->capture(image.width, image.height, image.rgba, options.wholeScreen)
-                            && golden::writePng(command.path, image);
-                        session->log((ok ? "shot " : "error shot ") + command.path);
-                        continue;
-                    }
-                    // The host asks for the size nearest to the one it wants and sets that one.
-                    uint32_t w = command.width, h = command.height;
-                    const bool adjusted = gui->adjust_size(p, &w, &h);
-                    const bool unchanged = w == command.width && h == command.height;
-                    const bool set = adjusted && gui->set_size(p, w, h);
-                    if (set)
-                        window->resize(int(w), int(h));
-                    session->log("adjusted " + std::to_string(w) + " " + std::to_string(h)
-                        + (unchanged ? " unchanged" : " changed") + (set ? " set" : " refused"));
+        loop.runUntil(
+            tinyhost::EventLoop::Clock::now() + std::chrono::milliseconds(options.openMs),
+            [&] {
+                open = window->pumpEvents();
+                if (host.resizeRequests.exchange(0) > 0) {
+                    const uint32_t w = host.requestedWidth.load(), h = host.requestedHeight.load();
+                    window->resize(int(w), int(h));
+                    gui->set_size(p, w, h);
+                    if (session)
+                        session->log("requested " + std::to_string(w) + " " + std::to_string(h));
                 }
-            }
-            return !open;
-        });
+                if (session) {
+                    session->drain();
+                    for (const auto& command : session->poll()) {
+                        if (command.kind == tinyhost::SessionControl::HostCommand::Quit)
+                            return true;
+                        if (command.kind == tinyhost::SessionControl::HostCommand::Screenshot) {
+                            golden::Image image;
+                            const bool ok = window->capture(image.width, image.height, image.rgba, options.wholeScreen)
+                                && golden::writePng(command.path, image);
+                            session->log((ok ? "shot " : "error shot ") + command.path);
+                            continue;
+                        }
+                        // The host asks for the size nearest to the one it wants and sets that one.
+                        uint32_t w = command.width, h = command.height;
+                        const bool adjusted = gui->adjust_size(p, &w, &h);
+                        const bool unchanged = w == command.width && h == command.height;
+                        const bool set = adjusted && gui->set_size(p, w, h);
+                        if (set)
+                            window->resize(int(w), int(h));
+                        session->log("adjusted " + std::to_string(w) + " " + std::to_string(h)
+                            + (unchanged ? " unchanged" : " changed") + (set ? " set" : " refused"));
+                    }
+                }
+                return !open;
+            },
+            // A session's command file changes without an event: look at it 20 times a second.
+            session ? 50 : 0);
         if (session) {
             session->drain();
             session->dumpParameters();
