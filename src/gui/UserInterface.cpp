@@ -130,7 +130,8 @@ void UserInterface::idleTick()
             lastModifiers_ = mods;
             root->move(root->lastPointer(), (root->lastFlags() & ~KeyModifierMask) | mods);
         }
-        if (root->capturedControl() == nullptr && !pointerInWindow())
+        // Asking where the pointer is costs a round trip to the window system: only with something hovered.
+        if (root->capturedControl() == nullptr && root->hoveredChild() != nullptr && !pointerInWindow())
             root->clearHover();
     }
     runPostedEvents();

@@ -99,7 +99,11 @@ bool WindowsInterface::isWindowActive() const
 
 int WindowsInterface::currentModifiers() const
 {
-    auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    // One look at the whole keyboard (every GetKeyState is a trip to the window server under Wine).
+    BYTE keys[256] {};
+    if (!GetKeyboardState(keys))
+        return 0;
+    auto down = [&keys](int key) { return (keys[key] & 0x80) != 0; };
     int flags = 0;
     if (down(VK_CONTROL))
         flags |= CtrlKey;
