@@ -25,14 +25,21 @@ bool SpectrumPlotter::update(float elapsedMs, FrequencySpectrumDisplay& display)
     presenter_.sampleRate = display.sampleRate.value();
     presenter_.floor = display.levelAtY(std::floor(display.height() + 2.0f)) - display.floorAllowance();
     const bool changed = presenter_.update(elapsedMs);
-    if (changed || graph_.count() == 0)
+    // A new size or scale moves every column even when the levels stay (a silent spectrum sits at
+    // the new bottom edge, not at the old one).
+    const float scale = userInterface().backingScale();
+    const bool moved = display.width() != builtWidth_ || display.height() != builtHeight_ || scale != builtScale_;
+    if (changed || moved || graph_.count() == 0)
         rebuildGraph(display);
-    return changed;
+    return changed || moved;
 }
 
 void SpectrumPlotter::rebuildGraph(FrequencySpectrumDisplay& display)
 {
-    const float scale = std::max(userInterface().backingScale(), 1.0f);
+    builtWidth_ = display.width();
+    builtHeight_ = display.height();
+    builtScale_ = userInterface().backingScale();
+    const float scale = std::max(builtScale_, 1.0f);
     const int columns = static_cast<int>(std::ceil(std::max(display.width(), 0.0f) * scale)) + 4;
     if (graph_.count() != columns)
         graph_.resize(columns);

@@ -64,4 +64,8 @@ private:
     gui::Gradient fade_; // the fill thins out towards the bottom of the plot
     std::vector<float> intensity_;
     bool showsSomething_ = false;
+    // The display's size and scale the graph was built for.
+    float builtWidth_ = -1.0f;
+    float builtHeight_ = -1.0f;
+    float builtScale_ = 0.0f;
 };

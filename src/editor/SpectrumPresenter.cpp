@@ -52,6 +52,19 @@ void SpectrumPresenter::propertyChanged(AbstractProperty* property)
                 : 0.0f;
         return;
     }
+    if (property == &floor) {
+        // Points resting on the old floor (silence) rest on the new one, so a display of another
+        // height shows silence at its own bottom edge rather than in a band above it.
+        const float now = floor.value();
+        for (Point& p : points_) {
+            if (p.shown <= restingFloor_ + kCarryMarginDb)
+                p.shown = now;
+            if (!averaging.value() && p.target <= restingFloor_ + kCarryMarginDb)
+                p.target = now;
+        }
+        restingFloor_ = now;
+        return;
+    }
     if (property == &pointCount || property == &minimumFrequency || property == &maximumFrequency
         || property == &sampleRate || property == &averaging)
         dirty_ = true;

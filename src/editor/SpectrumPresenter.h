@@ -100,4 +100,5 @@ private:
     double octavesPerPoint_ = 0.0;
     double kiloIndex_ = 0.0;
     float sinceFrameMs_ = 0.0f;
+    float restingFloor_ = -60.0f; // the floor the points of silence rest on
 };

@@ -175,6 +175,27 @@ TEST_F(EditorAnalyzer, WithoutChunksTheDisplayFreezes)
     EXPECT_TRUE(root.dirtyRect().isEmpty());
 }
 
+TEST_F(EditorAnalyzer, AResizeWhileSilentLeavesNoSpectrumShowing)
+{
+    // The host resizes the open editor from Medium to Large and back while no audio comes: the silent
+    // spectra follow the display's new bottom edge instead of filling a band above it.
+    setMode(AnalyzerMode::PrePost);
+    ui.advance(1000);
+    for (const gui::Point size : { gui::Point { 1000, 700 }, gui::Point { 850, 600 }, gui::Point { 1160, 820 } }) {
+        SCOPED_TRACE(size.x);
+        root.setSize(size);
+        editor->setSize(size);
+        ui.advance(200);
+        const float bottom = editor->display().height();
+        for (int p = 0; p < 2; ++p) {
+            const gui::ComplexGraph& graph = plotter(p).graph();
+            ASSERT_EQ(graph.count(), static_cast<int>(std::ceil(editor->display().width())) + 4);
+            for (int x = 0; x < graph.count(); ++x)
+                ASSERT_GE(graph.values()[x], bottom) << p << " " << x;
+        }
+    }
+}
+
 TEST_F(EditorAnalyzer, ASampleRateChangeWhileOpenRestartsTheAnalysis)
 {
     setMode(AnalyzerMode::PrePost);
