@@ -2,8 +2,6 @@
 
 #include "core/GenericPlugin.h"
 
-#include <algorithm>
-#include <limits>
 
 GenericPluginInstanceList& GenericPluginInstanceList::shared()
 {
@@ -35,20 +33,11 @@ GenericPlugin* GenericPluginInstanceList::get(int index) const
     return index >= 0 && index < static_cast<int>(instances_.size()) ? instances_[static_cast<size_t>(index)] : nullptr;
 }
 
-int32_t GenericPluginInstanceList::nextIndex()
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    return counter_++;
-}
-
 bool GenericPluginInstanceList::claimIndex(const GenericPlugin* claimant, int32_t number)
 {
     std::lock_guard<std::mutex> guard(lock_);
     for (GenericPlugin* other : instances_)
         if (other != claimant && other->identity().number() == number)
             return false;
-    // A saved number comes from the host's state chunk: the largest one leaves the counter where it is.
-    if (number < std::numeric_limits<int32_t>::max())
-        counter_ = std::max(counter_, number + 1);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// [main-thread, locked] The instances of this library in the process: used to hand out instance
-// numbers that stay unique while the instances live.
+// [main-thread, locked] The instances of this library in the process: used to keep the instance
+// numbers restored from saved states unique while the instances live.
 
 #include <cstdint>
 #include <mutex>
@@ -20,13 +20,10 @@ public:
     int count() const;
     GenericPlugin* get(int index) const;
 
-    // The next unused instance number; raises the counter.
-    int32_t nextIndex();
-    // Succeeds when no other instance holds `number`; then raises the counter above it.
+    // Succeeds when no other instance holds `number`.
     bool claimIndex(const GenericPlugin* claimant, int32_t number);
 
 private:
     mutable std::mutex lock_;
     std::vector<GenericPlugin*> instances_;
-    int32_t counter_ = 0;
 };

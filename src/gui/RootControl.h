@@ -74,7 +74,6 @@ private:
     Control* singleClickTarget_ = nullptr;
     std::unique_ptr<Timer> singleClickTimer_;
     Rect dirty_;
-    bool fullScreen_ = false;
     int lockDepth_ = 0;
 };
 

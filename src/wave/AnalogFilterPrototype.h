@@ -94,7 +94,6 @@ public:
 
 private:
     BiquadPrototype sections_[kMaxSections];
-    int designKind_ = 0; // 0 Butterworth (the elliptic design is not built)
     Shape shape_ = Shape::Bell;
     double order_ = 2.0;
     double q_ = 0.70710678;

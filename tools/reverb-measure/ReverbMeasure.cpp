@@ -62,7 +62,6 @@ class Session
 {
 public:
     Session(const std::string& path, double rate)
-        : rate_(rate)
     {
         std::string error;
         library_ = tinyhost::ClapLibrary::load(path, error);
@@ -114,7 +113,6 @@ public:
     long sleepingBlocks() const { return sleepingBlocks_; }
 
 private:
-    double rate_;
     std::unique_ptr<tinyhost::ClapLibrary> library_;
     std::unique_ptr<tinyhost::Host> host_;
     std::unique_ptr<tinyhost::PluginInstance> instance_;
