@@ -2,7 +2,6 @@
 
 #include "core/GenericPlugin.h"
 
-
 GenericPluginInstanceList& GenericPluginInstanceList::shared()
 {
     static GenericPluginInstanceList list;
