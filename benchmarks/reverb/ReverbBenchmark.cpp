@@ -14,6 +14,8 @@
 #include "support/DenormalGuard.h"
 #include "wave/Input.h"
 
+using namespace support;
+
 namespace {
 constexpr int kRate = 48000;
 constexpr int kBlock = 256;

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace product;
+
 namespace {
 
 class FuzzPlugin : public GenericParameterResponder, public PresetHost

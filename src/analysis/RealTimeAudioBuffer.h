@@ -16,7 +16,7 @@
 #include "support/PropertyOwner.h"
 #include "wave/Producer.h"
 
-class RealTimeAudioBuffer : public wave::Producer, public PropertyOwner
+class RealTimeAudioBuffer : public wave::Producer, public support::PropertyOwner
 {
 public:
     static constexpr int kSources = 2;
@@ -24,11 +24,11 @@ public:
     static constexpr int kNominalSets = 20;
 
     // One tap set exposed to the reader.
-    class Measurement : public IAudioSource, public PropertyOwner
+    class Measurement : public IAudioSource, public support::PropertyOwner
     {
     public:
         Measurement(RealTimeAudioBuffer* owner, int source);
-        Property<bool> enabled;
+        support::Property<bool> enabled;
         // [main-thread] The producer tapped for channel c.
         void setTap(int channel, wave::Producer* producer) { taps_[static_cast<size_t>(channel)] = producer; }
         wave::Producer* tap(int channel) const { return taps_[static_cast<size_t>(channel)]; }
@@ -39,7 +39,7 @@ public:
         int chunkCount() const override;
         int channelCount() const override { return owner_->channels_; }
         const float* chunkData(int chunk, int channel) const override;
-        void propertyChanged(AbstractProperty*) override { owner_->updateActivity(); }
+        void propertyChanged(support::AbstractProperty*) override { owner_->updateActivity(); }
 
     private:
         RealTimeAudioBuffer* owner_;
@@ -51,7 +51,7 @@ public:
     RealTimeAudioBuffer(wave::Environment* environment, int channels);
     ~RealTimeAudioBuffer() override;
 
-    Property<bool> stopWhenFull;
+    support::Property<bool> stopWhenFull;
     Measurement& measurement(int source) { return *measurements_[static_cast<size_t>(source)]; }
     int setCount() const { return static_cast<int>(blocks_.size()) / (kSources * channels_); }
     bool overflowed() const { return overflow_.load(std::memory_order_acquire); }
@@ -61,7 +61,7 @@ public:
     // [audio-thread] Returns every set to the free queue; allocates more sets for a higher rate
     // (only while processing is stopped, as the frame resets then).
     void reset() override;
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
 
     // [main-thread] Writes every measurement (channel count, chunk count, samples per chunk, then the
     // samples chunk by chunk and channel by channel) into out, little-endian.
@@ -76,8 +76,8 @@ private:
 
     int channels_;
     std::vector<std::unique_ptr<wave::Block>> blocks_;
-    NodePoolQueue<int32_t> free_;
-    NodePoolQueue<int32_t> filled_;
+    support::NodePoolQueue<int32_t> free_;
+    support::NodePoolQueue<int32_t> filled_;
     std::vector<int32_t> readerList_;
     std::vector<std::unique_ptr<Measurement>> measurements_;
     int32_t current_ = -1;

@@ -6,6 +6,8 @@
 
 #include "analysis/SpectrumWindow.h"
 
+using support::IntervalTimer;
+
 RealTimeFrequencyAnalyzer::RealTimeFrequencyAnalyzer(std::unique_ptr<IntervalTimer> timer)
     : transformSize(this, 2048)
     , timer_(timer ? std::move(timer) : IntervalTimer::create())

@@ -16,7 +16,7 @@
 #include "support/Property.h"
 #include "support/PropertyOwner.h"
 
-class RealTimeFrequencyAnalyzer : public PropertyOwner
+class RealTimeFrequencyAnalyzer : public support::PropertyOwner
 {
 public:
     static constexpr int kSources = 2;
@@ -50,11 +50,11 @@ public:
     };
 
     // timer: the stopwatch that tells stale audio apart (the system's by default).
-    explicit RealTimeFrequencyAnalyzer(std::unique_ptr<IntervalTimer> timer = nullptr);
+    explicit RealTimeFrequencyAnalyzer(std::unique_ptr<support::IntervalTimer> timer = nullptr);
     ~RealTimeFrequencyAnalyzer() override;
 
     // Requested transform size (default 2048); the next power of two at or above it is used.
-    Property<int> transformSize;
+    support::Property<int> transformSize;
 
     SpectrumMeasurement& measurement(int source) { return *measurements_[static_cast<size_t>(source)]; }
     int size() const { return fft_.size(); }
@@ -66,7 +66,7 @@ public:
     // [main-thread] Forgets the buffered audio (after a sample-rate change); spectra stay until new frames.
     void restart();
 
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
 
 private:
     int lock();
@@ -75,7 +75,7 @@ private:
     void rebuild();
     void analyseFrame();
 
-    std::unique_ptr<IntervalTimer> timer_;
+    std::unique_ptr<support::IntervalTimer> timer_;
     RealFourierTransform fft_;
     std::vector<float> window_;
     float windowGain_ = 1.0f;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+using product::PluginType;
+
 namespace {
 constexpr int kMaxSubBlock = 256;
 }

@@ -5,6 +5,8 @@
 #include "core/ParameterChanges.h"
 #include "core/SharedLibrary.h"
 
+using support::NotifyEvent;
+
 ControllerMapSession::ControllerMapSession(GenericPlugin& plugin)
     : plugin_(plugin)
 {

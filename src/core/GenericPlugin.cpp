@@ -9,6 +9,11 @@
 #include "support/AsyncEventQueue.h"
 #include "support/SettingSerializer.h"
 
+using product::GenericPluginInfo;
+using support::AsyncEventQueue;
+using support::NotifyEvent;
+using support::SettingSerializer;
+
 GenericPlugin::GenericPlugin()
     : mainThread_(std::this_thread::get_id())
     , measurements_(std::make_unique<MeasurementProxies>(0, 0, 0))

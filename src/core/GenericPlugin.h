@@ -23,7 +23,9 @@
 #include <string>
 #include <thread>
 
+namespace support {
 class AsyncEventQueue;
+}
 class MeasurementProxies;
 
 // Receives three-byte MIDI messages.
@@ -72,7 +74,7 @@ public:
     void postNotification(int32_t code, int32_t argument);
     // The queue that carries changes made on other threads to the main thread; null when the
     // system offers none. Delivery: AsyncEventQueue::pumpAll() on the main thread.
-    AsyncEventQueue* asyncEvents() const { return asyncEvents_.get(); }
+    support::AsyncEventQueue* asyncEvents() const { return asyncEvents_.get(); }
     bool isMainThread() const;
 
     // [main-thread] The processor's audio sources, level sources and spectra as last transferred, with
@@ -112,7 +114,7 @@ private:
 
     Adapter* adapter_ = nullptr;
     std::thread::id mainThread_;
-    std::unique_ptr<AsyncEventQueue> asyncEvents_;
+    std::unique_ptr<support::AsyncEventQueue> asyncEvents_;
     float sampleRate_ = 44100.0f;
     int32_t latency_ = 0;
     std::unique_ptr<MeasurementProxies> measurements_;

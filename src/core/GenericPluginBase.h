@@ -19,15 +19,15 @@ public:
     GenericPluginBase() = default;
     ~GenericPluginBase() override = default;
 
-    const GenericPluginInfo& info() const { return info_; }
-    GenericPluginInfo& info() { return info_; }
+    const product::GenericPluginInfo& info() const { return info_; }
+    product::GenericPluginInfo& info() { return info_; }
 
     int32_t speakerSet() const { return speakerSet_; }
     void setSpeakerSet(int32_t set) { speakerSet_ = set; }
     // Channels of the current speaker set.
     int channelCount() const;
 
-    EventForwarderList& forwarders() { return forwarders_; }
+    support::EventForwarderList& forwarders() { return forwarders_; }
 
     // Meter indexes: the gain-reduction meter and two more, -1 when not designated.
     int32_t gainReductionMeter = -1;
@@ -35,7 +35,7 @@ public:
     int32_t thirdMeter = -1;
 
 protected:
-    GenericPluginInfo info_;
-    EventForwarderList forwarders_;
+    product::GenericPluginInfo info_;
+    support::EventForwarderList forwarders_;
     int32_t speakerSet_ = kStereo;
 };

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+using product::PluginType;
+using support::kChangeEpsilon;
+
 namespace {
 
 constexpr float kBeatWrap = 256.0f;

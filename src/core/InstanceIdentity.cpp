@@ -8,6 +8,10 @@
 #include "product/VersionInfo.h"
 #include "support/SettingSerializer.h"
 
+using product::GenericPluginInfo;
+using product::VersionInfo;
+using support::SettingSerializer;
+
 InstanceIdentity::InstanceIdentity(GenericPlugin& plugin)
     : plugin_(plugin)
 {

@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-class ParameterChangeQueue : public NodePoolQueue<int32_t>
+class ParameterChangeQueue : public support::NodePoolQueue<int32_t>
 {
 public:
     static constexpr uint32_t kInitialNodes = 8192;
 
     ParameterChangeQueue()
-        : NodePoolQueue<int32_t>(kInitialNodes)
+        : support::NodePoolQueue<int32_t>(kInitialNodes)
     {
     }
 };

@@ -9,6 +9,8 @@
 #include <bit>
 #include <utility>
 
+using support::AsyncEventQueue;
+
 ParameterChanges::ParameterChanges(GenericPlugin& plugin)
     : plugin_(plugin)
 {

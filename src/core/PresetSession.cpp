@@ -13,6 +13,13 @@
 #include "support/AsyncEventQueue.h"
 #include "support/Paths.h"
 
+using product::PluginType;
+using support::AsyncEventQueue;
+using support::ensureFolder;
+using support::fileExists;
+using support::fileNameOf;
+using support::openFileStream;
+
 namespace {
 
 constexpr char kInterfaceDefaultsFile[] = "InterfaceDefaults.qwd";

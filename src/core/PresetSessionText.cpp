@@ -10,6 +10,8 @@
 
 #include <sstream>
 
+using support::SettingSerializer;
+
 std::string PresetSession::text() const
 {
     std::ostringstream out;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+using support::AbstractProperty;
+using support::SettingSerializer;
+
 SettingsBase::SettingsBase()
     : enabled(nullptr, false)
 {

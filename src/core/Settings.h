@@ -18,26 +18,28 @@
 #include <cstdint>
 #include <string>
 
+namespace support {
 class SettingSerializer;
+}
 
-class SettingsBase : public PropertyOwner, public UpdatedObject
+class SettingsBase : public support::PropertyOwner, public support::UpdatedObject
 {
 public:
     SettingsBase();
     ~SettingsBase() override;
-    virtual void serialize(SettingSerializer& serializer) = 0;
+    virtual void serialize(support::SettingSerializer& serializer) = 0;
 
     // Where a change is saved: the registry key path (product key). Empty: changes are not saved.
     std::string keyPath;
 
-    Property<bool> enabled;
+    support::Property<bool> enabled;
 
     // [main-thread] Saves the whole object to `keyPath`.
     void save();
     // [main-thread] Loads the whole object from `keyPath`.
     void load();
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 private:
     int dispatching_ = 0;
@@ -64,15 +66,15 @@ public:
     static constexpr int32_t kSkipVendorCheck = 16;
 
     SharedSettings();
-    void serialize(SettingSerializer& serializer) override;
+    void serialize(support::SettingSerializer& serializer) override;
 
-    Property<bool> enableMidiProgramChanges;
-    Property<int32_t> graphicsAcceleration;
-    LimitedProperty<int32_t> retinaEnabled;
-    Property<bool> showInteractiveHelp;
-    Property<bool> showWelcomeHint;
-    Property<bool> showComponentDisplays;
-    Property<bool> presetBrowserTypeToSearch;
+    support::Property<bool> enableMidiProgramChanges;
+    support::Property<int32_t> graphicsAcceleration;
+    support::LimitedProperty<int32_t> retinaEnabled;
+    support::Property<bool> showInteractiveHelp;
+    support::Property<bool> showWelcomeHint;
+    support::Property<bool> showComponentDisplays;
+    support::Property<bool> presetBrowserTypeToSearch;
 
     // The editor scale forced by "RetinaEnabled" r: r / 100 for r >= 100, none (0) for r = 1, else 1.
     static double scaleOverride(int32_t retinaEnabled);
@@ -81,21 +83,21 @@ public:
 
     // [main-thread] Reads the maker-wide overrides ("GraphicsAcceleration", "RetinaEnabled"; -1 when
     // absent leaves the value as it is).
-    void readMakerOverrides(SettingSerializer& makerKey);
+    void readMakerOverrides(support::SettingSerializer& makerKey);
 };
 
 class Settings : public SettingsBase
 {
 public:
     explicit Settings(const InterfaceDescription& description = {});
-    void serialize(SettingSerializer& serializer) override;
+    void serialize(support::SettingSerializer& serializer) override;
 
     const InterfaceDescription description;
-    LimitedProperty<int32_t> interfaceLayout;
-    LimitedProperty<int32_t> interfacePanels;
-    LimitedProperty<int32_t> interfaceWidth;
-    LimitedProperty<int32_t> interfaceHeight;
-    Property<std::string> scalingAdjustments;
+    support::LimitedProperty<int32_t> interfaceLayout;
+    support::LimitedProperty<int32_t> interfacePanels;
+    support::LimitedProperty<int32_t> interfaceWidth;
+    support::LimitedProperty<int32_t> interfaceHeight;
+    support::Property<std::string> scalingAdjustments;
     // A global option may turn the storage of "ScalingAdjustments" off.
     bool storeScalingAdjustments = true;
 };

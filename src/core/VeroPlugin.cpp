@@ -2,6 +2,9 @@
 
 #include "support/ParameterChangeForwarder.h"
 
+using support::NotifyEvent;
+using support::ParameterChangeForwarder;
+
 VeroPlugin::VeroPlugin()
     : VeroParameters(*this, info_)
 {

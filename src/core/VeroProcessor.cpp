@@ -13,6 +13,8 @@
 #include "wave/Environment.h"
 #include "wave/LevelPanConverter.h"
 
+using support::kChangeEpsilon;
+
 namespace {
 // The tail is over once the longest decay has fallen by 120 dB (twice its 60 dB time), after the
 // predelay and the longest early paths.

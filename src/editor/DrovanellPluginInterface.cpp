@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+using support::NotifyEvent;
+
 namespace {
 
 const gui::Color kBarText(214, 220, 228, 255);

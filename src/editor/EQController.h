@@ -53,7 +53,7 @@ public:
     static float qForHalfBandwidth(float halfOctaves);
 
     // One band: its channels, selection and look.
-    class Curve : public PropertyOwner
+    class Curve : public support::PropertyOwner
     {
     public:
         enum Channel : int
@@ -100,7 +100,7 @@ public:
         // already moves its Q, a shelf's Q only bends its knee).
         bool showsQHandle() const;
 
-        void propertyChanged(AbstractProperty*) override { }
+        void propertyChanged(support::AbstractProperty*) override { }
 
         const int group;
         const int number;
@@ -121,7 +121,7 @@ public:
     };
 
     // The summed response of one EQ, per device column.
-    class ResultCurve : public PropertyOwner
+    class ResultCurve : public support::PropertyOwner
     {
     public:
         explicit ResultCurve(int group)
@@ -129,12 +129,12 @@ public:
         {
         }
         const int group;
-        Property<gui::Color> firstColour { this, gui::Color(255, 255, 255, 255) }; // the line
-        Property<gui::Color> secondColour { this, gui::Color(0, 0, 0, 0) }; // the fill towards the centre line
+        support::Property<gui::Color> firstColour { this, gui::Color(255, 255, 255, 255) }; // the line
+        support::Property<gui::Color> secondColour { this, gui::Color(0, 0, 0, 0) }; // the fill towards the centre line
         int alpha = 255;
         std::vector<double> values; // group units per device column
         gui::ComplexGraph graph; // y per device column
-        void propertyChanged(AbstractProperty*) override { }
+        void propertyChanged(support::AbstractProperty*) override { }
     };
 
     // The lines of the value readout of the current band.
@@ -174,11 +174,11 @@ public:
     EQController(gui::UserInterface& ui, GenericPlugin& plugin, gui::Animator* animator = nullptr);
     ~EQController() override;
 
-    Property<int> currentBand { this, -1 };
-    Property<int> hoverDelayMs { this, 500 };
-    Property<gui::Color> valueLabelColour { this, gui::Color(255, 255, 255, 128) };
+    support::Property<int> currentBand { this, -1 };
+    support::Property<int> hoverDelayMs { this, 500 };
+    support::Property<gui::Color> valueLabelColour { this, gui::Color(255, 255, 255, 128) };
     // Fired when `currentBand` changes.
-    NotifyEvent currentBandChanged;
+    support::NotifyEvent currentBandChanged;
 
     GenericPlugin& plugin() const { return plugin_; }
 
@@ -250,7 +250,7 @@ public:
     void mouseLeft() override;
     bool wheelHandler(
         int phase, const gui::Point& point, int flags, const gui::Point& step, const gui::Point& scroll) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void resized() override;
 
 protected:

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using support::AbstractProperty;
+
 namespace {
 
 constexpr float kQPerPixel = 0.004f; // vertical drags of bands without gain move the Q (0..1 per 250 px)

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 
+using support::NotifyEvent;
+
 // ---- Context menu
 
 void EQController::buildMenu()

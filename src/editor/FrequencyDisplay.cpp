@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using support::AbstractProperty;
+
 namespace {
 constexpr float kNarrowWidth = 300.0f; // below this only a few lines per decade
 }

@@ -22,12 +22,12 @@ public:
 
     explicit FrequencyDisplay(gui::UserInterface& ui, gui::Animator* animator = nullptr);
 
-    Property<float> margin { this, 0.0f };
-    Property<float> rightExtra { this, 0.0f };
-    Property<float> gridBottom { this, 0.0f };
-    Property<gui::Color> gridColour { this, gui::Color(128, 128, 128, 128) };
-    LimitedProperty<float> maximumFrequency { this, 0.0f, 17.0f, 16.2064f };
-    LimitedProperty<float> minimumFrequency { this, 0.0f, 17.0f, 2.2666f };
+    support::Property<float> margin { this, 0.0f };
+    support::Property<float> rightExtra { this, 0.0f };
+    support::Property<float> gridBottom { this, 0.0f };
+    support::Property<gui::Color> gridColour { this, gui::Color(128, 128, 128, 128) };
+    support::LimitedProperty<float> maximumFrequency { this, 0.0f, 17.0f, 16.2064f };
+    support::LimitedProperty<float> minimumFrequency { this, 0.0f, 17.0f, 2.2666f };
 
     float plotWidth() const;
     // Octaves above 1 Hz at a logical x, and back.
@@ -41,7 +41,7 @@ public:
     void attach(gui::Control* control) { attached_.push_back(control); }
 
     void paint(gui::Canvas& canvas) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 protected:
     // The margin or the frequency range changed.

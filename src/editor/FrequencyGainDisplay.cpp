@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
+using support::AbstractProperty;
+
 namespace {
 
 constexpr float kRangeTolerance = 1.1920929e-7f;

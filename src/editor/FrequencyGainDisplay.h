@@ -26,14 +26,14 @@ public:
     explicit FrequencyGainDisplay(gui::UserInterface& ui, gui::Animator* animator = nullptr);
     ~FrequencyGainDisplay() override;
 
-    Property<bool> automaticRange { this, true };
-    Property<bool> scaleLabelsOnlyWithSpectrum { this, true };
-    Property<float> gainBottomInset { this, 0.0f };
-    Property<gui::Color> gainLabelColour { this, gui::Color(0, 0, 0, 255) };
-    Property<float> displayRange { this, 30.0f };
-    Property<bool> showLabels { this, true };
-    Property<gui::Alignment> scaleLabelAlignment { this, gui::Alignment::Left };
-    Property<int> spectrumLabelStep { this, 0 };
+    support::Property<bool> automaticRange { this, true };
+    support::Property<bool> scaleLabelsOnlyWithSpectrum { this, true };
+    support::Property<float> gainBottomInset { this, 0.0f };
+    support::Property<gui::Color> gainLabelColour { this, gui::Color(0, 0, 0, 255) };
+    support::Property<float> displayRange { this, 30.0f };
+    support::Property<bool> showLabels { this, true };
+    support::Property<gui::Alignment> scaleLabelAlignment { this, gui::Alignment::Left };
+    support::Property<int> spectrumLabelStep { this, 0 };
 
     float shownRange() const { return shownRange_; }
     float gainHeight() const;
@@ -56,7 +56,7 @@ public:
     const std::vector<std::string>& gainLabelTexts();
 
     void paint(gui::Canvas& canvas) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void resized() override;
 
 protected:

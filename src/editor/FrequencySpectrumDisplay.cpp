@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+using support::AbstractProperty;
+
 namespace {
 
 constexpr float kDefaultTextHeight = 12.0f;

@@ -34,24 +34,24 @@ public:
     explicit FrequencySpectrumDisplay(gui::UserInterface& ui, gui::Animator* animator = nullptr);
     ~FrequencySpectrumDisplay() override;
 
-    Property<float> bottomReserve { this, 0.0f };
-    Property<bool> frequencyZoom { this, false };
-    Property<float> edgeFade { this, 40.0f };
-    Property<int> gridAlpha { this, 128 };
-    Property<float> rightInset { this, 0.0f };
-    Property<float> bandSpacing { this, 0.0f };
-    Property<gui::Color> labelColour { this, gui::Color(0, 0, 0, 255) };
-    Property<float> shadeHeight { this, 4.0f };
-    Property<int> bandIdleAlpha { this, 255 };
-    Property<float> labelMaximum { this, 20000.0f }; // Hz
-    Property<float> spectrumTop { this, 0.0f }; // dB
-    Property<float> spectrumBottom { this, -60.0f }; // dB
-    Property<gui::Color> readoutColour { this, gui::Color(0, 0, 0, 255) };
-    Property<bool> hoverReadout { this, false };
-    Property<float> spectrumBottomInset { this, 0.0f };
-    Property<float> topInset { this, 0.0f };
+    support::Property<float> bottomReserve { this, 0.0f };
+    support::Property<bool> frequencyZoom { this, false };
+    support::Property<float> edgeFade { this, 40.0f };
+    support::Property<int> gridAlpha { this, 128 };
+    support::Property<float> rightInset { this, 0.0f };
+    support::Property<float> bandSpacing { this, 0.0f };
+    support::Property<gui::Color> labelColour { this, gui::Color(0, 0, 0, 255) };
+    support::Property<float> shadeHeight { this, 4.0f };
+    support::Property<int> bandIdleAlpha { this, 255 };
+    support::Property<float> labelMaximum { this, 20000.0f }; // Hz
+    support::Property<float> spectrumTop { this, 0.0f }; // dB
+    support::Property<float> spectrumBottom { this, -60.0f }; // dB
+    support::Property<gui::Color> readoutColour { this, gui::Color(0, 0, 0, 255) };
+    support::Property<bool> hoverReadout { this, false };
+    support::Property<float> spectrumBottomInset { this, 0.0f };
+    support::Property<float> topInset { this, 0.0f };
     // The sample rate of the analysed audio (the editor follows the plug-in's).
-    Property<float> sampleRate { this, 48000.0f };
+    support::Property<float> sampleRate { this, 48000.0f };
 
     // Plotters are drawn in the order they were added and live as long as the display.
     SpectrumPlotter& addPlotter(std::unique_ptr<SpectrumPlotter> plotter);
@@ -105,7 +105,7 @@ public:
     bool wheelHandler(
         int phase, const gui::Point& point, int flags, const gui::Point& step, const gui::Point& scroll) override;
     bool wheelStep(const gui::Point& point, int flags, float value, int axis) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void resized() override;
 
 protected:

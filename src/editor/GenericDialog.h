@@ -27,9 +27,9 @@ public:
             : gui::Component(ui)
         {
         }
-        Property<std::string> picture { this, std::string("DialogGeneric.png") };
-        Property<gui::Color> textColor { this, gui::Color(226, 230, 236, 255) };
-        Property<gui::Point> contentOrigin { this, gui::Point { 124, 29 } };
+        support::Property<std::string> picture { this, std::string("DialogGeneric.png") };
+        support::Property<gui::Color> textColor { this, gui::Color(226, 230, 236, 255) };
+        support::Property<gui::Point> contentOrigin { this, gui::Point { 124, 29 } };
         gui::Button::Style* buttonStyle = nullptr; // not owned
     };
 

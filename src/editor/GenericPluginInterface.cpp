@@ -16,6 +16,9 @@
 #include <cmath>
 #include <limits>
 
+using support::NotifyEvent;
+using support::openDocument;
+
 namespace {
 
 const char* kFolderPrompt = "Select a folder to store your presets";

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using support::NotifyEvent;
+
 GenericPluginInterfaceBase::GenericPluginInterfaceBase(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host)
     : gui::Control(ui)
     , ControlChangeManager(core)

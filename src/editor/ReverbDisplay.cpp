@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 
+using support::AbstractProperty;
+
 namespace {
 
 using Shape = AnalogFilterPrototype::Shape;

@@ -105,15 +105,15 @@ public:
         gui::Animator* animator = nullptr);
     ~ReverbDisplay() override;
 
-    Property<float> reverbCycle { this, 2000.0f }; // ms for twelve new curves
-    Property<int> decayLabelOffset { this, 0 };
-    Property<gui::Color> decayColour { this, gui::Color(255, 255, 255, 255) };
-    Property<int> postLabelOffset { this, 0 };
-    Property<float> decayScaleTop { this, 2.0f };
-    Property<float> decayScaleBottom { this, 0.25f };
-    Property<bool> showReverbCurves { this, true };
-    Property<gui::Gradient> reverbCurveGradient { this, gui::Gradient() };
-    Property<int> postEQAlpha { this, 255 };
+    support::Property<float> reverbCycle { this, 2000.0f }; // ms for twelve new curves
+    support::Property<int> decayLabelOffset { this, 0 };
+    support::Property<gui::Color> decayColour { this, gui::Color(255, 255, 255, 255) };
+    support::Property<int> postLabelOffset { this, 0 };
+    support::Property<float> decayScaleTop { this, 2.0f };
+    support::Property<float> decayScaleBottom { this, 0.25f };
+    support::Property<bool> showReverbCurves { this, true };
+    support::Property<gui::Gradient> reverbCurveGradient { this, gui::Gradient() };
+    support::Property<int> postEQAlpha { this, 255 };
 
     int decayEQAlpha() const { return decayAlpha_; }
     VeroPlugin& veroPlugin() const { return plugin_; }
@@ -140,7 +140,7 @@ public:
     float valueAtY(int group, float y) const override;
 
     void paint(gui::Canvas& canvas) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void resized() override;
 
 protected:

@@ -30,15 +30,15 @@ public:
 
     SpectrumPlotter(gui::UserInterface& ui, SpectrumSource* source);
 
-    Property<gui::Color> fillColour { this, gui::Color(255, 255, 255, 90) };
-    Property<gui::Color> lineColour { this, gui::Color(255, 255, 255, 20) };
-    Property<gui::Color> thirdColour { this, gui::Color(0, 0, 0, 0) };
-    Property<float> intensityTop { this, 0.0f }; // dB at intensity 1
-    Property<float> intensityBottom { this, -60.0f }; // dB at intensity 0
-    Property<Representation> representation { this, Representation::Graph };
-    Property<float> lineWidth { this, 1.0f };
-    Property<int> reserved { this, 2 };
-    Property<bool> visible { this, true };
+    support::Property<gui::Color> fillColour { this, gui::Color(255, 255, 255, 90) };
+    support::Property<gui::Color> lineColour { this, gui::Color(255, 255, 255, 20) };
+    support::Property<gui::Color> thirdColour { this, gui::Color(0, 0, 0, 0) };
+    support::Property<float> intensityTop { this, 0.0f }; // dB at intensity 1
+    support::Property<float> intensityBottom { this, -60.0f }; // dB at intensity 0
+    support::Property<Representation> representation { this, Representation::Graph };
+    support::Property<float> lineWidth { this, 1.0f };
+    support::Property<int> reserved { this, 2 };
+    support::Property<bool> visible { this, true };
 
     SpectrumPresenter& presenter() { return presenter_; }
 

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+using support::AbstractProperty;
+
 namespace {
 
 constexpr double kLn10PerMs = 0.0023025852; // ln(10) / 1000: a time constant reaches a tenth

@@ -24,28 +24,28 @@
 
 class SpectrumSource;
 
-class SpectrumPresenter : public PropertyOwner, public ISpectrumLevelSource
+class SpectrumPresenter : public support::PropertyOwner, public ISpectrumLevelSource
 {
 public:
     static constexpr int kMaxTaps = 16;
 
     SpectrumPresenter();
 
-    Property<int> pointCount { this, 0 };
-    Property<float> riseTime { this, 0.025f }; // seconds
-    Property<bool> averaging { this, false };
-    Property<bool> enabled { this, true };
-    Property<bool> freeze { this, false }; // fades the spectrum out
-    LimitedProperty<float> highlightRiseDamping { this, 0.0f, 1.0f, 0.0f };
-    Property<int> highlightPoint { this, -1 };
-    LimitedProperty<float> highlightFallDamping { this, 0.0f, 1.0f, 0.0f };
-    Property<float> maximumFrequency { this, 14.287712f }; // octaves above 1 Hz (20 kHz)
-    Property<float> minimumFrequency { this, 4.321928f }; // 20 Hz
-    Property<float> floor { this, -60.0f }; // dB
-    Property<float> fallTime { this, 2.0f }; // seconds
-    Property<float> sampleRate { this, 44100.0f };
-    LimitedProperty<int> smoothingTaps { this, 1, kMaxTaps, 3 };
-    Property<float> tilt { this, 0.0f }; // dB per octave around 1 kHz
+    support::Property<int> pointCount { this, 0 };
+    support::Property<float> riseTime { this, 0.025f }; // seconds
+    support::Property<bool> averaging { this, false };
+    support::Property<bool> enabled { this, true };
+    support::Property<bool> freeze { this, false }; // fades the spectrum out
+    support::LimitedProperty<float> highlightRiseDamping { this, 0.0f, 1.0f, 0.0f };
+    support::Property<int> highlightPoint { this, -1 };
+    support::LimitedProperty<float> highlightFallDamping { this, 0.0f, 1.0f, 0.0f };
+    support::Property<float> maximumFrequency { this, 14.287712f }; // octaves above 1 Hz (20 kHz)
+    support::Property<float> minimumFrequency { this, 4.321928f }; // 20 Hz
+    support::Property<float> floor { this, -60.0f }; // dB
+    support::Property<float> fallTime { this, 2.0f }; // seconds
+    support::Property<float> sampleRate { this, 44100.0f };
+    support::LimitedProperty<int> smoothingTaps { this, 1, kMaxTaps, 3 };
+    support::Property<float> tilt { this, 0.0f }; // dB per octave around 1 kHz
 
     // Not owned; null shows the floor.
     void setSource(SpectrumSource* source);
@@ -65,7 +65,7 @@ public:
     bool stale() const { return stale_; }
     int averagedFrames() const { return frames_; }
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 private:
     struct Point

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using support::NotifyEvent;
+
 namespace {
 
 const gui::Color kBackground(0x1E, 0x22, 0x28);

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdio>
 
+using support::NotifyEvent;
+
 namespace {
 
 using P = VeroParameters;

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+using support::NotifyEvent;
+
 namespace {
 
 using Curve = EQController::Curve;

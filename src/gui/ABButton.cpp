@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 ABButton::ABButton(UserInterface& ui, Style* style, Animator* animator)

@@ -20,10 +20,10 @@ public:
     ~ABButton() override;
 
     // 0: A is active, 1: B is active.
-    Property<int> state { this, 0 };
+    support::Property<int> state { this, 0 };
 
     void drawLabels(Canvas& canvas, const Point& shift) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 private:
     std::unique_ptr<Text> first_, second_;

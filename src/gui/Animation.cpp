@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using support::Property;
+
 namespace gui {
 
 float animationProgress(AnimationMotion motion, float x)

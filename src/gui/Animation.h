@@ -23,21 +23,21 @@ enum AnimationMotion : int
 // The progress curve p(x) for x in 0..1.
 float animationProgress(AnimationMotion motion, float x);
 
-class Animation : public AnimatedObject, public PropertyOwner
+class Animation : public AnimatedObject, public support::PropertyOwner
 {
 public:
     // Registers with the animator at once (keyed by `key`) and takes the animator's time as its start.
     Animation(Animator& animator, Control* control, const void* key);
     ~Animation() override = default;
 
-    Property<int> duration { this, 200 };
-    Property<AnimationMotion> motion { this, Linear };
-    NotifyEvent finished;
+    support::Property<int> duration { this, 200 };
+    support::Property<AnimationMotion> motion { this, Linear };
+    support::NotifyEvent finished;
 
     void animate() override;
     void release() override { delete this; }
     virtual void apply(float progress) = 0;
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
 
     Animator& animator() const { return animator_; }
     unsigned startTime() const { return start_; }
@@ -103,11 +103,11 @@ template <class T> void writeValue(T& target, const T& v)
 {
     target = v;
 }
-template <class T> void writeValue(Property<T>& target, const T& v)
+template <class T> void writeValue(support::Property<T>& target, const T& v)
 {
     target.assign(v); // notifies the owner only when it differs
 }
-inline void writeValue(LimitedProperty<float>& target, const float& v)
+inline void writeValue(support::LimitedProperty<float>& target, const float& v)
 {
     target.assign(v);
 }
@@ -141,7 +141,7 @@ private:
 };
 
 // A plain float animated between two observable float values.
-template <> class ValueAnimation<Property<float>, float> : public Animation
+template <> class ValueAnimation<support::Property<float>, float> : public Animation
 {
 public:
     ValueAnimation(Animator& animator, float& target, float start, float end, Control* control = nullptr)
@@ -163,8 +163,8 @@ private:
     Control* control_;
 
 public:
-    Property<float> startValue;
-    Property<float> endValue;
+    support::Property<float> startValue;
+    support::Property<float> endValue;
 
 private:
     float* target_;
@@ -184,7 +184,7 @@ public:
         if (animator.value() != nullptr)
             animator.value()->cancelAll(this);
     }
-    Property<Animator*> animator;
+    support::Property<Animator*> animator;
 };
 
 // Fades a control to an opacity (at once without an animator; a fade to the current opacity cancels a
@@ -193,6 +193,6 @@ void fade(Animator* animator, Control& control, int opacity, int duration);
 
 // Animates an int property linearly toward a value (at once without an animator).
 void animateIntProperty(
-    Animator* animator, Property<int>& property, int target, Control* control, int duration, bool repaint);
+    Animator* animator, support::Property<int>& property, int target, Control* control, int duration, bool repaint);
 
 } // namespace gui

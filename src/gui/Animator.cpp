@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+using support::AbstractProperty;
+using support::NotifyEvent;
+
 namespace gui {
 
 Animator::UIDeleteNotifier::~UIDeleteNotifier()

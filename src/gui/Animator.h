@@ -29,7 +29,7 @@ protected:
     ~AnimatedObject() = default;
 };
 
-class Animator : public PropertyOwner
+class Animator : public support::PropertyOwner
 {
 public:
     // Clears the animator's references when the user interface goes first.
@@ -51,9 +51,9 @@ public:
     explicit Animator(UserInterface& ui);
     ~Animator() override;
 
-    Property<bool> active { this, false };
-    Property<int> frameRate { this, 10 };
-    NotifyEvent tick;
+    support::Property<bool> active { this, false };
+    support::Property<int> frameRate { this, 10 };
+    support::NotifyEvent tick;
 
     // The clock at construction and at the start of each tick (unsigned milliseconds; wraps).
     unsigned now() const { return now_; }
@@ -69,7 +69,7 @@ public:
     // [UI thread] One tick (the timer calls it).
     void onTick();
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 private:
     friend class UIDeleteNotifier;

@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+using support::openResource;
+
 namespace gui {
 
 namespace {

@@ -26,10 +26,10 @@
 
 namespace gui {
 
-class Bitmap : public UpdatedObject,
+class Bitmap : public support::UpdatedObject,
                public IBitmap,
                public ICanvas,
-               public PropertyOwner,
+               public support::PropertyOwner,
                public DeviceBacking::BackingScaleListener
 {
 public:
@@ -43,8 +43,8 @@ public:
     Bitmap& operator=(const Bitmap&) = delete;
 
     // Fired (deferred through UpdatedObject) when the size or the whole content changed.
-    NotifyEvent changed;
-    Property<bool> hasTransparency { this, true };
+    support::NotifyEvent changed;
+    support::Property<bool> hasTransparency { this, true };
 
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
@@ -154,7 +154,7 @@ public:
     void setPixel(const Point& point, const Color& color) override;
 
     void backingScaleChanged(float scale) override;
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
 
 protected:
     // Pixel memory; a subclass may place it elsewhere (a GDI section). Stride in pixels.

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 
+using support::AbstractProperty;
+using support::NotifyEvent;
+
 namespace gui {
 
 Button::Button(UserInterface& ui, Style* style, Animator* animator)

@@ -67,24 +67,24 @@ public:
         {
         }
 
-        Property<int> backgroundStyle { this, SlicedFill };
-        Property<float> capSize { this, 0.0f };
-        Property<float> height { this, 0.0f };
-        Property<float> width { this, 0.0f };
-        Property<int> idleAlpha { this, 255 };
-        Property<Alignment> overlayAlignment { this, Alignment::Left };
-        Property<float> overlayMargin { this, 0.0f };
-        Property<int> overlayAlpha { this, 255 };
-        Property<int> selectedOverlayAlpha { this, -1 };
-        Property<int> overlayStyle { this, OwnSize };
-        Property<Alignment> labelAlignment { this, Alignment::Center };
-        Property<Color> labelColor { this, Color(0, 0, 0, 255) };
-        Property<int> labelAlpha { this, 255 };
-        Property<float> labelOffset { this, 0.0f };
-        Property<int> selectedLabelAlpha { this, -1 };
-        Property<float> labelVerticalOffset { this, 0.0f };
-        Property<float> hitInset { this, 0.0f };
-        Property<Rect> hitMargins { this, Rect() };
+        support::Property<int> backgroundStyle { this, SlicedFill };
+        support::Property<float> capSize { this, 0.0f };
+        support::Property<float> height { this, 0.0f };
+        support::Property<float> width { this, 0.0f };
+        support::Property<int> idleAlpha { this, 255 };
+        support::Property<Alignment> overlayAlignment { this, Alignment::Left };
+        support::Property<float> overlayMargin { this, 0.0f };
+        support::Property<int> overlayAlpha { this, 255 };
+        support::Property<int> selectedOverlayAlpha { this, -1 };
+        support::Property<int> overlayStyle { this, OwnSize };
+        support::Property<Alignment> labelAlignment { this, Alignment::Center };
+        support::Property<Color> labelColor { this, Color(0, 0, 0, 255) };
+        support::Property<int> labelAlpha { this, 255 };
+        support::Property<float> labelOffset { this, 0.0f };
+        support::Property<int> selectedLabelAlpha { this, -1 };
+        support::Property<float> labelVerticalOffset { this, 0.0f };
+        support::Property<float> hitInset { this, 0.0f };
+        support::Property<Rect> hitMargins { this, Rect() };
 
         // Not owned; null when missing.
         std::array<Bitmap*, kImageCount> images {};
@@ -99,29 +99,29 @@ public:
     Button(UserInterface& ui, Style* style = nullptr, Animator* animator = nullptr);
     ~Button() override;
 
-    Property<int> backgroundStyle { this, SlicedFill };
-    Property<float> capSize { this, 0.0f };
-    Property<int> buttonStyle { this, ShiftWhenPressed };
-    Property<bool> selected { this, false };
-    Property<bool> rectHitTest { this, true };
-    Property<bool> toggles { this, false };
-    Property<MenuItem*> menu { this, nullptr }; // not owned
-    Property<int> labelCount { this, 1 }; // kept within 1..16
-    Property<Alignment> overlayAlignment { this, Alignment::Left };
-    Property<float> overlayMargin { this, 0.0f };
-    Property<int> overlayAlpha { this, 255 };
-    Property<int> selectedOverlayAlpha { this, -1 };
-    Property<int> overlayStyle { this, OwnSize };
-    Property<Alignment> labelAlignment { this, Alignment::Center };
-    Property<float> labelMargin { this, 6.0f };
-    Property<int> labelAlpha { this, 255 };
-    Property<float> labelOffset { this, 0.0f };
-    Property<int> selectedLabelAlpha { this, -1 };
-    Property<float> labelSpacing { this, 0.0f };
-    Property<float> labelVerticalOffset { this, 0.0f };
-    Property<bool> momentary { this, false };
-    Property<float> hitInset { this, 0.0f };
-    Property<Rect> hitMargins { this, Rect() };
+    support::Property<int> backgroundStyle { this, SlicedFill };
+    support::Property<float> capSize { this, 0.0f };
+    support::Property<int> buttonStyle { this, ShiftWhenPressed };
+    support::Property<bool> selected { this, false };
+    support::Property<bool> rectHitTest { this, true };
+    support::Property<bool> toggles { this, false };
+    support::Property<MenuItem*> menu { this, nullptr }; // not owned
+    support::Property<int> labelCount { this, 1 }; // kept within 1..16
+    support::Property<Alignment> overlayAlignment { this, Alignment::Left };
+    support::Property<float> overlayMargin { this, 0.0f };
+    support::Property<int> overlayAlpha { this, 255 };
+    support::Property<int> selectedOverlayAlpha { this, -1 };
+    support::Property<int> overlayStyle { this, OwnSize };
+    support::Property<Alignment> labelAlignment { this, Alignment::Center };
+    support::Property<float> labelMargin { this, 6.0f };
+    support::Property<int> labelAlpha { this, 255 };
+    support::Property<float> labelOffset { this, 0.0f };
+    support::Property<int> selectedLabelAlpha { this, -1 };
+    support::Property<float> labelSpacing { this, 0.0f };
+    support::Property<float> labelVerticalOffset { this, 0.0f };
+    support::Property<bool> momentary { this, false };
+    support::Property<float> hitInset { this, 0.0f };
+    support::Property<Rect> hitMargins { this, Rect() };
 
     virtual void setStyle(Style* style);
     // Draws `image` over `rect` by the background rules of `mode`.
@@ -149,7 +149,7 @@ public:
     Rect hitBounds() override;
     int hitAlpha(const Point& point) override;
     void paint(Canvas& canvas) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 protected:
     void setVisual(int state);

@@ -10,7 +10,7 @@ namespace gui {
 
 class UserInterface;
 
-class Component : public PropertyOwner
+class Component : public support::PropertyOwner
 {
 public:
     explicit Component(UserInterface& ui);
@@ -20,7 +20,7 @@ public:
 
     UserInterface& userInterface() const { return ui_; }
 
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
     // Delivered by a posted event (UserInterface::postEvent) on the UI thread.
     virtual void componentNotification(int code) { }
     // An observed component tells its observers that it is going away.

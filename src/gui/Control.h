@@ -20,7 +20,7 @@ namespace gui {
 class Canvas;
 class RootControl;
 
-class Control : public Component, public UpdatedObject
+class Control : public Component, public support::UpdatedObject
 {
 public:
     enum Anchor : int
@@ -45,24 +45,24 @@ public:
     explicit Control(UserInterface& ui);
     ~Control() override;
 
-    Property<int> anchors { this, AnchorLeft | AnchorTop };
-    Property<bool> movable { this, false };
-    Property<Color> backgroundColor { this, Color() };
-    Property<Rect> frame { this, Rect() };
-    Property<bool> enabled { this, true };
-    Property<bool> doubleClickEnabled { this, true };
-    Property<bool> delaySingleClick { this, false };
-    Property<std::string> helpText { this, std::string() };
-    Property<bool> opaque { this, false };
-    Property<int> opacity { this, 255 };
-    Property<int> hitThreshold { this, 240 };
-    Property<Control*> parent { this, nullptr };
-    Property<int> touchFlags { this, 0 };
-    Property<bool> visible { this, true };
+    support::Property<int> anchors { this, AnchorLeft | AnchorTop };
+    support::Property<bool> movable { this, false };
+    support::Property<Color> backgroundColor { this, Color() };
+    support::Property<Rect> frame { this, Rect() };
+    support::Property<bool> enabled { this, true };
+    support::Property<bool> doubleClickEnabled { this, true };
+    support::Property<bool> delaySingleClick { this, false };
+    support::Property<std::string> helpText { this, std::string() };
+    support::Property<bool> opaque { this, false };
+    support::Property<int> opacity { this, 255 };
+    support::Property<int> hitThreshold { this, 240 };
+    support::Property<Control*> parent { this, nullptr };
+    support::Property<int> touchFlags { this, 0 };
+    support::Property<bool> visible { this, true };
 
     // Events (the control is the sender).
-    NotifyEvent onClicked, onDoubleClicked, onNotification, onMouseDown, onMouseEntered, onMouseLeft, onMouseMoved,
-        onMouseUp, onSingleClicked, onResized, onRightClicked;
+    support::NotifyEvent onClicked, onDoubleClicked, onNotification, onMouseDown, onMouseEntered, onMouseLeft,
+        onMouseMoved, onMouseUp, onSingleClicked, onResized, onRightClicked;
 
     // Derived geometry, read and written through `frame`.
     Point position() const { return frame.value().origin(); }
@@ -111,7 +111,7 @@ public:
     void clearHover();
 
     // Overridable behaviour.
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void removeObserver(Component* observer) override;
     virtual void cancelMouse();
     virtual void clicked();

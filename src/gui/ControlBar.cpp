@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+using support::AbstractProperty;
+using support::NotifyEvent;
+
 namespace gui {
 
 namespace {

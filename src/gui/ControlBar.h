@@ -19,18 +19,18 @@ class ControlBar : public AnimatedControl
 public:
     explicit ControlBar(UserInterface& ui, Animator* animator = nullptr);
 
-    Property<Alignment> alignment { this, Alignment::Center };
-    Property<int> reserved { this, 3 }; // kept for stored layouts; no effect
-    Property<bool> sizeToContent { this, false };
-    Property<Layout> layout { this, Layout::Center };
-    Property<float> margin { this, 0.0f };
-    Property<float> maxSpacing { this, 0.0f };
-    Property<float> verticalLength { this, 0.0f };
-    Property<float> horizontalLength { this, 0.0f };
-    Property<Orientation> orientation { this, Orientation::Horizontal };
-    Property<float> spacing { this, 0.0f };
+    support::Property<Alignment> alignment { this, Alignment::Center };
+    support::Property<int> reserved { this, 3 }; // kept for stored layouts; no effect
+    support::Property<bool> sizeToContent { this, false };
+    support::Property<Layout> layout { this, Layout::Center };
+    support::Property<float> margin { this, 0.0f };
+    support::Property<float> maxSpacing { this, 0.0f };
+    support::Property<float> verticalLength { this, 0.0f };
+    support::Property<float> horizontalLength { this, 0.0f };
+    support::Property<Orientation> orientation { this, Orientation::Horizontal };
+    support::Property<float> spacing { this, 0.0f };
 
-    NotifyEvent laidOut;
+    support::NotifyEvent laidOut;
 
     bool layoutPending() const { return pending_; }
     void suspendLayout() { ++suspended_; }
@@ -38,7 +38,7 @@ public:
     // Runs a pending layout now (also called by the updated notification).
     void layoutNow();
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void relationChanged(Control* control, int code) override;
     void resized() override;
 
@@ -48,7 +48,7 @@ private:
     bool pending_ = false;
     int suspended_ = 0;
     bool layingOut_ = false;
-    NotifyEvent pendingEvent_;
+    support::NotifyEvent pendingEvent_;
 };
 
 } // namespace gui

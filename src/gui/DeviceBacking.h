@@ -30,7 +30,7 @@ public:
     }
 };
 
-class DeviceBacking : public PropertyOwner, public IDeviceBacking
+class DeviceBacking : public support::PropertyOwner, public IDeviceBacking
 {
 public:
     class BackingScaleListener
@@ -71,7 +71,7 @@ public:
     // Removes every entry equal to `listener`.
     void removeListener(BackingScaleListener* listener);
 
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
 
 private:
     float scale_;

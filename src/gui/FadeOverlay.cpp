@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+using support::AbstractProperty;
+using support::Property;
+
 namespace gui {
 
 FadeOverlay::FadeOverlay(UserInterface& ui, Animator* animator)

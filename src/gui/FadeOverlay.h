@@ -35,10 +35,10 @@ public:
     explicit FadeOverlay(UserInterface& ui, Animator* animator = nullptr);
     ~FadeOverlay() override;
 
-    Property<Color> color { this, Color(0, 0, 0, 255) };
-    Property<Rect> edgeExtents { this, Rect() }; // extra depth at the left, top, right and bottom edges
-    Property<float> fadeSize { this, 16.0f };
-    NotifyEvent changed, hoverChanged;
+    support::Property<Color> color { this, Color(0, 0, 0, 255) };
+    support::Property<Rect> edgeExtents { this, Rect() }; // extra depth at the left, top, right and bottom edges
+    support::Property<float> fadeSize { this, 16.0f };
+    support::NotifyEvent changed, hoverChanged;
 
     // The extent of the faded area across the horizontal (top, bottom) and the vertical (left, right)
     // edges; the whole bounds when empty.
@@ -61,7 +61,7 @@ public:
     void mouseLeft() override;
     void paint(Canvas& canvas) override;
     void scaleChanged() override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 private:
     int edgeAt(const Point& p) const;
@@ -69,7 +69,7 @@ private:
     Bitmap& maskFor(int edge);
 
     std::array<bool, 4> shown_ { false, false, false, false };
-    std::array<Property<int>, 4> alphas_;
+    std::array<support::Property<int>, 4> alphas_;
     int hovered_ = NoEdge;
     int mode_ = FlatColor;
     Bitmap* source_ = nullptr;

@@ -14,7 +14,7 @@ namespace gui {
 class FlexibleInfo
 {
 public:
-    explicit FlexibleInfo(PropertyOwner* owner)
+    explicit FlexibleInfo(support::PropertyOwner* owner)
         : maxSize(owner, 0.0f)
         , minSize(owner, 0.0f)
         , size(owner, 0.0f)
@@ -24,10 +24,10 @@ public:
     virtual ~FlexibleInfo() = default;
 
     bool collapsed = false; // left out of the layout (no notification)
-    Property<float> maxSize; // 0: none
-    Property<float> minSize;
-    Property<float> size; // the current length along the bar
-    Property<float> weight;
+    support::Property<float> maxSize; // 0: none
+    support::Property<float> minSize;
+    support::Property<float> size; // the current length along the bar
+    support::Property<float> weight;
 };
 
 class FlexibleControl : public Control, public FlexibleInfo
@@ -51,7 +51,7 @@ public:
     }
     // New bounds or a new weight change the bar's layout as much as a new frame does: a spacer set up
     // after it joined its bar must not keep the share it got with its defaults.
-    void propertyChanged(AbstractProperty* property) override
+    void propertyChanged(support::AbstractProperty* property) override
     {
         Control::propertyChanged(property);
         if (property == &maxSize || property == &minSize || property == &weight)

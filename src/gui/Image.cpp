@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+using support::AbstractProperty;
+using support::NotifyEvent;
+
 namespace gui {
 
 Image::Image(UserInterface& ui, Bitmap* bitmap)

@@ -25,9 +25,9 @@ public:
     Image(UserInterface& ui, Bitmap* bitmap = nullptr);
     ~Image() override;
 
-    Property<Point> position { this, Point() };
-    Property<float> sliceSize { this, 0.0f };
-    Property<int> stretchMode { this, Natural };
+    support::Property<Point> position { this, Point() };
+    support::Property<float> sliceSize { this, 0.0f };
+    support::Property<int> stretchMode { this, Natural };
 
     Bitmap& bitmap() const { return *bitmap_; }
     // Mode Sprite, the control sized to `source` and showing it.
@@ -38,7 +38,7 @@ public:
     // Whether the bitmap covers the whole control with opaque pixels.
     bool coversBounds() const;
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void paint(Canvas& canvas) override;
     int hitAlpha(const Point& point) override;
 

@@ -19,10 +19,10 @@ public:
     explicit ImageLabel(UserInterface& ui);
     ~ImageLabel() override;
 
-    Property<Alignment> alignment { this, Alignment::Left }; // for single-line text
-    Property<bool> autoSize { this, true };
-    Property<Rect> margins { this, Rect(5, 5, 5, 5) }; // left, top, right, bottom insets
-    Property<int> sliceSize { this, 0 };
+    support::Property<Alignment> alignment { this, Alignment::Left }; // for single-line text
+    support::Property<bool> autoSize { this, true };
+    support::Property<Rect> margins { this, Rect(5, 5, 5, 5) }; // left, top, right, bottom insets
+    support::Property<int> sliceSize { this, 0 };
 
     Bitmap& background() { return background_; }
     // Null without a platform.
@@ -32,7 +32,7 @@ public:
     void backgroundChanged();
 
     void paint(Canvas& canvas) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 private:
     void relayout();

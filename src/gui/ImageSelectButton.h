@@ -60,12 +60,12 @@ public:
     ImageSelectButton(UserInterface& ui, Style* style = nullptr, Animator* animator = nullptr);
     ~ImageSelectButton() override;
 
-    Property<Color> separatorColor { this, Color(0, 0, 0, 0) };
-    Property<int> itemAlpha { this, 255 }; // items neither hovered nor current
-    Property<float> itemHeight { this, 0.0f }; // 0: the image height
-    Property<Point> menuOffset { this, Point() };
-    Property<Orientation> gridOrientation { this, Orientation::Horizontal };
-    Property<float> extraWidth { this, 0.0f }; // text mode without images: added to the widest name
+    support::Property<Color> separatorColor { this, Color(0, 0, 0, 0) };
+    support::Property<int> itemAlpha { this, 255 }; // items neither hovered nor current
+    support::Property<float> itemHeight { this, 0.0f }; // 0: the image height
+    support::Property<Point> menuOffset { this, Point() };
+    support::Property<Orientation> gridOrientation { this, Orientation::Horizontal };
+    support::Property<float> extraWidth { this, 0.0f }; // text mode without images: added to the widest name
 
     // The strip holds `count` images side by side, each `width` wide (logical).
     void setItemImages(Bitmap* strip, int count, float width);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 namespace {

@@ -42,18 +42,18 @@ public:
         explicit Style(UserInterface& ui);
         ~Style() override;
 
-        Property<float> ringAngle { this, 30.0f }; // degrees either side of the pointer
-        Property<float> ringOuterRadius { this, 0.0f };
-        Property<float> deadZone { this, 2.0f };
-        Property<float> hitInset { this, 0.0f };
-        Property<Rect> hitMargins { this, Rect() };
+        support::Property<float> ringAngle { this, 30.0f }; // degrees either side of the pointer
+        support::Property<float> ringOuterRadius { this, 0.0f };
+        support::Property<float> deadZone { this, 2.0f };
+        support::Property<float> hitInset { this, 0.0f };
+        support::Property<Rect> hitMargins { this, Rect() };
 
         // Null or empty when missing.
         Bitmap* image(int index) const;
         void setImage(int index, std::unique_ptr<Bitmap> bitmap);
         bool hasBody() const;
 
-        void propertyChanged(AbstractProperty*) override;
+        void propertyChanged(support::AbstractProperty*) override;
 
     private:
         friend class Knob;
@@ -79,15 +79,15 @@ public:
     Knob(UserInterface& ui, Style* style = nullptr, Animator* animator = nullptr);
     ~Knob() override;
 
-    Property<bool> acceleration { this, true };
-    Property<Orientation> orientation { this, Orientation::Vertical };
-    Property<bool> roundHitArea { this, false };
-    Property<bool> limitRingJump { this, true };
-    Property<float> sweep { this, 300.0f }; // kept within 1..360
-    Property<float> rotation { this, 0.0f }; // kept within -359..359
-    Property<bool> showDefaultWhenDisabled { this, false };
-    Property<float> fineFactor { this, 0.1f };
-    Property<Rect> hitMargins { this, Rect() };
+    support::Property<bool> acceleration { this, true };
+    support::Property<Orientation> orientation { this, Orientation::Vertical };
+    support::Property<bool> roundHitArea { this, false };
+    support::Property<bool> limitRingJump { this, true };
+    support::Property<float> sweep { this, 300.0f }; // kept within 1..360
+    support::Property<float> rotation { this, 0.0f }; // kept within -359..359
+    support::Property<bool> showDefaultWhenDisabled { this, false };
+    support::Property<float> fineFactor { this, 0.1f };
+    support::Property<Rect> hitMargins { this, Rect() };
 
     virtual void setStyle(Style* style);
     virtual bool ringDragAllowed(int flags) const;
@@ -116,7 +116,7 @@ public:
     Rect hitBounds() override;
     void paint(Canvas& canvas) override;
     void scaleChanged() override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 protected:
     void valueStateChanged() override;

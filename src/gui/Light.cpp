@@ -4,6 +4,9 @@
 #include "gui/Timer.h"
 #include "gui/UserInterface.h"
 
+using support::AbstractProperty;
+using support::NotifyEvent;
+
 namespace gui {
 
 Light::Style::Style(UserInterface& ui)

@@ -31,13 +31,13 @@ public:
     Light(UserInterface& ui, Style& style);
     ~Light() override;
 
-    Property<bool> on { this, false };
+    support::Property<bool> on { this, false };
     Point sourceOrigin { -1, -1 };
 
     void flash();
 
     void paint(Canvas& canvas) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 private:
     void onTimer();

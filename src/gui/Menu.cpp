@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 Menu::Menu()

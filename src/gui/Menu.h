@@ -18,7 +18,7 @@ namespace gui {
 
 class MenuItem;
 
-class Menu : public UpdatedObject
+class Menu : public support::UpdatedObject
 {
 public:
     Menu();
@@ -26,8 +26,8 @@ public:
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
 
-    Property<std::string> title { nullptr, std::string() };
-    NotifyEvent changed;
+    support::Property<std::string> title { nullptr, std::string() };
+    support::NotifyEvent changed;
 
     // Runs the deferred notifications, then fires `changed`.
     virtual void updated();
@@ -59,27 +59,27 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
-class MenuItem : public Menu, public PropertyOwner
+class MenuItem : public Menu, public support::PropertyOwner
 {
 public:
     static constexpr const char* kSeparatorText = "-";
 
     explicit MenuItem(const std::string& text);
 
-    Property<std::string> text;
-    Property<bool> ticked { this, false };
-    Property<bool> enabled { this, true };
+    support::Property<std::string> text;
+    support::Property<bool> ticked { this, false };
+    support::Property<bool> enabled { this, true };
     int tag = 0; // for the owner's use
-    Property<bool> visible { this, true };
+    support::Property<bool> visible { this, true };
 
     // Fired with the item when the user chooses it.
-    NotifyEvent chosen;
+    support::NotifyEvent chosen;
 
     bool isSeparator() const { return text.value() == kSeparatorText; }
     // The user chose the item: fires `chosen`.
     virtual void choose();
 
-    void propertyChanged(AbstractProperty*) override;
+    void propertyChanged(support::AbstractProperty*) override;
 
 private:
     friend class Menu;

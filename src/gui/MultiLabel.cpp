@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+using support::AbstractProperty;
+using support::NotifyEvent;
+using support::Property;
+
 namespace gui {
 
 namespace {

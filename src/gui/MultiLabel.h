@@ -30,30 +30,30 @@ public:
     MultiLabel(UserInterface& ui, int segments, Animator* animator = nullptr);
     ~MultiLabel() override;
 
-    Property<Alignment> alignment { this, Alignment::Left };
-    Property<bool> autoSize { this, true };
-    Property<bool> liveEditSize { this, false };
-    Property<Color> fillColor { this, Color(255, 255, 255, 0) };
-    Property<Color> borderColor { this, Color(0, 0, 0, 0) };
-    Property<float> borderWidth { this, 1.0f };
-    Property<float> bottomMargin { this, 0.0f };
-    Property<bool> editable { this, false };
-    Property<Layout> layout { this, Layout::Top };
-    Property<float> leftMargin { this, 0.0f };
-    Property<float> lineSpacing { this, 0.0f };
-    Property<float> frameSpace { this, 3.0f };
-    Property<float> minHeight { this, 0.0f };
-    Property<float> minWidth { this, 0.0f };
-    Property<float> maxHeight { this, 0.0f };
-    Property<float> maxWidth { this, 0.0f };
-    LimitedProperty<int> segmentCount;
-    LimitedProperty<int> placeholderAlpha { this, 0, 255, 128 };
-    Property<float> rightMargin { this, 0.0f };
+    support::Property<Alignment> alignment { this, Alignment::Left };
+    support::Property<bool> autoSize { this, true };
+    support::Property<bool> liveEditSize { this, false };
+    support::Property<Color> fillColor { this, Color(255, 255, 255, 0) };
+    support::Property<Color> borderColor { this, Color(0, 0, 0, 0) };
+    support::Property<float> borderWidth { this, 1.0f };
+    support::Property<float> bottomMargin { this, 0.0f };
+    support::Property<bool> editable { this, false };
+    support::Property<Layout> layout { this, Layout::Top };
+    support::Property<float> leftMargin { this, 0.0f };
+    support::Property<float> lineSpacing { this, 0.0f };
+    support::Property<float> frameSpace { this, 3.0f };
+    support::Property<float> minHeight { this, 0.0f };
+    support::Property<float> minWidth { this, 0.0f };
+    support::Property<float> maxHeight { this, 0.0f };
+    support::Property<float> maxWidth { this, 0.0f };
+    support::LimitedProperty<int> segmentCount;
+    support::LimitedProperty<int> placeholderAlpha { this, 0, 255, 128 };
+    support::Property<float> rightMargin { this, 0.0f };
     float hitInset = 0.0f; // the hit bounds are the bounds inset by this
-    Property<float> textAlpha { this, 255.0f };
-    Property<float> topMargin { this, 0.0f };
+    support::Property<float> textAlpha { this, 255.0f };
+    support::Property<float> topMargin { this, 0.0f };
 
-    NotifyEvent editingStarted, textEdited, editSizeChanged, editingEnded;
+    support::NotifyEvent editingStarted, textEdited, editSizeChanged, editingEnded;
 
     // The segment's text object (null without a platform).
     Text* segment(int index = 0) const;
@@ -88,7 +88,7 @@ public:
     void relationChanged(Control* control, int code) override;
     void paint(Canvas& canvas) override;
     void resized() override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 protected:
     void relayout();
@@ -117,7 +117,7 @@ private:
     std::unique_ptr<Text> measure_;
     int editing_ = -1;
     Point pressPoint_;
-    Property<float> hoverAlpha_ { this, 255.0f };
+    support::Property<float> hoverAlpha_ { this, 255.0f };
     bool layingOut_ = false;
 };
 

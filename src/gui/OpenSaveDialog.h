@@ -12,7 +12,7 @@
 
 namespace gui {
 
-class OpenSaveDialog : public PropertyOwner
+class OpenSaveDialog : public support::PropertyOwner
 {
 public:
     enum Mode : int
@@ -28,21 +28,21 @@ public:
     ~OpenSaveDialog() override = default;
 
     const Mode mode;
-    Property<std::string> defaultExtension { this, std::string() }; // without the dot: "qwp"
+    support::Property<std::string> defaultExtension { this, std::string() }; // without the dot: "qwp"
     // Descriptions and patterns alternating, separated by "|": "Presets|*.qwp|All files|*.*".
-    Property<std::string> filter { this, std::string() };
-    Property<std::string> initialFolder { this, std::string() };
-    Property<std::string> name { this, std::string() }; // a suggested file name (not shown on every system)
-    Property<std::string> chosenPath { this, std::string() }; // UTF-8, set on success
-    Property<bool> success { this, false };
+    support::Property<std::string> filter { this, std::string() };
+    support::Property<std::string> initialFolder { this, std::string() };
+    support::Property<std::string> name { this, std::string() }; // a suggested file name (not shown on every system)
+    support::Property<std::string> chosenPath { this, std::string() }; // UTF-8, set on success
+    support::Property<bool> success { this, false };
     // Fired once the dialog is closed, chosen or cancelled (now or later; see `show`).
-    NotifyEvent completed;
+    support::NotifyEvent completed;
 
     // Shows the dialog: modal and synchronous on Windows (`completed` has fired when it returns),
     // drawn by the toolkit elsewhere (`completed` fires when the user is done).
     virtual void show() = 0;
 
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
 };
 
 } // namespace gui

@@ -48,8 +48,8 @@ public:
     explicit Overlay(UserInterface& ui, Animator* animator = nullptr);
     ~Overlay() override;
 
-    Property<Color> color { this, Color(0, 0, 0, 128) };
-    NotifyEvent closed;
+    support::Property<Color> color { this, Color(0, 0, 0, 128) };
+    support::NotifyEvent closed;
 
     void addTarget(Control& control, int kind = Regular);
     void addGhost(std::unique_ptr<VirtualGhostControl> ghost);

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+using support::AbstractProperty;
+using support::NotifyEvent;
+
 namespace gui {
 
 namespace {

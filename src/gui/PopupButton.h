@@ -50,9 +50,9 @@ public:
     PopupButton(UserInterface& ui, Style* style = nullptr, Animator* animator = nullptr);
     ~PopupButton() override;
 
-    Property<int> topHitMargin { this, 0 };
-    Property<int> popupBehavior { this, ClickToggles };
-    NotifyEvent opened, closed;
+    support::Property<int> topHitMargin { this, 0 };
+    support::Property<int> popupBehavior { this, ClickToggles };
+    support::NotifyEvent opened, closed;
 
     void setPanel(Control* panel);
     Control* panel() const { return panel_; }
@@ -71,7 +71,7 @@ public:
     void mouseEntered() override;
     void mouseLeft() override;
     bool wheel(int kind, int phase, const Point& point, int flags, const Point& step, const Point& scroll) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void removeObserver(Component* observer) override;
     void componentNotification(int code) override;
 

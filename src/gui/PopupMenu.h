@@ -43,9 +43,9 @@ public:
     ~PopupMenu() override = default;
 
     // Fired before the entries are built, so that owners can refresh the items.
-    NotifyEvent aboutToShow;
+    support::NotifyEvent aboutToShow;
     // Fired after the menu closed, chosen or dismissed (before the chosen item's event).
-    NotifyEvent closed;
+    support::NotifyEvent closed;
 
     UserInterface& userInterface() const { return ui_; }
 

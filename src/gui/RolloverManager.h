@@ -24,7 +24,7 @@ public:
 
     RolloverManager(Control& owner);
 
-    Property<int> level;
+    support::Property<int> level;
 
     bool targetOn() const { return on_; }
     void setTarget(bool on, Animator* animator);

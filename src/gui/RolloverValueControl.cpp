@@ -1,5 +1,7 @@
 #include "gui/RolloverValueControl.h"
 
+using support::AbstractProperty;
+
 namespace gui {
 
 RolloverValueControl::RolloverValueControl(UserInterface& ui, Animator* animator)

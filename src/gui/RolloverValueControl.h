@@ -14,15 +14,15 @@ class RolloverValueControl : public ValueControl
 public:
     explicit RolloverValueControl(UserInterface& ui, Animator* animator = nullptr);
 
-    Property<bool> highlighted { this, false };
-    Property<int> idleAlpha { this, 255 };
+    support::Property<bool> highlighted { this, false };
+    support::Property<int> idleAlpha { this, 255 };
 
     bool hovered() const { return hovered_; }
     RolloverManager& rollover() { return rollover_; }
 
     void mouseEntered() override;
     void mouseLeft() override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 protected:
     void setHovered(bool hovered);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using support::NotifyEvent;
+
 namespace gui {
 
 RootControl::RootControl(UserInterface& ui)

@@ -12,7 +12,7 @@ namespace gui {
 
 class Timer;
 
-class RootControl : public Control, public LockedObject
+class RootControl : public Control, public support::LockedObject
 {
 public:
     static constexpr int kWheelGestureMs = 500;
@@ -38,7 +38,7 @@ public:
 
     Control* capturedControl() const { return captured_; }
     Control* eventTarget() { return captured_ != nullptr ? captured_ : this; }
-    NotifyEvent onCaptureChanged;
+    support::NotifyEvent onCaptureChanged;
 
     // The window's area to repaint; the platform paints it and empties it.
     Rect dirtyRect() const { return dirty_; }

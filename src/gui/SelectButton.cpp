@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 // ---- base ---------------------------------------------------------------------------------------

@@ -21,8 +21,8 @@ public:
     {
     }
 
-    Property<std::string> mixedText { this, std::string("(Multiple)") };
-    Property<std::string> labelPrefix { this, std::string() };
+    support::Property<std::string> mixedText { this, std::string("(Multiple)") };
+    support::Property<std::string> labelPrefix { this, std::string() };
 
     // `name` is shown in the menu, `label` on the button (the name when empty); `submenu` names the
     // submenu the item goes into ("" for the top).
@@ -45,7 +45,7 @@ public:
     // The text the button shows now.
     std::string labelText() const;
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 protected:
     virtual void refreshLabel();

@@ -11,18 +11,18 @@
 
 namespace gui {
 
-class SelectFolderDialog : public PropertyOwner
+class SelectFolderDialog : public support::PropertyOwner
 {
 public:
     SelectFolderDialog() = default;
     ~SelectFolderDialog() override = default;
 
     // In: the initial folder; out: the chosen folder with a trailing separator (unchanged on cancel).
-    Property<std::string> folder { this, std::string() };
-    Property<std::string> prompt { this, std::string() };
-    Property<bool> success { this, false };
+    support::Property<std::string> folder { this, std::string() };
+    support::Property<std::string> prompt { this, std::string() };
+    support::Property<bool> success { this, false };
     // Fired once the dialog is closed, chosen or cancelled (now or later, as OpenSaveDialog::show).
-    NotifyEvent completed;
+    support::NotifyEvent completed;
 
     virtual void show() = 0;
 
@@ -33,7 +33,7 @@ public:
         return p.empty() || p.back() == ':' ? p : p + ":";
     }
 
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
 };
 
 } // namespace gui

@@ -22,16 +22,16 @@ public:
 
     Shape(UserInterface& ui, const Color& color);
 
-    Property<Color> color;
-    Property<Color> borderColor { this, Color(0, 0, 0, 255) };
-    Property<float> borderWidth { this, 0.0f };
-    Property<Gradient> gradient { this, Gradient() };
-    Property<Direction> direction { this, Down };
-    Property<int> gradientType { this, Dithered };
+    support::Property<Color> color;
+    support::Property<Color> borderColor { this, Color(0, 0, 0, 255) };
+    support::Property<float> borderWidth { this, 0.0f };
+    support::Property<Gradient> gradient { this, Gradient() };
+    support::Property<Direction> direction { this, Down };
+    support::Property<int> gradientType { this, Dithered };
 
     const Bitmap* renderedGradient() const { return rendered_.get(); }
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void paint(Canvas& canvas) override;
     void resized() override;
     void scaleChanged() override;

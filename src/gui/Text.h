@@ -20,7 +20,7 @@ namespace gui {
 class Bitmap;
 class Canvas;
 
-class Text : public UpdatedObject, public PropertyOwner
+class Text : public support::UpdatedObject, public support::PropertyOwner
 {
 public:
     enum LineStyle : int
@@ -37,21 +37,22 @@ public:
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;
 
-    Property<bool> bold { this, false };
-    Property<Color> textColor { this, Color(0, 0, 0, 255) };
-    Property<std::string> fontName { this, std::string() }; // empty: the platform's interface font
-    Property<bool> italic { this, false };
-    Property<LineStyle> lineStyle { this, SingleLine };
-    Property<float> wrapWidth { this, 0.0f }; // logical pixels; 0: no limit (line styles 1 and 2 then act as 0)
-    Property<float> fontSize { this, 8.0f }; // points at scale 1
-    Property<std::string> text { this, std::string() };
-    Property<bool> underline { this, false };
+    support::Property<bool> bold { this, false };
+    support::Property<Color> textColor { this, Color(0, 0, 0, 255) };
+    support::Property<std::string> fontName { this, std::string() }; // empty: the platform's interface font
+    support::Property<bool> italic { this, false };
+    support::Property<LineStyle> lineStyle { this, SingleLine };
+    support::Property<float> wrapWidth { this,
+        0.0f }; // logical pixels; 0: no limit (line styles 1 and 2 then act as 0)
+    support::Property<float> fontSize { this, 8.0f }; // points at scale 1
+    support::Property<std::string> text { this, std::string() };
+    support::Property<bool> underline { this, false };
 
     // Fired after any property change (the platform has already marked its image stale).
-    NotifyEvent changed;
+    support::NotifyEvent changed;
 
     // An implementation that overrides this calls it last.
-    void propertyChanged(AbstractProperty*) override { changed.fire(this); }
+    void propertyChanged(support::AbstractProperty*) override { changed.fire(this); }
 
     // The rendered text (measured and drawn when stale); its logical size is width() x height().
     // Null or empty for an empty text.

@@ -4,6 +4,8 @@
 #include "gui/RootControl.h"
 #include "gui/UserInterface.h"
 
+using support::AbstractProperty;
+
 namespace gui {
 
 // Covers the root while modal editing runs: a press anywhere outside the box commits and ends.

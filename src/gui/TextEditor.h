@@ -49,23 +49,23 @@ public:
     TextEditor(UserInterface& ui, std::unique_ptr<Text> text);
     ~TextEditor() override;
 
-    Property<Alignment> alignment { this, Alignment::Left };
-    Property<Rect> rect { this, Rect() }; // the box in window (root) coordinates
+    support::Property<Alignment> alignment { this, Alignment::Left };
+    support::Property<Rect> rect { this, Rect() }; // the box in window (root) coordinates
     // True: the native box keeps its own colours; false: the text's colour over a sampled background.
-    Property<bool> framed { this, true };
-    Property<bool> committed { this, false };
+    support::Property<bool> framed { this, true };
+    support::Property<bool> committed { this, false };
     // When set, Escape and the arrow keys are first offered to the owner through `keyOffered`.
-    Property<bool> offerKeys { this, false };
+    support::Property<bool> offerKeys { this, false };
     // Set by a `keyOffered` listener that consumed the key.
-    Property<bool> keyHandled { this, false };
-    Property<bool> modal { this, true };
-    Property<TabAction> tabAction { this, Next };
+    support::Property<bool> keyHandled { this, false };
+    support::Property<bool> modal { this, true };
+    support::Property<TabAction> tabAction { this, Next };
 
-    NotifyEvent ended; // editing ended (committed or not)
-    NotifyEvent changed; // a commit changed the text
-    NotifyEvent keyOffered; // offeredKey() holds the KeyCode
-    NotifyEvent tab; // Tab or Shift+Tab committed; tabAction says which
-    NotifyEvent typing; // the text in the box changed
+    support::NotifyEvent ended; // editing ended (committed or not)
+    support::NotifyEvent changed; // a commit changed the text
+    support::NotifyEvent keyOffered; // offeredKey() holds the KeyCode
+    support::NotifyEvent tab; // Tab or Shift+Tab committed; tabAction says which
+    support::NotifyEvent typing; // the text in the box changed
 
     Text& text() { return *text_; }
     const std::string& startingText() const { return startingText_; }
@@ -87,7 +87,7 @@ public:
     // Called by the platform when the text in the box changed.
     void textTyped(const std::string& current);
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void componentNotification(int code) override;
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "gui/UserInterface.h"
 
+using support::AbstractProperty;
+
 namespace gui {
 
 IdleTimer::IdleTimer(UserInterface& ui)

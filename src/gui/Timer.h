@@ -17,11 +17,11 @@ public:
     {
     }
 
-    Property<bool> running { this, false };
-    Property<int> interval { this, 100 }; // milliseconds; at least 1 to run
+    support::Property<bool> running { this, false };
+    support::Property<int> interval { this, 100 }; // milliseconds; at least 1 to run
     // A start requested during the idle tick waits until the end of that tick.
-    Property<bool> deferStartInIdle { this, false };
-    NotifyEvent fired;
+    support::Property<bool> deferStartInIdle { this, false };
+    support::NotifyEvent fired;
 
     void start() { running = true; }
     void stop() { running = false; }
@@ -33,7 +33,7 @@ class IdleTimer : public Timer
 public:
     explicit IdleTimer(UserInterface& ui);
     ~IdleTimer() override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     // [UI thread] Fires when an interval has passed since the start or the last firing.
     void tick(unsigned nowMs);
 

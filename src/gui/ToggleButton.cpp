@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+using support::AbstractProperty;
+using support::NotifyEvent;
+
 namespace gui {
 
 ToggleButton::ToggleButton(UserInterface& ui, Style* style, Animator* animator)

@@ -18,12 +18,12 @@ public:
     ToggleButton(UserInterface& ui, Style* style = nullptr, Animator* animator = nullptr);
     ~ToggleButton() override;
 
-    Property<int> onValue { this, 1 };
+    support::Property<int> onValue { this, 1 };
 
     void addRadioPartner(Button& partner);
     const std::vector<Button*>& radioPartners() const { return partners_; }
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void removeObserver(Component* observer) override;
 
 private:

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+using support::IntervalTimer;
+using support::NotifyEvent;
+
 namespace gui {
 
 UserInterface::UserInterface(PlatformDelegate* delegate)

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+namespace support {
 class IntervalTimer;
+}
 
 namespace gui {
 
@@ -29,7 +31,7 @@ class IdleTimer;
 class RootControl;
 class Timer;
 
-class UserInterface : public PropertyOwner, public DeviceBacking::BackingScaleListener
+class UserInterface : public support::PropertyOwner, public DeviceBacking::BackingScaleListener
 {
 public:
     static constexpr unsigned kHelpDelayMs = 1000;
@@ -139,7 +141,7 @@ public:
     void removeListener(Listener* l);
 
     // Dropped files: the window takes drops only while this is set (the platform follows changes).
-    Property<bool> acceptDroppedFiles { this, false };
+    support::Property<bool> acceptDroppedFiles { this, false };
     void addDropListener(DropListener* l) { dropListeners_.push_back(l); }
     void removeDropListener(DropListener* l);
     // [UI thread] Called by the platform's window for one drop: every drop listener hears of it.
@@ -153,13 +155,13 @@ public:
     // window, posted events run, timers fire, then `idle`.
     void idleTick();
     bool inIdleTick() const { return inIdle_; }
-    NotifyEvent idle;
+    support::NotifyEvent idle;
 
     // Asked before every press; returning false drops the press.
     std::function<bool(int button, const Point& point, int flags)> pressFilter;
 
     void backingScaleChanged(float scale) override;
-    void propertyChanged(AbstractProperty*) override { }
+    void propertyChanged(support::AbstractProperty*) override { }
 
     // Bookkeeping of components and idle timers (called by their constructors and destructors).
     void registerComponent(Component* c);
@@ -176,7 +178,7 @@ private:
     PlatformDelegate defaultDelegate_;
     RootControl* root_ = nullptr;
     DeviceBacking backing_;
-    std::unique_ptr<IntervalTimer> clock_;
+    std::unique_ptr<support::IntervalTimer> clock_;
     std::vector<Component*> components_;
     std::vector<IdleTimer*> idleTimers_;
     std::vector<Listener*> listeners_;

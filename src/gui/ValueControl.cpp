@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 ValueControl::ValueControl(UserInterface& ui, Animator* animator)

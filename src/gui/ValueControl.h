@@ -50,15 +50,15 @@ public:
     explicit ValueControl(UserInterface& ui, Animator* animator = nullptr);
     ~ValueControl() override;
 
-    Property<int> defaultValue { this, 0 };
-    Property<bool> mixed { this, false };
-    Property<int> maximum { this, 4096 };
-    Property<int> minimum { this, 0 };
-    Property<int> value { this, 0 };
-    Property<int> parameterIndex { this, -1 };
-    Property<TransformBehavior> transformBehavior { this, LinearPosition };
+    support::Property<int> defaultValue { this, 0 };
+    support::Property<bool> mixed { this, false };
+    support::Property<int> maximum { this, 4096 };
+    support::Property<int> minimum { this, 0 };
+    support::Property<int> value { this, 0 };
+    support::Property<int> parameterIndex { this, -1 };
+    support::Property<TransformBehavior> transformBehavior { this, LinearPosition };
 
-    NotifyEvent valueChanged, gestureBegan, gestureEnded;
+    support::NotifyEvent valueChanged, gestureBegan, gestureEnded;
 
     // Supplied by the editor: (minimum, value - minimum) to a position 0..1, and a position to the fraction
     // of the range. Used with transformBehavior MappedPosition; either may be empty (linear then).
@@ -95,7 +95,7 @@ public:
     void unlink();
     ValueControlGroup* group() const { return group_.get(); }
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 protected:
     // Called after the range or value changed (the knob recomputes its angle here).

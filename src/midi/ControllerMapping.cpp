@@ -10,6 +10,11 @@
 
 #include <sstream>
 
+using support::ensureFolder;
+using support::fileExists;
+using support::folderOf;
+using support::resourceExists;
+
 ControllerMapping::ControllerMapping()
 {
     for (auto& target : targets_)

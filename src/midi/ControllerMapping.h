@@ -67,7 +67,7 @@ public:
 
     // Fired after every change with this map as the sender (one handler per core). Changes made while
     // the handlers run are delivered once afterwards.
-    NotifyEvent changed;
+    support::NotifyEvent changed;
 
 private:
     void setTarget(int controller, int32_t target);

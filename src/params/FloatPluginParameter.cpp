@@ -9,6 +9,9 @@
 #include <cmath>
 #include <utility>
 
+using support::equalsIgnoringCase;
+using support::ValueAssignable;
+
 namespace {
 
 constexpr float kChangeThreshold = 1.1920929e-7f; // smaller differences are no change

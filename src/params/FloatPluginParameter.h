@@ -59,15 +59,15 @@ public:
     const DisplayFunction& outerFunction() const { return *outer_.load(std::memory_order_acquire); }
 
     // Put between the number and the unit label (" " by default; "" for "%").
-    Property<std::string> separator;
+    support::Property<std::string> separator;
     // Shown in front of the value by the editor and skipped by the parser ("Q:").
-    Property<std::string> prefix;
+    support::Property<std::string> prefix;
 
     // --- listeners [main-thread] ---
     // Told every new value (by notifyListeners); kept, not owned. The processor's listeners are added
     // before processing starts.
-    void addListener(ValueAssignable<float>* listener);
-    void removeListener(ValueAssignable<float>* listener);
+    void addListener(support::ValueAssignable<float>* listener);
+    void removeListener(support::ValueAssignable<float>* listener);
 
     // --- AbstractPluginParameter ---
     float fromDisplay(double display) const override;
@@ -111,5 +111,5 @@ private:
     Formatter formatter_ = nullptr;
     const FloatPluginParameterUnit* unit_ = nullptr;
 
-    std::vector<ValueAssignable<float>*> listeners_;
+    std::vector<support::ValueAssignable<float>*> listeners_;
 };

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+using support::equalsIgnoringCase;
+
 namespace {
 
 } // namespace

@@ -109,12 +109,12 @@ public:
     int itemOffset() const { return itemOffset_; }
 
     // --- listeners [main-thread] ---
-    void addListener(ValueAssignable<T>* listener)
+    void addListener(support::ValueAssignable<T>* listener)
     {
         if (listener != nullptr)
             listeners_.push_back(listener);
     }
-    void removeListener(ValueAssignable<T>* listener)
+    void removeListener(support::ValueAssignable<T>* listener)
     {
         listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
     }
@@ -153,7 +153,7 @@ public:
         while (!trimmed.empty() && trimmed.back() == ' ')
             trimmed.remove_suffix(1);
         for (size_t i = 0; i < names_.size(); ++i)
-            if (equalsIgnoringCase(names_[i], trimmed))
+            if (support::equalsIgnoringCase(names_[i], trimmed))
                 return acceptIndex(static_cast<int>(i) + minimum_, out);
 
         size_t pos = 0;
@@ -221,7 +221,7 @@ public:
     {
         const T item = itemForIndex(indexOfValue(value));
         AbstractPluginParameter* sender = this;
-        for (ValueAssignable<T>* listener : listeners_)
+        for (support::ValueAssignable<T>* listener : listeners_)
             listener->assignFrom(sender, item);
     }
 
@@ -258,7 +258,7 @@ private:
     std::atomic<T> item_ {};
     std::vector<std::string> names_;
     std::vector<std::pair<int, int>> subRanges_;
-    std::vector<ValueAssignable<T>*> listeners_;
+    std::vector<support::ValueAssignable<T>*> listeners_;
 };
 
 // A list parameter whose indexes hold the items of a table (shapes, slopes).

@@ -2,6 +2,9 @@
 
 #include "product/GenericPluginInfo.h"
 
+using product::GenericPluginInfo;
+using product::PluginType;
+
 VeroInit::VeroInit(GenericPluginInfo& info)
 {
     info.type = PluginType::Reverb;

@@ -4,12 +4,14 @@
 // stereo, the binary presets and the discovery identifier, the product keeps the preset cache (0x100)
 // for the favorites of its preset menu.
 
+namespace product {
 struct GenericPluginInfo;
+}
 
 class VeroInit
 {
 public:
     static constexpr unsigned kProductFlags = 0x1912;
 
-    explicit VeroInit(GenericPluginInfo& info);
+    explicit VeroInit(product::GenericPluginInfo& info);
 };

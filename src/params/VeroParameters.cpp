@@ -4,6 +4,8 @@
 #include "params/VeroDisplayCurves.h"
 #include "params/VeroHelpTexts.h"
 
+using product::GenericPluginInfo;
+
 VeroParameters::VeroParameters(GenericParameterResponder& owner, GenericPluginInfo& info)
     : VeroInit(info)
     , owner_(owner)

@@ -29,7 +29,9 @@
 
 #include <vector>
 
+namespace product {
 struct GenericPluginInfo;
+}
 
 class VeroParameters : public VeroInit
 {
@@ -73,7 +75,7 @@ public:
 
     // [main-thread] Fills `info` (VeroInit), creates every parameter in table order in `owner`, and
     // sets the owner's MIDI-state ("Midi State") and bypass ("Bypass") parameters.
-    VeroParameters(GenericParameterResponder& owner, GenericPluginInfo& info);
+    VeroParameters(GenericParameterResponder& owner, product::GenericPluginInfo& info);
     virtual ~VeroParameters();
     VeroParameters(const VeroParameters&) = delete;
     VeroParameters& operator=(const VeroParameters&) = delete;

@@ -7,6 +7,9 @@
 #include "support/Paths.h"
 #include "support/ResourceService.h"
 
+using support::openFileStream;
+using support::openResource;
+
 BinaryFileReader::BinaryFileReader(const std::string& path)
     : BinaryDataReader(nullptr)
 {

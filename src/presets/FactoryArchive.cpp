@@ -9,6 +9,14 @@
 #include <memory>
 #include <vector>
 
+using support::ensureFolder;
+using support::fileExists;
+using support::folderExists;
+using support::kPathSeparator;
+using support::openFileStream;
+using support::openResource;
+using support::resourceExists;
+
 namespace {
 
 int32_t readInt32(const unsigned char* p)

@@ -10,6 +10,12 @@
 #include <mutex>
 #include <vector>
 
+using support::deleteFile;
+using support::joinPath;
+using support::kPathSeparator;
+using support::openFileStream;
+using support::SettingSerializer;
+
 namespace {
 
 // Factory files of earlier versions: (path relative to the preset root, CRC-32 of the content that

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <set>
 
+using support::ensureFolder;
+using support::joinPath;
+using support::kPathSeparator;
+
 namespace {
 
 // Bounds that keep a damaged file from being read as millions of entries.

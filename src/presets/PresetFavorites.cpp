@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <istream>
 
+using support::joinPath;
+using support::kPathSeparator;
+using support::openFileStream;
+
 namespace {
 
 // A favorites file is a short list; these limits keep a damaged or hostile file from being read

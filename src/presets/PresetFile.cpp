@@ -14,6 +14,10 @@
 
 #include <sstream>
 
+using support::deleteFile;
+using support::fileExists;
+using support::openFileStream;
+
 namespace {
 
 constexpr char kSaveFailed[] = "Unable to write the preset file.";

@@ -7,6 +7,9 @@
 #include <cctype>
 #include <chrono>
 
+using support::FileEnumerator;
+using support::kPathSeparator;
+
 namespace {
 
 int64_t elapsedMs(std::chrono::steady_clock::time_point start)

@@ -2,6 +2,8 @@
 
 #include "support/Paths.h"
 
+using support::fileNameOf;
+
 PresetItem::PresetItem(std::string path, int64_t modificationTime)
     : path_(std::move(path))
     , modificationTime_(modificationTime)

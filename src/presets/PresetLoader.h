@@ -45,7 +45,7 @@ public:
     bool textHeaderSeen() const { return textHeaderSeen_; }
 
     // The text section that holds the header; empty means "Preset".
-    Property<std::string> sectionName;
+    support::Property<std::string> sectionName;
     std::string effectiveSectionName() const;
 
     // Records `message` unless an error is already recorded (only the first error counts).

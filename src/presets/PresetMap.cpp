@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using support::resourceExists;
+
 namespace {
 
 // No product has more parameters than this; a larger count is damage.

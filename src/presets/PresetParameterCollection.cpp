@@ -6,6 +6,9 @@
 #include "presets/PresetHost.h"
 #include "support/Paths.h"
 
+using support::fileExists;
+using support::openFileStream;
+
 PresetParameterCollection::PresetParameterCollection(PresetHost* host, const std::string& name)
     : name(nullptr, name)
     , host_(host)

@@ -32,7 +32,7 @@ public:
     std::string signature();
     std::string signatureOverride;
 
-    Property<std::string> name;
+    support::Property<std::string> name;
     PresetHost* host() const { return host_; }
 
     // [main-thread] Loads a binary preset of this collection; `requiredVersion` -1 accepts any.

@@ -27,7 +27,7 @@ public:
     bool written() const { return written_; }
     bool good() const { return stream_ != nullptr && !stream_->fail(); }
 
-    Property<std::string> lineEnd { nullptr, "\n" }; // the line-end string
+    support::Property<std::string> lineEnd { nullptr, "\n" }; // the line-end string
 
 private:
     void writeEntry(const std::string& key, const std::string& text);

@@ -2,6 +2,9 @@
 
 #include "support/Paths.h"
 
+using support::folderExists;
+using support::kPathSeparator;
+
 namespace {
 
 std::string withSeparator(std::string path)

@@ -8,6 +8,8 @@
 
 #include "product/VersionInfo.h"
 
+namespace product {
+
 enum class PluginType : int32_t
 {
     Instrument = 1,
@@ -44,3 +46,5 @@ struct GenericPluginInfo
 
     bool hasFlag(uint32_t flag) const { return (flags & flag) != 0; }
 };
+
+} // namespace product

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+namespace product {
+
 std::atomic<VersionInfo::ResourceStringReader> VersionInfo::resourceReader_ { nullptr };
 
 namespace {
@@ -101,3 +103,5 @@ std::string VersionInfo::numberedNameSuffix() const
     std::snprintf(suffix, sizeof(suffix), " %d", int(major_));
     return suffix;
 }
+
+} // namespace product

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace product {
+
 class VersionInfo
 {
 public:
@@ -59,3 +61,5 @@ private:
 
     static std::atomic<ResourceStringReader> resourceReader_;
 };
+
+} // namespace product

@@ -1,5 +1,7 @@
 #include "reverb/Diffuser.h"
 
+using support::AbstractProperty;
+
 namespace {
 constexpr float kFirstStageGain = -0.75f;
 constexpr float kSecondStageGain = -0.65f;

@@ -12,7 +12,7 @@
 #include "wave/FilterBase.h"
 #include "wave/InputForwarder.h"
 
-class Diffuser : public wave::FilterBase, public PropertyOwner
+class Diffuser : public wave::FilterBase, public support::PropertyOwner
 {
 public:
     static constexpr float kMinSizeMs = 1.5f;
@@ -21,9 +21,9 @@ public:
     // [main-thread]
     explicit Diffuser(wave::Environment* environment);
 
-    LimitedProperty<float> size; // ms: the sum of the two delays
-    Property<float> delayRatio; // second delay / first delay
-    LimitedProperty<float> diffusion; // 0 ... 1
+    support::LimitedProperty<float> size; // ms: the sum of the two delays
+    support::Property<float> delayRatio; // second delay / first delay
+    support::LimitedProperty<float> diffusion; // 0 ... 1
 
     // [main-thread] Size range becomes [1.5, maximum]; the size is clamped.
     void setMaximumSize(float maximumMs);
@@ -36,7 +36,7 @@ public:
 
     // [audio-thread] The output is the second stage's block.
     void produce(wave::Block* block, int count, int flags) override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
     AllpassCombFilter& stage(int i) { return stages_[static_cast<size_t>(i)]; }
 

@@ -8,6 +8,9 @@
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
 
+using support::AbstractProperty;
+using support::kChangeEpsilon;
+
 namespace rv {
 
 namespace {

@@ -28,7 +28,7 @@ namespace rv {
 
 using Shape = AnalogFilterPrototype::Shape;
 
-class EQStage : public wave::Filter, public PropertyOwner
+class EQStage : public wave::Filter, public support::PropertyOwner
 {
 public:
     // [main-thread]
@@ -38,17 +38,17 @@ public:
     FloatParameterBus frequency;
     FloatParameterBus gain;
     FloatParameterBus q;
-    Property<int> shape; // AnalogFilterPrototype::Shape value
-    Property<float> slope; // slope value (EQFilter::Slope), rounded to a whole value
-    Property<bool> enabled; // off: the input passes unchanged (after a 20 ms crossfade)
-    Property<bool> invert; // all-pass only: negated numerator
+    support::Property<int> shape; // AnalogFilterPrototype::Shape value
+    support::Property<float> slope; // slope value (EQFilter::Slope), rounded to a whole value
+    support::Property<bool> enabled; // off: the input passes unchanged (after a 20 ms crossfade)
+    support::Property<bool> invert; // all-pass only: negated numerator
 
     // [audio-thread]
     void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
     void reset() override;
     bool isSilent() const override { return silent_; }
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
     // [main-thread] Pairs this stage with another fed by a parallel signal (the other voice, the
     // other channel). While both are steady (constant controls, the same number of sections, no

@@ -8,6 +8,8 @@
 #include "support/ChangeEpsilon.h"
 #include "wave/Environment.h"
 
+using support::kChangeEpsilon;
+
 namespace {
 constexpr std::uint32_t kRegisterFeedback = 0x11D872B; // taps of the 24-bit Galois register
 constexpr std::uint32_t kHalfRange = 8388608; // 2^23

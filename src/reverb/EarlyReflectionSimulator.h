@@ -12,7 +12,7 @@
 #include "wave/MultiProducer.h"
 #include <array>
 
-class EarlyReflectionSimulator : public wave::MultiProducer, public wave::Consumer, public PropertyOwner
+class EarlyReflectionSimulator : public wave::MultiProducer, public wave::Consumer, public support::PropertyOwner
 {
 public:
     static constexpr int kOutputs = 8;
@@ -31,9 +31,9 @@ public:
     // [main-thread]
     explicit EarlyReflectionSimulator(wave::Environment* environment);
 
-    LimitedProperty<float> length; // ms: taps at or beyond it are silent
-    LimitedProperty<float> fadeStart; // 0 ... 1
-    LimitedProperty<float> fadeFactor; // 0 ... 1
+    support::LimitedProperty<float> length; // ms: taps at or beyond it are silent
+    support::LimitedProperty<float> fadeStart; // 0 ... 1
+    support::LimitedProperty<float> fadeFactor; // 0 ... 1
 
     // [main-thread] Rebuilds the tap table from a seed.
     void generateTaps(std::int32_t seed);
@@ -50,7 +50,7 @@ public:
 
     void produceAll(wave::Block** blocks, int count, int flags) override;
     void reset() override;
-    void propertyChanged(AbstractProperty*) override { gainsValid_ = false; }
+    void propertyChanged(support::AbstractProperty*) override { gainsValid_ = false; }
 
 private:
     int maxDelaySamples() const;

@@ -8,6 +8,8 @@
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
 
+using support::AbstractProperty;
+
 namespace {
 constexpr double kFloorDb = -180.0;
 constexpr double kFloorTriggerDb = -200.0; // ratio of gains at most 1e-10

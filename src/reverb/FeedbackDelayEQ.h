@@ -19,7 +19,7 @@
 #include "wave/AlignedBuffer.h"
 #include "wave/AnalogFilterPrototype.h"
 
-class FeedbackDelayEQ : public ReverbToneControl, public PropertyOwner
+class FeedbackDelayEQ : public ReverbToneControl, public support::PropertyOwner
 {
 public:
     static constexpr int kBands = 6;
@@ -27,7 +27,7 @@ public:
 
     struct Band
     {
-        explicit Band(PropertyOwner* owner)
+        explicit Band(support::PropertyOwner* owner)
             : ratio(owner, 0.1f, 10.0f, 1.0f)
             , enabled(owner, false)
             , frequency(owner, 3.321928f, 14.872674f, 10.0f)
@@ -35,11 +35,11 @@ public:
             , shape(owner, static_cast<int>(AnalogFilterPrototype::Shape::Bell))
         {
         }
-        LimitedProperty<float> ratio; // factor on the decay time in this band
-        Property<bool> enabled;
-        LimitedProperty<float> frequency; // octaves above 1 Hz
-        LimitedProperty<float> q;
-        Property<int> shape; // AnalogFilterPrototype::Shape value
+        support::LimitedProperty<float> ratio; // factor on the decay time in this band
+        support::Property<bool> enabled;
+        support::LimitedProperty<float> frequency; // octaves above 1 Hz
+        support::LimitedProperty<float> q;
+        support::Property<int> shape; // AnalogFilterPrototype::Shape value
     };
 
     // One band for all N lines: a second-order section per line in 64-bit state, each with a blend
@@ -79,7 +79,7 @@ public:
     double computeGains(int line, double lengthMs, double decayMs) override;
     void process(float* const* lines, int count) override;
     void reset() override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
     // [audio-thread] The peak of the combined boost curve, as a ratio (1 when no band boosts).
     float peakRatio();

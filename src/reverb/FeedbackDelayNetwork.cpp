@@ -6,6 +6,8 @@
 #include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
 
+using support::AbstractProperty;
+
 namespace {
 constexpr float kSilence = 1e-7f;
 constexpr float kGainEpsilon = 1.1920929e-7f;

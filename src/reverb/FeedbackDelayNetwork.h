@@ -21,7 +21,9 @@
 #include "wave/FloatParameter.h"
 #include "wave/MultiProducer.h"
 
-class FeedbackDelayNetwork : public wave::FilterBase, public ReverbToneControl::ReverbNetwork, public PropertyOwner
+class FeedbackDelayNetwork : public wave::FilterBase,
+                             public ReverbToneControl::ReverbNetwork,
+                             public support::PropertyOwner
 {
 public:
     enum Options : int
@@ -46,19 +48,19 @@ public:
     };
 
     // One line.
-    class Delay : public PropertyOwner
+    class Delay : public support::PropertyOwner
     {
     public:
         Delay(FeedbackDelayNetwork* owner, int index, float maxDelayMs);
-        Property<float> delayTime; // ms
-        Property<bool> modulation; // accepts modulation settings only when set
-        Property<float> inputGain; // weight of the network input
+        support::Property<float> delayTime; // ms
+        support::Property<bool> modulation; // accepts modulation settings only when set
+        support::Property<float> inputGain; // weight of the network input
         float loopGain = 1.0f;
         rv::ModulatedLine line;
         std::vector<float> coefficients; // one per column
         LoopFilter* loopFilter = nullptr;
 
-        void propertyChanged(AbstractProperty* property) override;
+        void propertyChanged(support::AbstractProperty* property) override;
 
     private:
         FeedbackDelayNetwork* owner_;
@@ -69,8 +71,8 @@ public:
     FeedbackDelayNetwork(wave::Environment* environment, int lines, const float* maxDelaysMs, int options);
     ~FeedbackDelayNetwork() override;
 
-    Property<float> decayTime; // ms, 60 dB
-    Property<bool> infinite;
+    support::Property<float> decayTime; // ms, 60 dB
+    support::Property<bool> infinite;
 
     // [main-thread] Adds a column fed by a multi-signal source (tiled over the lines, optionally in
     // reverse) or by one producer for every line, or by one producer per line. Returns its index
@@ -102,7 +104,7 @@ public:
     void produce(wave::Block* block, int count, int flags) override;
     void reset() override;
     bool isSilent() const override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
 private:
     class LineOutputs;

@@ -7,6 +7,8 @@
 #include "wave/EQFilter.h"
 #include "wave/Environment.h"
 
+using support::kChangeEpsilon;
+
 namespace rv {
 
 namespace {

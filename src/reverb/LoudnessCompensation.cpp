@@ -6,6 +6,8 @@
 #include "support/ChangeEpsilon.h"
 #include "wave/EQFilter.h"
 
+using support::kChangeEpsilon;
+
 namespace rv {
 
 namespace {

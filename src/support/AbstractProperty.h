@@ -3,6 +3,8 @@
 
 #include "support/PropertyOwner.h"
 
+namespace support {
+
 class AbstractProperty
 {
 public:
@@ -28,3 +30,5 @@ protected:
 private:
     PropertyOwner* owner_; // not owned, may be null
 };
+
+} // namespace support

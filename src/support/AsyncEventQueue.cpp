@@ -1,5 +1,7 @@
 #include "support/AsyncEventQueue.h"
 
+namespace support {
+
 AsyncEventQueue::~AsyncEventQueue() = default;
 
 void AsyncEventQueue::setWakeup(WakeFunction wake, void* context)
@@ -23,3 +25,5 @@ void AsyncEventQueue::deliver(int32_t msg, uint64_t arg)
     argument = arg;
     event.fire(this);
 }
+
+} // namespace support

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace support {
+
 class AsyncEventQueue
 {
 public:
@@ -61,3 +63,5 @@ private:
     std::atomic<WakeFunction> wake_ { nullptr };
     std::atomic<void*> wakeContext_ { nullptr };
 };
+
+} // namespace support

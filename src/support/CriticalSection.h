@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace support {
+
 class CriticalSection : public ILock
 {
 public:
@@ -17,3 +19,5 @@ public:
     // A new section of this system.
     static std::unique_ptr<CriticalSection> create();
 };
+
+} // namespace support

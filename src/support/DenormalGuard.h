@@ -11,6 +11,8 @@
 #define VERRO_HAVE_MXCSR 1
 #endif
 
+namespace support {
+
 class DenormalGuard
 {
 public:
@@ -51,3 +53,5 @@ private:
     unsigned saved_ = 0;
 #endif
 };
+
+} // namespace support

@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace support {
+
 // [main-thread] False when the target is empty or the system refused it.
 bool openDocument(const std::string& target);
+
+} // namespace support

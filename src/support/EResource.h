@@ -3,8 +3,12 @@
 
 #include <stdexcept>
 
+namespace support {
+
 class EResource : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
+
+} // namespace support

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace support {
+
 namespace {
 
 // A fixed number of tables keeps registration free of allocation and of static-order issues:
@@ -47,3 +49,5 @@ const EmbeddedResource* findEmbeddedResource(const char* name)
                 return &gTables[t][i];
     return nullptr;
 }
+
+} // namespace support

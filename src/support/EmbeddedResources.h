@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace support {
+
 struct EmbeddedResource
 {
     const char* name;
@@ -20,3 +22,5 @@ struct EmbeddedResourceRegistration
 
 // [any thread, after load] The resource with this name (ASCII case-insensitive), or null.
 const EmbeddedResource* findEmbeddedResource(const char* name);
+
+} // namespace support

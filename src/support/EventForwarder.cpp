@@ -2,6 +2,8 @@
 
 #include "support/EventForwarderList.h"
 
+namespace support {
+
 EventForwarder::EventForwarder(std::unique_ptr<NotifyEvent::Handler> handler, EventForwarderList* list)
     : handler_(std::move(handler))
     , list_(list)
@@ -26,3 +28,5 @@ void EventForwarder::changed(void* sender)
     pending_ = true;
     list_->enqueue(this);
 }
+
+} // namespace support

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace support {
+
 class EventForwarderList;
 
 class EventForwarder
@@ -41,3 +43,5 @@ private:
     void* sender_ = nullptr;
     bool pending_ = false;
 };
+
+} // namespace support

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace support {
+
 EventForwarderList::~EventForwarderList() = default;
 
 EventForwarder* EventForwarderList::add(std::unique_ptr<EventForwarder> forwarder)
@@ -81,3 +83,5 @@ void EventForwarderList::dispatch()
     state_ = Idle;
     removed_.clear();
 }
+
+} // namespace support

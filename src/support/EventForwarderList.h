@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace support {
+
 class EventForwarderList
 {
 public:
@@ -69,3 +71,5 @@ private:
     bool held_ = false;
     std::vector<std::unique_ptr<EventForwarder>> removed_; // removed during a dispatch
 };
+
+} // namespace support

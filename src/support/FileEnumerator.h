@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace support {
+
 class FileEnumerator
 {
 public:
@@ -30,3 +32,5 @@ public:
     // An enumerator of this system; nothing is opened yet.
     static std::unique_ptr<FileEnumerator> create(const std::string& pattern, Mode mode);
 };
+
+} // namespace support

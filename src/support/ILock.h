@@ -2,6 +2,8 @@
 // A recursive lock: the thread that holds it may take it again; it is free again after as many
 // unlock calls as lock calls.
 
+namespace support {
+
 class ILock
 {
 public:
@@ -26,3 +28,5 @@ public:
 private:
     ILock& lock_;
 };
+
+} // namespace support

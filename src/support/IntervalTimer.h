@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace support {
+
 class IntervalTimer
 {
 public:
@@ -17,3 +19,5 @@ public:
     // The stopwatch of this system, started.
     static std::unique_ptr<IntervalTimer> create();
 };
+
+} // namespace support

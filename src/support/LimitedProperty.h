@@ -6,6 +6,8 @@
 #include "support/ValueAssignable.h"
 #include "support/ValueComparison.h"
 
+namespace support {
+
 template <class T> class LimitedProperty : public ValueAssignable<T>, public AbstractProperty
 {
 public:
@@ -54,3 +56,5 @@ private:
     T minimum_;
     T value_;
 };
+
+} // namespace support

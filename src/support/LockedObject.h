@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace support {
+
 class LockedObject : public ILock
 {
 public:
@@ -20,3 +22,5 @@ public:
 private:
     std::unique_ptr<CriticalSection> section_;
 };
+
+} // namespace support

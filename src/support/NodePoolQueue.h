@@ -26,6 +26,8 @@
 #include <mutex>
 #include <type_traits>
 
+namespace support {
+
 template <typename Payload> class NodePoolQueue
 {
     static_assert(std::is_trivially_copyable_v<Payload>, "payloads are copied as bytes");
@@ -248,3 +250,5 @@ private:
     alignas(64) std::atomic<uint32_t> tail_ { 0 }; // producers, and the consumer helping
     alignas(64) std::atomic<uint32_t> freeHead_ { 0 };
 };
+
+} // namespace support

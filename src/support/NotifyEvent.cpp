@@ -1,5 +1,7 @@
 #include "support/NotifyEvent.h"
 
+namespace support {
+
 NotifyEvent::~NotifyEvent()
 {
     for (FireFrame* f = frames_; f != nullptr; f = f->outer)
@@ -69,3 +71,5 @@ void NotifyEvent::fire(void* sender)
     if (--firing_ == 0)
         retired_.clear();
 }
+
+} // namespace support

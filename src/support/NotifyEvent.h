@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace support {
+
 class NotifyEvent
 {
 public:
@@ -158,3 +160,5 @@ private:
     std::size_t cursor_ = 0; // index of the further handler being called while firing
     std::vector<std::unique_ptr<Handler>> retired_; // removed while firing; destroyed afterwards
 };
+
+} // namespace support

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace support {
+
 class ParameterChangeForwarder : public EventForwarder
 {
 public:
@@ -70,3 +72,5 @@ private:
     };
     std::vector<Entry> listeners_;
 };
+
+} // namespace support

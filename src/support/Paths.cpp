@@ -1,5 +1,7 @@
 #include "support/Paths.h"
 
+namespace support {
+
 namespace {
 
 std::string lastPart(const std::string& path)
@@ -55,3 +57,5 @@ bool ensureFolder(const std::string& path)
         return false;
     return createFolder(p);
 }
+
+} // namespace support

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace support {
+
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
 #else
@@ -38,3 +40,5 @@ bool deleteFile(const std::string& path);
 // A file stream on the path, opened with `mode` and without any sharing restriction. A stream that
 // fails to open is returned in the failed state (never null).
 std::unique_ptr<std::fstream> openFileStream(const std::string& path, std::ios::openmode mode);
+
+} // namespace support

@@ -8,6 +8,8 @@
 
 #include <utility>
 
+namespace support {
+
 template <class T> class Property : public ValueAssignable<T>, public AbstractProperty
 {
 public:
@@ -40,3 +42,5 @@ public:
 private:
     T value_;
 };
+
+} // namespace support

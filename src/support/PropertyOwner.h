@@ -1,6 +1,8 @@
 #pragma once
 // Told by its observable properties when one of them changes value.
 
+namespace support {
+
 class AbstractProperty;
 
 class PropertyOwner
@@ -11,3 +13,5 @@ public:
     // addresses of the owner's properties to see which one.
     virtual void propertyChanged(AbstractProperty* property) = 0;
 };
+
+} // namespace support

@@ -3,6 +3,8 @@
 // Code that may allocate or lock on demand asks `RealtimeThread::isCurrent()` first and takes its
 // non-blocking path instead; the node-pool queues use it to drop an event rather than grow.
 
+namespace support {
+
 class RealtimeThread
 {
 public:
@@ -26,3 +28,5 @@ private:
         return value;
     }
 };
+
+} // namespace support

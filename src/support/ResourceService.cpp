@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+namespace support {
+
 std::string resourceSystemName(const std::string& name)
 {
     std::size_t dot = name.rfind('.');
@@ -43,3 +45,5 @@ std::string doubleResolutionName(const std::string& name)
         return name + "_2x";
     return name.substr(0, dot) + "_2x" + name.substr(dot);
 }
+
+} // namespace support

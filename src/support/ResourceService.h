@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace support {
+
 // [any-thread] True when the library holds a raw-data resource named `name` without its extension.
 bool resourceExists(const std::string& name);
 
@@ -30,3 +32,5 @@ std::string resourceSystemName(const std::string& name);
 // Implemented by the platform: finds the raw bytes of a resource by its lookup name (ASCII
 // case-insensitive). The bytes stay valid while the library is loaded.
 bool findRawResource(const std::string& systemName, const unsigned char** data, std::size_t* size);
+
+} // namespace support

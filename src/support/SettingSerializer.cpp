@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace support {
+
 bool SettingSerializer::boolValue(const std::string& name, bool value, bool def)
 {
     return intValue(name, value ? 1 : 0, def ? 1 : 0) != 0;
@@ -62,3 +64,5 @@ std::string SettingSerializer::vendorKey()
 {
     return "Software\\Drovanell";
 }
+
+} // namespace support

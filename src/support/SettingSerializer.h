@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace support {
+
 class SettingSerializer
 {
 public:
@@ -49,3 +51,5 @@ public:
     // "Software\Drovanell": the key shared by all products of the maker.
     static std::string vendorKey();
 };
+
+} // namespace support

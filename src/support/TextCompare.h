@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace support {
+
 inline bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -19,3 +21,5 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b)
     }
     return true;
 }
+
+} // namespace support

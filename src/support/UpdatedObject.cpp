@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace support {
+
 void UpdatedObject::defer(NotifyEvent& event, void* sender)
 {
     for (Entry& e : entries_) {
@@ -38,3 +40,5 @@ void UpdatedObject::forget(NotifyEvent& event)
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.event == &event; }),
         entries_.end());
 }
+
+} // namespace support

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace support {
+
 class UpdatedObject
 {
 public:
@@ -29,3 +31,5 @@ private:
     };
     std::vector<Entry> entries_;
 };
+
+} // namespace support

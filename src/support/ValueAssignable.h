@@ -7,6 +7,8 @@
 // the change, every other sink ignores it. Parameters therefore notify their listeners with
 //   listener->assignFrom(this, value);
 
+namespace support {
+
 template <class T> class ValueAssignable
 {
 public:
@@ -18,3 +20,5 @@ public:
         assign(value);
     }
 };
+
+} // namespace support

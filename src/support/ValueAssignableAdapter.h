@@ -5,6 +5,10 @@
 #include "support/ManagedObject.h"
 #include "support/ValueAssignable.h"
 
+namespace support {
+
 template <class T> class ValueAssignableAdapter : public ManagedObject, public ValueAssignable<T>
 {
 };
+
+} // namespace support

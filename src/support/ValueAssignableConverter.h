@@ -7,6 +7,8 @@
 
 #include <type_traits>
 
+namespace support {
+
 template <class From, class To> class ValueAssignableConverter : public ValueAssignableAdapter<From>
 {
 public:
@@ -36,3 +38,5 @@ protected:
 private:
     ValueAssignable<To>* target_;
 };
+
+} // namespace support

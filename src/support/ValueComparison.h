@@ -5,6 +5,8 @@
 #include <cmath>
 #include <type_traits>
 
+namespace support {
+
 template <class T> inline bool valueDiffers(const T& a, const T& b)
 {
     if constexpr (std::is_floating_point_v<T>)
@@ -12,3 +14,5 @@ template <class T> inline bool valueDiffers(const T& a, const T& b)
     else
         return !(a == b);
 }
+
+} // namespace support

@@ -6,6 +6,8 @@
 
 #include "wave/Environment.h"
 
+using support::AbstractProperty;
+
 namespace {
 constexpr double kSmootherMaxG = 0.95;
 constexpr double kSmootherDamping = 2.0;

@@ -8,7 +8,7 @@
 // A general delay stage whose delay time is a control signal (ramped or any producer), read in one of
 // four ways (ReadType). With smoothing on, the delay time passes a two-pole low-pass before it is read,
 // so fast changes glide like a tape.
-class DelayLine : public DelayLineBase, public PropertyOwner
+class DelayLine : public DelayLineBase, public support::PropertyOwner
 {
 public:
     enum class DelayInterpretation : int
@@ -32,13 +32,13 @@ public:
     DelayLine(wave::Environment* environment, float maxDelayMs);
 
     FloatParameterBus delayTime;
-    Property<DelayInterpretation> delayInterpretation { this, DelayInterpretation::Milliseconds };
-    Property<ReadType> readType { this, ReadType::Linear };
-    Property<bool> smoothing { this, true };
+    support::Property<DelayInterpretation> delayInterpretation { this, DelayInterpretation::Milliseconds };
+    support::Property<ReadType> readType { this, ReadType::Linear };
+    support::Property<bool> smoothing { this, true };
     // Cutoff of the delay-time smoother in Hz.
-    Property<float> smootherFrequency { this, kDefaultSmootherHz };
+    support::Property<float> smootherFrequency { this, kDefaultSmootherHz };
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void reset() override;
     void setMaxDelay(float maxDelayMs) override;
     void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;

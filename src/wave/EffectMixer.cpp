@@ -7,6 +7,8 @@
 #include "wave/BlockOps.h"
 #include "wave/Environment.h"
 
+using support::kChangeEpsilon;
+
 namespace {
 constexpr float kQuarterPi = 0.78539816f;
 } // namespace

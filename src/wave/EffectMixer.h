@@ -23,7 +23,7 @@ public:
     void setInputB(wave::Producer* input) { inputB_ = input; }
 
     FloatParameterBus mix;
-    Property<PanningLaw> panningLaw { nullptr, PanningLaw::BothFull };
+    support::Property<PanningLaw> panningLaw { nullptr, PanningLaw::BothFull };
 
     // Gains of A and B for mix value l under law.
     static void gains(PanningLaw law, float l, float& gA, float& gB);

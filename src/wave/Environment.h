@@ -77,7 +77,7 @@ public:
     Block& scratchBlock(int index) { return *scratch_[index]; }
 
     // Raised after a real change of the sample rate; the sender is the environment.
-    NotifyEvent sampleRateChanged;
+    support::NotifyEvent sampleRateChanged;
 
     // Producer bookkeeping, used by Producer.
     void producerConstructed();

@@ -5,6 +5,8 @@
 
 #include "wave/Environment.h"
 
+using support::ValueAssignable;
+
 namespace {
 constexpr float kValueEpsilon = 1.1920929e-7f;
 // Jumps of this fraction of the range or more take the fast ramp time.

@@ -14,7 +14,7 @@
 //
 // [audio-thread] Targets are set and blocks rendered on the audio thread (or on the main thread
 // while processing is stopped).
-class FloatParameter : public ValueAssignable<float>, public wave::Component
+class FloatParameter : public support::ValueAssignable<float>, public wave::Component
 {
 public:
     // The output block; a change of the maximum block size forces a full refill.
@@ -69,9 +69,9 @@ public:
     const wave::BasicBlock<float>& block() const { return block_; }
 
     // The ramp settings; they take effect at the next setTarget.
-    Property<float> wrapPeriod { nullptr, 0.0f };
-    Property<float> slowRampTime { nullptr, kDefaultSlowRampMs };
-    Property<float> fastRampTime { nullptr, kDefaultFastRampMs };
+    support::Property<float> wrapPeriod { nullptr, 0.0f };
+    support::Property<float> slowRampTime { nullptr, kDefaultSlowRampMs };
+    support::Property<float> fastRampTime { nullptr, kDefaultFastRampMs };
 
 private:
     bool isRunning() const;

@@ -6,7 +6,7 @@
 // The control input of a processing stage (a gain, a delay time, a frequency). By default the stage
 // reads the bus's own ramped parameter; the source may be replaced by any producer (another stage's
 // output), and assigning a value to the bus always sets the own parameter's target.
-class FloatParameterBus : public ValueAssignable<float>
+class FloatParameterBus : public support::ValueAssignable<float>
 {
 public:
     FloatParameterBus(wave::Environment* environment, float initialValue)
@@ -21,7 +21,7 @@ public:
     }
     // Copies the own parameter; the copy reads its own source.
     FloatParameterBus(const FloatParameterBus& other)
-        : ValueAssignable<float>()
+        : support::ValueAssignable<float>()
         , source_(other.source_)
         , producer_(&source_)
     {

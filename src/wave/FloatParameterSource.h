@@ -6,7 +6,7 @@
 
 // A producer whose output is the value block of its embedded parameter, rendered with catch-up once
 // per cycle. Assigning a value sets the parameter's target with the automatic ramp time.
-class FloatParameterSource : public wave::Source, public ValueAssignable<float>
+class FloatParameterSource : public wave::Source, public support::ValueAssignable<float>
 {
 public:
     FloatParameterSource(wave::Environment* environment, float initialValue)
@@ -17,7 +17,7 @@ public:
     // Copies the parameter's settings, range and target.
     FloatParameterSource(const FloatParameterSource& other)
         : wave::Source(other.environment(), false)
-        , ValueAssignable<float>()
+        , support::ValueAssignable<float>()
         , parameter_(other.parameter_)
     {
     }

@@ -17,7 +17,7 @@ public:
 
     FloatParameterBus level;
     FloatParameterBus pan;
-    Property<bool> invert { nullptr, false };
+    support::Property<bool> invert { nullptr, false };
 
     wave::Producer& leftGain() { return output(0); }
     wave::Producer& rightGain() { return output(1); }

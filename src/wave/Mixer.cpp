@@ -7,6 +7,9 @@
 #include "wave/BlockOps.h"
 #include "wave/Environment.h"
 
+using support::AbstractProperty;
+using support::kChangeEpsilon;
+
 namespace {
 constexpr float kTiny = 1e-9f;
 } // namespace

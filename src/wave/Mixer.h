@@ -10,7 +10,7 @@
 // Add (the default) is the weighted sum: inputs whose gain is a constant 0 cost nothing, and the
 // output is constant when every input and gain is. The other operations combine the scaled inputs
 // left to right (see Operation); absent inputs are skipped.
-class Mixer : public wave::Source, public PropertyOwner
+class Mixer : public wave::Source, public support::PropertyOwner
 {
 public:
     enum class Operation : int
@@ -35,14 +35,14 @@ public:
     // [main-thread]
     Mixer(wave::Environment* environment, int inputCount);
 
-    Property<int> numberOfInputs;
-    Property<Operation> operation { this, Operation::Add };
+    support::Property<int> numberOfInputs;
+    support::Property<Operation> operation { this, Operation::Add };
 
     // [main-thread] Sets input index and its gain signal.
     void setInput(int index, wave::Producer* input, wave::Producer* gain = nullptr);
     const Entry& entry(int index) const { return entries_[static_cast<std::size_t>(index)]; }
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void produce(wave::Block* block, int count, int flags) override;
 
 private:

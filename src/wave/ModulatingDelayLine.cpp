@@ -4,6 +4,8 @@
 
 #include "wave/Environment.h"
 
+using support::AbstractProperty;
+
 namespace {
 constexpr float kMaxDelayRateHz = 10.0f;
 constexpr float kMinAmplitudeRateHz = 0.1f;

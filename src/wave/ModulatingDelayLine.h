@@ -9,7 +9,7 @@
 // A delay line whose delay time and output level wander randomly (the modulated lines of the reverb's
 // networks, which smear resonances). The delay modulator shortens the delay by up to the depth; the
 // amplitude modulator scales the output between 1 - depth and 1.
-class ModulatingDelayLine : public DelayLineBase, public PropertyOwner
+class ModulatingDelayLine : public DelayLineBase, public support::PropertyOwner
 {
 public:
     enum class Interpolation : int
@@ -21,14 +21,14 @@ public:
     // [main-thread]
     ModulatingDelayLine(wave::Environment* environment, float maxDelayMs);
 
-    LimitedProperty<float> delayTime; // ms, 0 .. maximum delay
-    LimitedProperty<float> delayModulationDepth; // ms, 0 .. maximum delay
-    LimitedProperty<float> delayModulationRate; // Hz, 0 .. 10
-    LimitedProperty<float> amplitudeModulationDepth; // 0 .. 2
-    LimitedProperty<float> amplitudeModulationRate; // Hz, 0.1 .. 10
-    Property<Interpolation> interpolation { this, Interpolation::AllPass };
+    support::LimitedProperty<float> delayTime; // ms, 0 .. maximum delay
+    support::LimitedProperty<float> delayModulationDepth; // ms, 0 .. maximum delay
+    support::LimitedProperty<float> delayModulationRate; // Hz, 0 .. 10
+    support::LimitedProperty<float> amplitudeModulationDepth; // 0 .. 2
+    support::LimitedProperty<float> amplitudeModulationRate; // Hz, 0.1 .. 10
+    support::Property<Interpolation> interpolation { this, Interpolation::AllPass };
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     // Also lowers the delay time and the modulation depth into the new range.
     void setMaxDelay(float maxDelayMs) override;
     void reset() override;

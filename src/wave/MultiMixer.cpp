@@ -5,6 +5,8 @@
 #include "wave/BlockOps.h"
 #include "wave/Environment.h"
 
+using support::AbstractProperty;
+
 MultiMixer::MultiMixer(wave::Environment* environment, int outputCount, int inputCount)
     : wave::MultiProducer(environment, outputCount)
     , numberOfInputs(this, 0, kMaxInputs, std::clamp(inputCount, 0, kMaxInputs))

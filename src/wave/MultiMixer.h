@@ -10,7 +10,7 @@
 
 // M weighted sums of the same up to 16 inputs: output j = sum over inputs i of gain(i, j) * input i,
 // with one owned, ramped gain per input and output (a matrix mixer; the feedback network's columns).
-class MultiMixer : public wave::MultiProducer, public PropertyOwner
+class MultiMixer : public wave::MultiProducer, public support::PropertyOwner
 {
 public:
     static constexpr int kMaxInputs = 16;
@@ -18,7 +18,7 @@ public:
     // [main-thread] Gains start at 1 with the range [0, 1] unless set otherwise.
     MultiMixer(wave::Environment* environment, int outputCount, int inputCount);
 
-    LimitedProperty<int> numberOfInputs;
+    support::LimitedProperty<int> numberOfInputs;
 
     // [main-thread]
     void setInput(int index, wave::Producer* input);
@@ -29,7 +29,7 @@ public:
     }
     FloatParameter& defaultGain() { return defaultGain_; }
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void produceAll(wave::Block** blocks, int count, int flags) override;
 
 private:

@@ -22,7 +22,7 @@ public:
     FloatParameterBus sideGain;
     FloatParameterBus leftGain;
     FloatParameterBus rightGain;
-    Property<ProcessingOrder> processingOrder { nullptr, ProcessingOrder::MidSideFirst };
+    support::Property<ProcessingOrder> processingOrder { nullptr, ProcessingOrder::MidSideFirst };
 
     void filterAll(const wave::Block* const* inputs, wave::Block** outputs, int count, int flags) override;
 };

@@ -25,13 +25,13 @@ public:
     // Seeds the register from seed (scrambled): repeatable modulation, different for each seed.
     explicit RandomModulator(std::uint32_t seed);
 
-    Property<InterpolationMode> interpolationMode { nullptr, InterpolationMode::Smoothstep };
-    Property<float> upperBound { nullptr, 1.0f };
-    Property<float> largestRise { nullptr, 0.0f };
-    Property<float> lowerBound { nullptr, 0.0f };
-    Property<float> largestFall { nullptr, 0.0f };
+    support::Property<InterpolationMode> interpolationMode { nullptr, InterpolationMode::Smoothstep };
+    support::Property<float> upperBound { nullptr, 1.0f };
+    support::Property<float> largestRise { nullptr, 0.0f };
+    support::Property<float> lowerBound { nullptr, 0.0f };
+    support::Property<float> largestFall { nullptr, 0.0f };
     // Phase increment per sample (frequency / sample rate).
-    Property<float> rate { nullptr, 0.0f };
+    support::Property<float> rate { nullptr, 0.0f };
 
     // Sets the bounds (largest rise and fall become their spread) and the rate, gliding from the
     // current value: a new segment starts where the value is now, so a change of depth or rate never

@@ -5,6 +5,8 @@
 #include "wave/BlockOps.h"
 #include "wave/Environment.h"
 
+using support::AbstractProperty;
+
 SimpleMixer::SimpleMixer(wave::Environment* environment, int inputCount)
     : wave::Source(environment)
     , numberOfInputs(this, 0, kMaxInputs, std::clamp(inputCount, 0, kMaxInputs))

@@ -9,7 +9,7 @@
 #include "wave/Source.h"
 
 // The weighted sum of up to 16 inputs, each with an owned, ramped gain.
-class SimpleMixer : public wave::Source, public PropertyOwner
+class SimpleMixer : public wave::Source, public support::PropertyOwner
 {
 public:
     static constexpr int kMaxInputs = 16;
@@ -17,7 +17,7 @@ public:
     // [main-thread] New inputs get a copy of the default gain (initially 1, range [0, 1]).
     SimpleMixer(wave::Environment* environment, int inputCount);
 
-    LimitedProperty<int> numberOfInputs;
+    support::LimitedProperty<int> numberOfInputs;
 
     // [main-thread]
     void setInput(int index, wave::Producer* input);
@@ -27,7 +27,7 @@ public:
     // The template of the gains of inputs added later.
     FloatParameter& defaultGain() { return defaultGain_; }
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void produce(wave::Block* block, int count, int flags) override;
 
 private:

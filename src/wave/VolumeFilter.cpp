@@ -6,6 +6,8 @@
 #include "wave/BlockOps.h"
 #include "wave/Environment.h"
 
+using support::kChangeEpsilon;
+
 namespace {
 }
 

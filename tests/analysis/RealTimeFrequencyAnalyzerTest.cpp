@@ -15,6 +15,8 @@
 #include "analysis/RealTimeFrequencyAnalyzer.h"
 #include "analysis/SpectrumWindow.h"
 
+using namespace support;
+
 namespace {
 // A stopwatch the test moves by hand.
 class ManualTimer : public IntervalTimer

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #endif
 
+using namespace support;
+
 namespace {
 
 using SharedSettings = SharedSettings;

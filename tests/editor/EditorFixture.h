@@ -69,7 +69,7 @@ struct EditorFixture
         InstanceIdentity::sharedSettings().showWelcomeHint = false;
         plugin.setAdapter(&adapter);
         root.setFrame({ 0, 0, 850, 600 });
-        if (auto reader = SettingSerializer::createReader(settingsKey()))
+        if (auto reader = support::SettingSerializer::createReader(settingsKey()))
             storedPresetFolder_ = reader->stringValue("PresetFolder", std::string(), std::string());
         open();
     }
@@ -78,12 +78,12 @@ struct EditorFixture
     ~EditorFixture()
     {
         close();
-        if (auto writer = SettingSerializer::createWriter(settingsKey()))
+        if (auto writer = support::SettingSerializer::createWriter(settingsKey()))
             writer->stringValue("PresetFolder", storedPresetFolder_, std::string());
     }
     std::string settingsKey() const
     {
-        return SettingSerializer::productKey(plugin.identity().productName(), plugin.info().version->major());
+        return support::SettingSerializer::productKey(plugin.identity().productName(), plugin.info().version->major());
     }
     void open()
     {

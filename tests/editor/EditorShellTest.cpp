@@ -22,6 +22,8 @@
 #include <fstream>
 #include <functional>
 
+using namespace support;
+
 namespace {
 
 using namespace testeditor;

@@ -7,6 +7,7 @@
 
 using gui::Animator;
 using gui::Control;
+using namespace support;
 using testui::Fixture;
 
 namespace {

@@ -27,6 +27,8 @@ struct ArtEntry
 
 const ArtEntry kArt[] = {
 #include "ArtManifest.inc"
+
+    using namespace support;
 };
 
 std::string readFile(const std::string& path)

@@ -13,6 +13,7 @@
 #include <string>
 
 using gui::Color;
+using namespace support;
 
 TEST(BitmapResources, ChoosesTheArtForTheScale)
 {

@@ -13,6 +13,7 @@ using gui::Bitmap;
 using gui::Color;
 using gui::DeviceBacking;
 using gui::Pixel;
+using namespace support;
 
 TEST(PixelFormat, PremultipliedInvertedAlpha)
 {

@@ -6,6 +6,7 @@
 
 using gui::Color;
 using gui::FloatColor;
+using namespace support;
 
 TEST(Color, ByteOrderIsRedGreenBlueAlpha)
 {

@@ -9,6 +9,7 @@ using gui::Color;
 using gui::Control;
 using gui::Point;
 using gui::Rect;
+using namespace support;
 using testui::Count;
 using testui::Fixture;
 

@@ -61,9 +61,9 @@ struct Fixture
 // Counts the firings of an event.
 struct Count
 {
-    explicit Count(NotifyEvent& e)
+    explicit Count(support::NotifyEvent& e)
     {
-        e.addHandler(NotifyEvent::function([this] { ++n; }));
+        e.addHandler(support::NotifyEvent::function([this] { ++n; }));
     }
     int n = 0;
 };

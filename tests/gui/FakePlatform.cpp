@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace support;
+
 namespace testui {
 
 FakeText::FakeText(gui::UserInterface& ui)

@@ -35,7 +35,7 @@ public:
     float height() override;
     float width() override;
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     void backingScaleChanged(float) override { stale_ = true; }
 
     int renderCount = 0; // times the image was drawn

@@ -16,6 +16,7 @@
 
 using gui::Knob;
 using gui::Point;
+using namespace support;
 using testui::ControlsFixture;
 using testui::RecordingListener;
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace support;
 using testui::FakePlatform;
 using testui::ScriptedPopupMenu;
 

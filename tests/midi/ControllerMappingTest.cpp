@@ -10,6 +10,8 @@
 #include <random>
 #include <sstream>
 
+using namespace support;
+
 namespace {
 
 constexpr int kMix = 6;

@@ -29,7 +29,7 @@ public:
 };
 
 // Remembers the values a parameter announces to its listeners, and their sender.
-template <class T> class RecordingListener : public ValueAssignable<T>
+template <class T> class RecordingListener : public support::ValueAssignable<T>
 {
 public:
     void assign(const T& value) override { assignFrom(nullptr, value); }

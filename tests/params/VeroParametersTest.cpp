@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace product;
+
 namespace {
 
 // The product record is filled by the table. Its version pointer belongs to the core's library, so

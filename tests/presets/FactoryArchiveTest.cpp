@@ -19,6 +19,7 @@
 #include <utility>
 
 using namespace presettest;
+using namespace support;
 
 namespace {
 

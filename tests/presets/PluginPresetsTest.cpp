@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 using namespace presettest;
+using namespace support;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 using namespace presettest;
+using namespace support;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace presettest;
+using namespace support;
 
 namespace {
 

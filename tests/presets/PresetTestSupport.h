@@ -122,7 +122,7 @@ public:
         return p->defaultValue() == p->maximum() ? p->minimum() : p->maximum();
     }
 
-    GenericPluginInfo info;
+    product::GenericPluginInfo info;
     VeroParameters table;
     CustomValueMap custom;
     std::string presetName;

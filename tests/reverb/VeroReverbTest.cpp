@@ -10,6 +10,8 @@
 #include "TestNoise.h"
 #include "support/DenormalGuard.h"
 
+using namespace support;
+
 namespace {
 double energy(const std::vector<float>& x, size_t from, size_t to)
 {

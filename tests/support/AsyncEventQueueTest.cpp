@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+using namespace support;
+
 namespace {
 
 using Delivered = std::vector<std::pair<int32_t, uint64_t>>;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+using namespace support;
+
 namespace {
 
 // The parameter side of the contract in ParameterChangeForwarder.h.

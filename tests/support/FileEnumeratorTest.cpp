@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+using namespace support;
+
 namespace {
 
 std::map<std::string, int64_t> list(const std::string& pattern, FileEnumerator::Mode mode)

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+using namespace support;
+
 namespace {
 
 struct Counter : LockedObject

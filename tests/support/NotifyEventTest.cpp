@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace support;
+
 namespace {
 
 struct Recorder

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace support;
+
 namespace {
 
 std::string P(const std::string& s) // a path written with "/" in the system's form

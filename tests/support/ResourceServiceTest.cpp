@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+using namespace support;
+
 namespace {
 
 // The test program embeds PRESETMAP_QWVO_1 and ICONUNDO_2X (see CMakeLists.txt).

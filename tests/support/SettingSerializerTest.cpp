@@ -18,6 +18,8 @@
 #include <unistd.h>
 #endif
 
+using namespace support;
+
 namespace {
 
 // A serializer that keeps strings in a map, to exercise the base conversions.

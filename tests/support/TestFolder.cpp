@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+using namespace support;
+
 namespace fs = std::filesystem;
 
 TestFolder::TestFolder(const std::string& tag)

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using namespace support;
+
 namespace {
 
 TEST(UpdatedObject, FiresEachPendingEventOnceWithItsLatestSender)

@@ -10,6 +10,8 @@
 #include "wave/MultiFilter.h"
 #include "wave/Source.h"
 
+using namespace support;
+
 namespace {
 
 using wave::Block;

@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 #endif
 
+using namespace support;
+
 namespace tinyhost {
 
 namespace {

@@ -12,6 +12,8 @@
 #include <map>
 #include <set>
 
+using namespace product;
+
 namespace {
 
 // A parameter owner that only holds the table: the tool needs names, defaults and parsing.

@@ -16,6 +16,9 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+using support::currentModule;
+using support::toUtf8;
+
 namespace gui {
 
 namespace {

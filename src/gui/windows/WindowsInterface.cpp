@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 WindowsDelegateHolder::WindowsDelegateHolder()

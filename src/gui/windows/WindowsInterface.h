@@ -68,7 +68,7 @@ public:
     bool isWindowActive() const override;
     int currentModifiers() const override;
     bool pointerInWindow() const override;
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
     // The scale chosen at creation: an override, else the host's, else the smallest monitor scale.
     static float initialScale(const Options& options);
@@ -78,7 +78,7 @@ public:
     float hostScale() const { return hostScale_; }
     bool scaleFixed() const { return hostScale_ != 0.0f || options_.scaleOverride != 0.0f; }
 
-    NotifyEvent clipboardChanged;
+    support::NotifyEvent clipboardChanged;
     void addMonitorListener(MonitorListener* l) { monitorListeners_.push_back(l); }
     void removeMonitorListener(MonitorListener* l);
 

@@ -7,6 +7,9 @@
 
 #include <commdlg.h>
 
+using support::fromWide;
+using support::toWide;
+
 namespace gui {
 
 namespace {

@@ -14,6 +14,9 @@
 #include <cmath>
 #include <cstring>
 
+using support::fromWide;
+using support::toWide;
+
 namespace gui {
 
 namespace {

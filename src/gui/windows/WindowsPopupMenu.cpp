@@ -5,6 +5,8 @@
 #include "gui/windows/WindowsModalScope.h"
 #include "support/windows/WindowsText.h"
 
+using support::toWide;
+
 namespace gui {
 
 namespace {

@@ -8,6 +8,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+using support::toWide;
+
 namespace gui {
 
 namespace {

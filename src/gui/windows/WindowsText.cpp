@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string>
 
+using support::AbstractProperty;
+using support::toWide;
+
 namespace gui {
 
 namespace {

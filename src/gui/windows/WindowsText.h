@@ -17,7 +17,7 @@ public:
     explicit WindowsText(DeviceBacking& backing);
     ~WindowsText() override;
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     Bitmap* image() override;
     float height() override;
     float verticalOffset() override;

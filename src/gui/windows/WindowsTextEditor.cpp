@@ -11,6 +11,9 @@
 
 #include <memory>
 
+using support::fromWide;
+using support::toWide;
+
 namespace gui {
 
 WindowsTextEditor::WindowsTextEditor(WindowsInterface& ui)

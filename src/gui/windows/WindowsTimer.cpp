@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 WindowsTimer::WindowsTimer(WindowsInterface& ui)

@@ -15,7 +15,7 @@ public:
     explicit WindowsTimer(WindowsInterface& ui);
     ~WindowsTimer() override;
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     // A change made on another thread arrives here on the UI thread.
     void componentNotification(int code) override;
 

@@ -10,7 +10,7 @@ namespace gui {
 
 inline std::u32string toCodePoints(const std::string& text)
 {
-    const std::u16string units = toUtf16(text);
+    const std::u16string units = support::toUtf16(text);
     std::u32string out;
     out.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -34,7 +34,7 @@ inline std::string fromCodePoints(const std::u32string& text)
             units.push_back(char16_t(c));
         }
     }
-    return toUtf8(units);
+    return support::toUtf8(units);
 }
 
 } // namespace gui

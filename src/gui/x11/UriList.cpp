@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+using support::equalsIgnoringCase;
+
 namespace gui {
 
 namespace {

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 struct X11Interface::Connection

@@ -73,7 +73,7 @@ public:
     RootControl* rootControl() const override;
     int currentModifiers() const override { return modifiers_; }
     bool pointerInWindow() const override { return pointerInside_; }
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
 
     // The scale of the display from its Xft.dpi resource, 0 when none is set.
     static float displayScale();

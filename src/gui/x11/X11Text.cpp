@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+using support::AbstractProperty;
+
 namespace gui {
 
 namespace {

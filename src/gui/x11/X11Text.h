@@ -23,7 +23,7 @@ public:
     X11Text(DeviceBacking& backing, X11Fonts& fonts);
     ~X11Text() override;
 
-    void propertyChanged(AbstractProperty* property) override;
+    void propertyChanged(support::AbstractProperty* property) override;
     Bitmap* image() override;
     float height() override;
     float verticalOffset() override;

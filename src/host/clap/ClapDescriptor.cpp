@@ -4,6 +4,10 @@
 #include "product/GenericPluginInfo.h"
 #include "product/VersionInfo.h"
 
+using product::GenericPluginInfo;
+using product::PluginType;
+using product::VersionInfo;
+
 namespace {
 
 // The maker's web site, a setting of the build; the support and manual pages live under it.

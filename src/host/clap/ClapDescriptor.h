@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace product {
 struct GenericPluginInfo;
 class VersionInfo;
+}
 
 struct ClapDescriptor
 {
@@ -29,7 +31,8 @@ struct ClapDescriptor
     clap_preset_discovery_provider_descriptor provider {};
 
     // [main-thread] The block for a product record and its version.
-    static std::unique_ptr<ClapDescriptor> build(const GenericPluginInfo& info, const VersionInfo& version);
+    static std::unique_ptr<ClapDescriptor> build(
+        const product::GenericPluginInfo& info, const product::VersionInfo& version);
     // [main-thread] The block of this product, its version read from the library's version resource.
     static std::unique_ptr<ClapDescriptor> buildForProduct();
 
@@ -39,4 +42,4 @@ struct ClapDescriptor
 };
 
 // [main-thread] Fills the product record of this library (VeroInit).
-void fillVerroProductInfo(GenericPluginInfo& info);
+void fillVerroProductInfo(product::GenericPluginInfo& info);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+using product::VersionInfo;
+
 namespace {
 
 std::mutex gMutex; // serialises init and deinit

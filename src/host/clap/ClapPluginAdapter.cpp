@@ -13,6 +13,9 @@
 #include <cstring>
 #include <exception>
 
+using support::AsyncEventQueue;
+using support::ScopedLock;
+
 namespace {
 
 constexpr float kRateEpsilon = 1.1920929e-7f;

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <exception>
 
+using product::GenericPluginInfo;
+using product::PluginType;
+
 namespace {
 
 constexpr int32_t kLastSpeakerSet = chl::kSpeakerSetCount - 1;

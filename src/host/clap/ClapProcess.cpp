@@ -12,6 +12,9 @@
 #include <cmath>
 #include <optional>
 
+using support::DenormalGuard;
+using support::RealtimeThread;
+
 namespace {
 
 constexpr float kDefaultTempo = 120.0f;

@@ -40,5 +40,5 @@ private:
         alignas(8) unsigned char bytes[kMaxEventSize];
     };
 
-    NodePoolQueue<Event> events_;
+    support::NodePoolQueue<Event> events_;
 };

@@ -4,6 +4,11 @@
 
 #include <atomic>
 
+using support::fileExists;
+using support::folderOf;
+using support::joinPath;
+using support::kPathSeparator;
+
 namespace {
 std::atomic<PluginModule::ThreadAttachHook> gThreadAttachHook { nullptr };
 }

@@ -11,6 +11,12 @@
 #include "support/Paths.h"
 #include "support/SettingSerializer.h"
 
+using product::GenericPluginInfo;
+using product::VersionInfo;
+using support::fileExists;
+using support::fileNameOf;
+using support::SettingSerializer;
+
 namespace {
 
 PresetDiscoveryProvider* self(const clap_preset_discovery_provider* provider)

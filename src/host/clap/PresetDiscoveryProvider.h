@@ -14,7 +14,9 @@
 #include <set>
 #include <string>
 
+namespace product {
 struct GenericPluginInfo;
+}
 
 class PresetDiscoveryProvider
 {
@@ -35,7 +37,7 @@ public:
 private:
     clap_preset_discovery_provider record_ {};
     const clap_preset_discovery_indexer* indexer_;
-    std::unique_ptr<GenericPluginInfo> info_;
+    std::unique_ptr<product::GenericPluginInfo> info_;
     std::string pluginId_;
     std::string presetFolder_;
     std::string locationName_;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
+using support::CriticalSection;
+using support::ScopedLock;
+
 namespace {
 
 // Changes the adapter makes on behalf of the host (or that it reports to the host itself).

@@ -70,13 +70,13 @@ protected:
     // [main-thread] Copies every core parameter into `processor` (steps of synchroniseProcessor).
     void copyParameters(GenericPluginProcessor& processor, int mode);
 
-    ILock& lock() { return *lock_; }
+    support::ILock& lock() { return *lock_; }
 
     std::unique_ptr<GenericPlugin> core_;
     std::unique_ptr<GenericPluginProcessor> processor_;
 
 private:
-    std::unique_ptr<CriticalSection> lock_; // the adapter lock
+    std::unique_ptr<support::CriticalSection> lock_; // the adapter lock
     std::string measurements_; // reused to pass measurements from processor to core
     bool effectBypassedForTests_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+using support::toUtf16;
+
 std::string temporaryPathFor(const std::string& target)
 {
     return target + ".saving";

@@ -6,6 +6,8 @@
 
 #include <shlobj.h>
 
+using support::toUtf8;
+
 namespace {
 
 std::string specialFolder(int csidl)

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace support {
+
 namespace {
 
 const char kFileName[] = "settings.conf";
@@ -291,3 +293,5 @@ std::string FileSettingWriter::stringValue(const std::string& name, const std::s
     store(name, FileSettingValue::String, std::string(value.c_str()));
     return value;
 }
+
+} // namespace support

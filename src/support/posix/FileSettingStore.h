@@ -15,6 +15,8 @@
 
 #include <map>
 
+namespace support {
+
 struct FileSettingValue
 {
     enum Type
@@ -65,3 +67,5 @@ private:
 
     std::string path_;
 };
+
+} // namespace support

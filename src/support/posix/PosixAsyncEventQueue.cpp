@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+namespace support {
+
 namespace {
 
 // The live queues of the process, for pumpAll. Changed and read on the threads that own queues.
@@ -132,3 +134,5 @@ std::size_t PosixAsyncEventQueue::drain()
     destroyedFlag_ = nullptr;
     return delivered;
 }
+
+} // namespace support

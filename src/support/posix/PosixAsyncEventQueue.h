@@ -10,6 +10,8 @@
 #include <memory>
 #include <thread>
 
+namespace support {
+
 class PosixAsyncEventQueue : public AsyncEventQueue
 {
 public:
@@ -42,3 +44,5 @@ private:
     std::thread::id owner_;
     bool* destroyedFlag_ = nullptr; // set while draining; tells drain that a handler deleted us
 };
+
+} // namespace support

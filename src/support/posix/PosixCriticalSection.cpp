@@ -1,5 +1,7 @@
 #include "support/posix/PosixCriticalSection.h"
 
+namespace support {
+
 std::unique_ptr<CriticalSection> CriticalSection::create()
 {
     return std::make_unique<PosixCriticalSection>();
@@ -28,3 +30,5 @@ void PosixCriticalSection::leave()
 {
     pthread_mutex_unlock(&mutex_);
 }
+
+} // namespace support

@@ -5,6 +5,8 @@
 
 #include <pthread.h>
 
+namespace support {
+
 class PosixCriticalSection : public CriticalSection
 {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     pthread_mutex_t mutex_;
 };
+
+} // namespace support

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+namespace support {
+
 extern char** environ;
 
 bool openDocument(const std::string& target)
@@ -27,3 +29,5 @@ bool openDocument(const std::string& target)
     }).detach();
     return true;
 }
+
+} // namespace support

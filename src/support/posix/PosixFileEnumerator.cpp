@@ -5,6 +5,8 @@
 #include <fnmatch.h>
 #include <sys/stat.h>
 
+namespace support {
+
 std::unique_ptr<FileEnumerator> FileEnumerator::create(const std::string& pattern, Mode mode)
 {
     return std::make_unique<PosixFileEnumerator>(pattern, mode);
@@ -52,3 +54,5 @@ bool PosixFileEnumerator::next()
     finished_ = true;
     return false;
 }
+
+} // namespace support

@@ -6,6 +6,8 @@
 
 #include <dirent.h>
 
+namespace support {
+
 class PosixFileEnumerator : public FileEnumerator
 {
 public:
@@ -24,3 +26,5 @@ private:
     std::string name_;
     int64_t modificationTime_ = 0;
 };
+
+} // namespace support

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+namespace support {
+
 std::unique_ptr<IntervalTimer> IntervalTimer::create()
 {
     return std::make_unique<PosixIntervalTimer>();
@@ -29,3 +31,5 @@ uint32_t PosixIntervalTimer::restart()
     start_ = now();
     return start_;
 }
+
+} // namespace support

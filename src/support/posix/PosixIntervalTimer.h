@@ -3,6 +3,8 @@
 
 #include "support/IntervalTimer.h"
 
+namespace support {
+
 class PosixIntervalTimer : public IntervalTimer
 {
 public:
@@ -15,3 +17,5 @@ public:
 private:
     uint32_t start_;
 };
+
+} // namespace support

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace support {
+
 bool folderExists(const std::string& path)
 {
     struct stat info
@@ -33,3 +35,5 @@ std::unique_ptr<std::fstream> openFileStream(const std::string& path, std::ios::
 {
     return std::make_unique<std::fstream>(path, mode);
 }
+
+} // namespace support

@@ -3,6 +3,8 @@
 #include "support/EmbeddedResources.h"
 #include "support/ResourceService.h"
 
+namespace support {
+
 bool findRawResource(const std::string& systemName, const unsigned char** data, std::size_t* size)
 {
     const EmbeddedResource* r = findEmbeddedResource(systemName.c_str());
@@ -12,3 +14,5 @@ bool findRawResource(const std::string& systemName, const unsigned char** data, 
     *size = r->size;
     return true;
 }
+
+} // namespace support

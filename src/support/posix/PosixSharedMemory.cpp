@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+namespace support {
+
 namespace {
 
 struct Block
@@ -35,3 +37,5 @@ void* openSharedMemory(const std::string& name, std::size_t size)
     blocks->emplace(name, Block { data, size });
     return data;
 }
+
+} // namespace support

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace support {
+
 std::u16string toUtf16(const std::string& text)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(text.c_str());
@@ -96,3 +98,5 @@ const std::string& narrowSpace()
     static const std::string space = "\xE2\x80\x8A";
     return space;
 }
+
+} // namespace support

@@ -2,6 +2,8 @@
 
 #include "support/windows/WindowsText.h"
 
+namespace support {
+
 namespace {
 
 HKEY rootKey(SettingSerializer::Root root)
@@ -139,3 +141,5 @@ std::string RegistryWriter::stringValue(const std::string& name, const std::stri
     }
     return value;
 }
+
+} // namespace support

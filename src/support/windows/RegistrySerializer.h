@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+namespace support {
+
 class RegistryReader : public SettingSerializer
 {
 public:
@@ -36,3 +38,5 @@ private:
     std::string keyPath_;
     HKEY root_;
 };
+
+} // namespace support

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace support {
+
 namespace {
 
 const wchar_t kClassName[] = L"QW_QueueWindow";
@@ -92,3 +94,5 @@ LRESULT CALLBACK WindowsAsyncEventQueue::windowProc(HWND window, UINT msg, WPARA
     }
     return DefWindowProcW(window, msg, wParam, lParam);
 }
+
+} // namespace support

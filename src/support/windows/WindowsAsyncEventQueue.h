@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace support {
+
 class WindowsAsyncEventQueue : public AsyncEventQueue
 {
 public:
@@ -23,3 +25,5 @@ private:
 
     HWND window_ = nullptr;
 };
+
+} // namespace support

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace support {
+
 class WindowsCriticalSection : public CriticalSection
 {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     CRITICAL_SECTION section_;
 };
+
+} // namespace support

@@ -6,6 +6,8 @@
 
 #include <shellapi.h>
 
+namespace support {
+
 bool openDocument(const std::string& target)
 {
     if (target.empty())
@@ -16,3 +18,5 @@ bool openDocument(const std::string& target)
     // ShellExecute reports success with a value greater than 32.
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
+
+} // namespace support

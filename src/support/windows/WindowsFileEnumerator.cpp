@@ -2,6 +2,8 @@
 
 #include "support/windows/WindowsText.h"
 
+namespace support {
+
 namespace {
 
 // FILETIME counts 100 ns steps since 1601-01-01; Unix time starts 11,644,473,600 s later.
@@ -51,3 +53,5 @@ bool WindowsFileEnumerator::next()
     modificationTime_ = ticks / kFileTimeTicksPerSecond - kSecondsFrom1601To1970;
     return true;
 }
+
+} // namespace support

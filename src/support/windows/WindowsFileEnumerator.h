@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace support {
+
 class WindowsFileEnumerator : public FileEnumerator
 {
 public:
@@ -22,3 +24,5 @@ private:
     std::string name_;
     int64_t modificationTime_ = 0;
 };
+
+} // namespace support

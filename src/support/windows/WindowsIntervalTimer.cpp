@@ -4,6 +4,8 @@
 
 #include <mmsystem.h>
 
+namespace support {
+
 std::unique_ptr<IntervalTimer> IntervalTimer::create()
 {
     return std::make_unique<WindowsIntervalTimer>();
@@ -24,3 +26,5 @@ uint32_t WindowsIntervalTimer::restart()
     start_ = timeGetTime();
     return start_;
 }
+
+} // namespace support

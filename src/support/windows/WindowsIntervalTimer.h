@@ -3,6 +3,8 @@
 
 #include "support/IntervalTimer.h"
 
+namespace support {
+
 class WindowsIntervalTimer : public IntervalTimer
 {
 public:
@@ -13,3 +15,5 @@ public:
 private:
     uint32_t start_;
 };
+
+} // namespace support

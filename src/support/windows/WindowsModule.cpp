@@ -1,5 +1,7 @@
 #include "support/windows/WindowsModule.h"
 
+namespace support {
+
 HMODULE ownModule()
 {
     HMODULE module = nullptr;
@@ -18,3 +20,5 @@ HMODULE currentModule()
     }();
     return module;
 }
+
+} // namespace support

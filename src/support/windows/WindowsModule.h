@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+namespace support {
+
 // The module that holds this code, or null when the system cannot tell.
 HMODULE ownModule();
 // ownModule(), or the process's main module when the system cannot tell.
 HMODULE currentModule();
+
+} // namespace support

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace support {
+
 bool folderExists(const std::string& path)
 {
     std::wstring w = toWide(path);
@@ -46,3 +48,5 @@ std::unique_ptr<std::fstream> openFileStream(const std::string& path, std::ios::
         stream->open(std::filesystem::path(w), mode);
     return stream;
 }
+
+} // namespace support

@@ -5,6 +5,8 @@
 #include "support/windows/WindowsModule.h"
 #include "support/windows/WindowsText.h"
 
+namespace support {
+
 bool findRawResource(const std::string& systemName, const unsigned char** data, std::size_t* size)
 {
     std::wstring name = toWide(systemName);
@@ -24,3 +26,5 @@ bool findRawResource(const std::string& systemName, const unsigned char** data, 
     *size = SizeofResource(module, info);
     return true;
 }
+
+} // namespace support

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace support {
+
 void* openSharedMemory(const std::string& name, std::size_t size)
 {
     if (size == 0)
@@ -26,3 +28,5 @@ void* openSharedMemory(const std::string& name, std::size_t size)
         CloseHandle(mapping);
     return view;
 }
+
+} // namespace support

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <cwchar>
 
+namespace support {
+
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 units");
 
 std::wstring toWide(const std::string& text)
@@ -61,3 +63,5 @@ const std::string& narrowSpace()
     }();
     return space;
 }
+
+} // namespace support

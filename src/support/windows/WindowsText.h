@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace support {
+
 std::wstring toWide(const std::string& text);
 std::string fromWide(const wchar_t* text);
+
+} // namespace support

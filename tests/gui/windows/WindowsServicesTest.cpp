@@ -20,6 +20,7 @@
 #include <thread>
 
 using namespace gui;
+using namespace support;
 using wintest::HostWindow;
 using wintest::pump;
 

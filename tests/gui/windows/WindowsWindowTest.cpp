@@ -23,6 +23,7 @@
 #include <vector>
 
 using namespace gui;
+using namespace support;
 using wintest::HostWindow;
 using wintest::pump;
 

@@ -17,6 +17,7 @@
 #include <fstream>
 
 using namespace gui;
+using namespace support;
 namespace fs = std::filesystem;
 
 namespace {

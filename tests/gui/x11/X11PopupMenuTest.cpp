@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace gui;
+using namespace support;
 
 namespace {
 

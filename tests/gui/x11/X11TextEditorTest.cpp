@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace gui;
+using namespace support;
 
 namespace {
 

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+using namespace support;
+
 namespace {
 
 constexpr uint32_t kBlock = 64;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace support;
+
 namespace {
 struct Item
 {

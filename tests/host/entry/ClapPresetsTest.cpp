@@ -21,6 +21,8 @@
 #include <optional>
 #include <set>
 
+using namespace support;
+
 namespace {
 
 using plugin_file::PluginInstanceTest;

@@ -12,6 +12,9 @@
 #include <link.h>
 #include <string_view>
 
+using support::EmbeddedResource;
+using support::findEmbeddedResource;
+
 namespace {
 std::atomic<void*> gModule { nullptr };
 }

@@ -8,6 +8,10 @@
 #include <atomic>
 #include <vector>
 
+using support::ownModule;
+using support::toUtf16;
+using support::toUtf8;
+
 namespace {
 
 std::atomic<HMODULE> gModule { nullptr };
