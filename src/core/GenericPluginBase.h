@@ -4,6 +4,7 @@
 // processor (`GenericPluginProcessor`) each own one.
 
 #include "params/GenericParameterResponder.h"
+#include "params/SpeakerSets.h"
 #include "product/GenericPluginInfo.h"
 #include "support/EventForwarderList.h"
 
@@ -25,7 +26,7 @@ public:
     int32_t speakerSet() const { return speakerSet_; }
     void setSpeakerSet(int32_t set) { speakerSet_ = set; }
     // Channels of the current speaker set.
-    int channelCount() const;
+    int channelCount() const { return chl::speakerSetChannels(speakerSet_); }
 
     support::EventForwarderList& forwarders() { return forwarders_; }
 

@@ -2,7 +2,7 @@
 
 #include "analysis/MeasurementStream.h"
 #include "core/BypassProcessor.h"
-#include "core/SpeakerSets.h"
+#include "params/SpeakerSets.h"
 #include "params/AbstractPluginParameter.h"
 #include "support/ChangeEpsilon.h"
 #include "wave/Environment.h"

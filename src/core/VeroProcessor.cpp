@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "analysis/RealTimeAudioBuffer.h"
-#include "core/SpeakerSets.h"
+#include "params/SpeakerSets.h"
 #include "reverb/ChannelChain.h"
 #include "reverb/LoudnessCompensation.h"
 #include "reverb/VeroReverb.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The speaker sets a plug-in configuration or port can have, by their stored index. Names and
-// channel counts are in core/SpeakerSets.h.
+// channel counts are in params/SpeakerSets.h.
 
 #include <cstdint>
 

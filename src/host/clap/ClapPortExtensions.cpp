@@ -3,7 +3,7 @@
 
 #include "host/clap/ClapPluginAdapter.h"
 
-#include "core/SpeakerSets.h"
+#include "params/SpeakerSets.h"
 #include "presets/ErrorResult.h"
 
 #include <cstdint>

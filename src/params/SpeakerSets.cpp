@@ -1,6 +1,4 @@
-#include "core/SpeakerSets.h"
-
-#include "core/GenericPluginBase.h"
+#include "params/SpeakerSets.h"
 
 namespace chl {
 
@@ -51,8 +49,3 @@ const char* speakerSetPortType(int32_t set)
 }
 
 } // namespace chl
-
-int GenericPluginBase::channelCount() const
-{
-    return chl::speakerSetChannels(speakerSet_);
-}
