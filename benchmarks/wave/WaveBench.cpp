@@ -17,6 +17,8 @@
 #include "wave/Source.h"
 #include "wave/VolumeFilter.h"
 
+using namespace wave;
+
 namespace {
 
 constexpr int kBlock = 256;

@@ -14,6 +14,7 @@
 #include "wave/LevelPanConverter.h"
 
 using support::kChangeEpsilon;
+using wave::LevelPanConverter;
 
 namespace {
 // The tail is over once the longest decay has fallen by 120 dB (twice its 60 dB time), after the

@@ -17,7 +17,9 @@
 
 class RealTimeAudioBuffer;
 class VeroReverb;
+namespace wave {
 class LevelPanConverter;
+}
 namespace rv {
 class ChannelChain;
 class LoudnessCompensation;
@@ -61,8 +63,8 @@ private:
 
     bool stereo_;
     std::unique_ptr<RealTimeAudioBuffer> analyzer_;
-    std::unique_ptr<LevelPanConverter> inputLevelPan_;
-    std::unique_ptr<LevelPanConverter> outputLevelPan_;
+    std::unique_ptr<wave::LevelPanConverter> inputLevelPan_;
+    std::unique_ptr<wave::LevelPanConverter> outputLevelPan_;
     std::unique_ptr<VeroReverb> reverb_;
     std::vector<std::unique_ptr<rv::ChannelChain>> channels_;
     std::unique_ptr<rv::LoudnessCompensation> compensation_;

@@ -17,6 +17,8 @@
 #include <numbers>
 #include <sstream>
 
+using wave::AnalogFilterPrototype;
+
 namespace {
 
 constexpr float kZeroSnap = 2.0f; // a band created this close to 0 dB on a result curve sits on 0 dB

@@ -34,7 +34,7 @@ class Bitmap;
 class EQController : public FrequencyGainDisplay, public PluginListener
 {
 public:
-    using Shape = AnalogFilterPrototype::Shape;
+    using Shape = wave::AnalogFilterPrototype::Shape;
 
     static constexpr float kHitRadius = 10.0f;
     static constexpr float kCurveNear = 7.0f; // pixels between the pointer and a result curve that count as on it
@@ -79,8 +79,8 @@ public:
         bool inUse() const { return bound(EnableChannel) && enableState() != ItemEnableState::Unused; }
         bool enabled() const { return enableState() == ItemEnableState::Enabled; }
         Shape shape() const;
-        bool hasGain() const { return AnalogFilterPrototype::hasGain(shape()); }
-        bool isCut() const { return AnalogFilterPrototype::isCut(shape()); }
+        bool hasGain() const { return wave::AnalogFilterPrototype::hasGain(shape()); }
+        bool isCut() const { return wave::AnalogFilterPrototype::isCut(shape()); }
         float frequency() const { return value(FrequencyChannel); }
 
         // The shapes the band's EQ offers (the shape parameter's items), in menu order.

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using wave::EQFilter;
+
 namespace {
 }
 

@@ -14,6 +14,8 @@
 #include <cstdio>
 
 using support::AbstractProperty;
+using wave::AnalogFilterPrototype;
+using wave::EQFilter;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using wave::AnalogFilterPrototype;
+
 namespace {
 using Shape = AnalogFilterPrototype::Shape;
 } // namespace

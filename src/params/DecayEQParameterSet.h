@@ -38,7 +38,7 @@ public:
     {
         bool inUse = false; // enabled or disabled, not a free slot
         bool enabled = false;
-        AnalogFilterPrototype::Shape shape = AnalogFilterPrototype::Shape::Bell;
+        wave::AnalogFilterPrototype::Shape shape = wave::AnalogFilterPrototype::Shape::Bell;
         float frequency = 10.0f; // octaves above 1 Hz
         float ratio = 1.0f; // factor on the decay time
         float q = 1.0f;

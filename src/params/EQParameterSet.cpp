@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+using wave::AnalogFilterPrototype;
+using wave::EQFilter;
+
 namespace {
 using Shape = AnalogFilterPrototype::Shape;
 using Slope = EQFilter::Slope;

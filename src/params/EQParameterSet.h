@@ -46,7 +46,7 @@ public:
     {
         bool inUse = false; // enabled or disabled, not a free slot
         bool enabled = false;
-        AnalogFilterPrototype::Shape shape = AnalogFilterPrototype::Shape::Bell;
+        wave::AnalogFilterPrototype::Shape shape = wave::AnalogFilterPrototype::Shape::Bell;
         float slope = 1.0f;
         float frequency = 10.0f; // octaves above 1 Hz
         float gainDb = 0.0f;
@@ -62,5 +62,5 @@ public:
     FloatPluginParameter gain;
     FloatPluginParameter q;
     EQShapeParameter shape;
-    IndexedPluginParameter<EQFilter::Slope> slope;
+    IndexedPluginParameter<wave::EQFilter::Slope> slope;
 };

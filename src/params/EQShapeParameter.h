@@ -4,10 +4,10 @@
 #include "params/TypedPluginParameter.h"
 #include "wave/AnalogFilterPrototype.h"
 
-class EQShapeParameter : public IndexedPluginParameter<AnalogFilterPrototype::Shape>
+class EQShapeParameter : public IndexedPluginParameter<wave::AnalogFilterPrototype::Shape>
 {
 public:
-    using Shape = AnalogFilterPrototype::Shape;
+    using Shape = wave::AnalogFilterPrototype::Shape;
 
     template <class Owner>
     EQShapeParameter(

@@ -19,8 +19,8 @@ public:
     // Copies the settings of a prototype stage (fresh memory).
     AllpassCombFilter(const AllpassCombFilter& prototype);
 
-    FloatParameterBus delayTime; // milliseconds, 0 ... 40
-    FloatParameterBus gain; // -1 ... 1
+    wave::FloatParameterBus delayTime; // milliseconds, 0 ... 40
+    wave::FloatParameterBus gain; // -1 ... 1
 
     // [audio-thread]
     void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;

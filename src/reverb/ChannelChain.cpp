@@ -3,6 +3,10 @@
 #include "reverb/EQStage.h"
 #include "reverb/LoudnessCompensation.h"
 
+using wave::AnalogFilterPrototype;
+using wave::DelayLine;
+using wave::EffectMixer;
+
 namespace rv {
 
 namespace {

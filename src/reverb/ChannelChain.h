@@ -40,7 +40,7 @@ public:
     void pairPostEQ(ChannelChain& other);
 
     // [audio-thread] Settings, applied on the next cycle.
-    void setPostBand(int band, bool enabled, AnalogFilterPrototype::Shape shape, float slope, float frequencyOctaves,
+    void setPostBand(int band, bool enabled, wave::AnalogFilterPrototype::Shape shape, float slope, float frequencyOctaves,
         float gainDb, float q);
     void setPredelay(float ms) { predelay.delayTime = ms; }
     void setMix(float mix) { mixer.mix = mix; } // -1 dry ... +1 wet
@@ -48,10 +48,10 @@ public:
     EQStage& postBand(int band) { return *postEQ_[static_cast<size_t>(band)]; }
 
     wave::Input input; // the host buffer of this channel
-    DelayLine predelay;
-    VolumeFilter compensation; // post-EQ loudness compensation, +-6 dB
-    EffectMixer mixer;
-    VolumeFilter outputStage; // the channel's output
+    wave::DelayLine predelay;
+    wave::VolumeFilter compensation; // post-EQ loudness compensation, +-6 dB
+    wave::EffectMixer mixer;
+    wave::VolumeFilter outputStage; // the channel's output
 
 private:
     std::array<std::unique_ptr<EQStage>, kPostBands> postEQ_;

@@ -10,6 +10,8 @@
 
 using support::AbstractProperty;
 using support::kChangeEpsilon;
+using wave::AnalogFilterPrototype;
+using wave::EQFilter;
 
 namespace rv {
 

@@ -26,7 +26,7 @@
 
 namespace rv {
 
-using Shape = AnalogFilterPrototype::Shape;
+using Shape = wave::AnalogFilterPrototype::Shape;
 
 class EQStage : public wave::Filter, public support::PropertyOwner
 {
@@ -35,9 +35,9 @@ public:
     EQStage(wave::Environment* environment, Shape shape, float slope);
 
     // Controls: frequency in octaves above 1 Hz (0 ... 15), gain in dB (-30 ... 30), Q (0.025 ... 40).
-    FloatParameterBus frequency;
-    FloatParameterBus gain;
-    FloatParameterBus q;
+    wave::FloatParameterBus frequency;
+    wave::FloatParameterBus gain;
+    wave::FloatParameterBus q;
     support::Property<int> shape; // AnalogFilterPrototype::Shape value
     support::Property<float> slope; // slope value (EQFilter::Slope), rounded to a whole value
     support::Property<bool> enabled; // off: the input passes unchanged (after a 20 ms crossfade)
@@ -56,7 +56,7 @@ public:
     // pass; otherwise each runs alone.
     void pairWith(EQStage* other);
 
-    static constexpr int kMaxSections = AnalogFilterPrototype::kMaxSections;
+    static constexpr int kMaxSections = wave::AnalogFilterPrototype::kMaxSections;
 
     int sectionCount() const { return sections_; }
     const DigitalSection& section(int i) const { return coefficients_[i]; }
@@ -73,12 +73,12 @@ private:
     void settle(float x);
 
     EQStage* partner_ = nullptr;
-    AlignedBuffer<float> pairOutput_; // this stage's output when its partner computed it
+    wave::AlignedBuffer<float> pairOutput_; // this stage's output when its partner computed it
     std::int64_t pairedEnd_ = -1; // the cycle end for which pairOutput_ holds it
     std::int64_t preparedEnd_ = -1;
     bool steady_ = false;
 
-    AnalogFilterPrototype prototype_; // the design's scratch
+    wave::AnalogFilterPrototype prototype_; // the design's scratch
     DigitalSection coefficients_[kMaxSections];
     double state_[kMaxSections][4] = {}; // x1 x2 y1 y2 per section
     bool starting_ = true; // the next sample filtered starts a run

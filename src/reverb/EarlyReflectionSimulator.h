@@ -60,7 +60,7 @@ private:
 
     // The delay memory, written twice (at p and p + size) so that every tap reads one contiguous
     // stretch; positions never written since the last clear hold 0.
-    AlignedBuffer<float> memory_;
+    wave::AlignedBuffer<float> memory_;
     int size_ = 0;
     int maxDelay_ = 0;
     int writePosition_ = 0;

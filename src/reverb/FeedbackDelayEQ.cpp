@@ -9,6 +9,8 @@
 #include "wave/Environment.h"
 
 using support::AbstractProperty;
+using wave::AnalogFilterPrototype;
+using wave::EQFilter;
 
 namespace {
 constexpr double kFloorDb = -180.0;

@@ -32,7 +32,7 @@ public:
             , enabled(owner, false)
             , frequency(owner, 3.321928f, 14.872674f, 10.0f)
             , q(owner, 0.05f, 20.0f, 1.0f)
-            , shape(owner, static_cast<int>(AnalogFilterPrototype::Shape::Bell))
+            , shape(owner, static_cast<int>(wave::AnalogFilterPrototype::Shape::Bell))
         {
         }
         support::LimitedProperty<float> ratio; // factor on the decay time in this band
@@ -63,8 +63,8 @@ public:
 
         std::vector<rv::DigitalSection> sections_;
         std::vector<float> blend_;
-        AlignedBuffer<double> state_;
-        AlignedBuffer<float> scratch_; // the padding lane of a short group
+        wave::AlignedBuffer<double> state_;
+        wave::AlignedBuffer<float> scratch_; // the padding lane of a short group
     };
 
     // [main-thread]

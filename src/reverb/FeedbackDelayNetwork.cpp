@@ -7,6 +7,7 @@
 #include "wave/Environment.h"
 
 using support::AbstractProperty;
+using wave::FloatParameter;
 
 namespace {
 constexpr float kSilence = 1e-7f;

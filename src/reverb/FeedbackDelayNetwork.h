@@ -88,7 +88,7 @@ public:
     void setModulation(int line, float depthMs, float rateHz);
 
     Delay& line(int i) { return *lines_[static_cast<size_t>(i)]; }
-    FloatParameter& outputGain(int i) { return *outputGains_[static_cast<size_t>(i)]; }
+    wave::FloatParameter& outputGain(int i) { return *outputGains_[static_cast<size_t>(i)]; }
     // The N line outputs (what a matrix column reads).
     wave::MultiProducer& lineOutputs();
     ReverbToneControl* toneControl() const { return tone_; }
@@ -115,7 +115,7 @@ private:
     struct Column
     {
         std::vector<wave::Producer*> sources; // one per line
-        std::vector<std::unique_ptr<FloatParameter>> gains; // one per line
+        std::vector<std::unique_ptr<wave::FloatParameter>> gains; // one per line
     };
 
     void lineDelayChanged(int index);
@@ -131,12 +131,12 @@ private:
     int options_;
     std::vector<std::unique_ptr<Delay>> lines_;
     std::vector<Column> columns_; // column 0 is the input column when kInputColumn is set
-    std::vector<std::unique_ptr<FloatParameter>> outputGains_;
+    std::vector<std::unique_ptr<wave::FloatParameter>> outputGains_;
     std::unique_ptr<LineOutputs> lineOutputs_;
     std::unique_ptr<Writer> writer_;
     ReverbToneControl* tone_ = nullptr;
-    AlignedBuffer<float> mix_; // N x max block: the line inputs of this cycle
-    AlignedBuffer<float> scratch_; // 3 x max block for modulated reads
+    wave::AlignedBuffer<float> mix_; // N x max block: the line inputs of this cycle
+    wave::AlignedBuffer<float> scratch_; // 3 x max block for modulated reads
     std::vector<float*> mixPointers_;
     std::int64_t lastEnd_ = -1;
     float energy_ = 0.0f; // recent output energy, for the silence query

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+using wave::EffectMixer;
+using wave::FloatParameter;
+
 namespace rv {
 
 namespace {

@@ -29,7 +29,7 @@ public:
     WeightedSum(wave::Environment* environment, int inputs, float minGain, float maxGain);
 
     void setInput(int index, wave::Producer* producer) { inputs_[static_cast<size_t>(index)] = producer; }
-    FloatParameter& gain(int index) { return *gains_[static_cast<size_t>(index)]; }
+    wave::FloatParameter& gain(int index) { return *gains_[static_cast<size_t>(index)]; }
     int inputCount() const { return static_cast<int>(inputs_.size()); }
 
     // [audio-thread]
@@ -37,7 +37,7 @@ public:
 
 private:
     std::vector<wave::Producer*> inputs_;
-    std::vector<std::unique_ptr<FloatParameter>> gains_;
+    std::vector<std::unique_ptr<wave::FloatParameter>> gains_;
 };
 
 // Two inputs (left, right), two outputs. Order 0: mid/side gains first, then left/right; order 1:
@@ -46,10 +46,10 @@ class StereoGainStage : public wave::MultiFilter
 {
 public:
     StereoGainStage(wave::Environment* environment, int order);
-    FloatParameterBus mid;
-    FloatParameterBus side;
-    FloatParameterBus left;
-    FloatParameterBus right;
+    wave::FloatParameterBus mid;
+    wave::FloatParameterBus side;
+    wave::FloatParameterBus left;
+    wave::FloatParameterBus right;
 
     void filterAll(const wave::Block* const* inputs, wave::Block** outputs, int count, int flags) override;
 
@@ -58,13 +58,13 @@ private:
 };
 
 // Dry/wet mixer with the equal-power law: gB = sin((l + 1) pi / 4), gA = sqrt(1 - gB^2).
-class EffectMixer : public wave::Source
+class wave::EffectMixer : public wave::Source
 {
 public:
-    explicit EffectMixer(wave::Environment* environment);
+    explicit wave::EffectMixer(wave::Environment* environment);
     wave::Producer* dry = nullptr;
     wave::Producer* wet = nullptr;
-    FloatParameterBus mix; // -1 = dry only, +1 = wet only
+    wave::FloatParameterBus mix; // -1 = dry only, +1 = wet only
 
     void produce(wave::Block* block, int count, int flags) override;
 };
@@ -74,7 +74,7 @@ class VolumeStage : public wave::Filter
 {
 public:
     VolumeStage(wave::Environment* environment, float minGain, float maxGain, float initial);
-    FloatParameterBus gain;
+    wave::FloatParameterBus gain;
 
     void produce(wave::Block* block, int count, int flags) override;
     void filter(const wave::Block&, wave::Block&, int, int) override { }
@@ -85,8 +85,8 @@ class LevelPan : public wave::MultiProducer
 {
 public:
     explicit LevelPan(wave::Environment* environment);
-    FloatParameterBus level;
-    FloatParameterBus pan;
+    wave::FloatParameterBus level;
+    wave::FloatParameterBus pan;
 
     void produceAll(wave::Block** blocks, int count, int flags) override;
 };
@@ -97,7 +97,7 @@ class SwitchedDelayLine : public wave::Filter
 {
 public:
     SwitchedDelayLine(wave::Environment* environment, float maxDelayMs);
-    FloatParameterBus delayTime; // milliseconds, taken at once (the head switch smooths)
+    wave::FloatParameterBus delayTime; // milliseconds, taken at once (the head switch smooths)
 
     void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
     void reset() override;

@@ -8,6 +8,8 @@
 #include "wave/Environment.h"
 
 using support::kChangeEpsilon;
+using wave::AnalogFilterPrototype;
+using wave::EQFilter;
 
 namespace rv {
 

@@ -19,8 +19,8 @@ public:
 
     LoopSection(wave::Environment* environment, Kind kind);
 
-    FloatParameter frequency; // octaves above 1 Hz
-    FloatParameter gainDb;
+    wave::FloatParameter frequency; // octaves above 1 Hz
+    wave::FloatParameter gainDb;
     bool invert = false;
     bool enabled = true;
 

@@ -7,6 +7,8 @@
 #include "wave/EQFilter.h"
 
 using support::kChangeEpsilon;
+using wave::AnalogFilterPrototype;
+using wave::EQFilter;
 
 namespace rv {
 

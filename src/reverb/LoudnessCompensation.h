@@ -23,7 +23,7 @@ public:
     // Rebuilds the grid and every enabled band's curve when the rate changed. True when it did.
     bool setSampleRate(double sampleRate);
     // Sets one band (a disabled band counts as flat) and recomputes the gain.
-    void setBand(int band, bool enabled, AnalogFilterPrototype::Shape shape, float slope, float frequencyOctaves,
+    void setBand(int band, bool enabled, wave::AnalogFilterPrototype::Shape shape, float slope, float frequencyOctaves,
         float gainDb, float q);
     // The linear compensation gain, 1 with every band off.
     float gain() const { return gain_; }
@@ -35,7 +35,7 @@ private:
     struct Band
     {
         bool enabled = false;
-        AnalogFilterPrototype::Shape shape = AnalogFilterPrototype::Shape::Bell;
+        wave::AnalogFilterPrototype::Shape shape = wave::AnalogFilterPrototype::Shape::Bell;
         float slope = 1.0f, frequency = 10.0f, gainDb = 0.0f, q = 1.0f;
     };
     void rebuildGrid();

@@ -50,7 +50,7 @@ private:
     wave::Environment* environment_;
     // The ring of size samples followed by a guard that repeats its first samples, one block and one
     // more, so every read is contiguous; samples older than the written count read as 0.
-    AlignedBuffer<float> memory_;
+    wave::AlignedBuffer<float> memory_;
     int size_ = 0;
     int guard_ = 0;
     int mask_ = 0;
@@ -58,7 +58,7 @@ private:
     int writePosition_ = 0;
     int written_ = 0;
     wave::HeadSwitch head_; // of the whole-sample base delay
-    RandomModulator modulator_;
+    wave::RandomModulator modulator_;
     float maxDelayMs_;
     float delayMs_ = 0.0f;
     float depthMs_ = 0.0f;

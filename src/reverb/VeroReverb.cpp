@@ -6,6 +6,8 @@
 
 #include "wave/Environment.h"
 
+using wave::AnalogFilterPrototype;
+
 namespace {
 using namespace VoiceMapping;
 using Shape = AnalogFilterPrototype::Shape;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+namespace wave {
+
 // A heap array of 32- or 64-bit floats whose data start on a 32-byte boundary, so that block loops can
 // use 4- and 8-wide vector loads. Storage is zero-filled; the raw allocation's address is kept in the
 // pointer-sized slot just before the aligned data.
@@ -74,3 +76,5 @@ private:
     int count_ = 0;
     T* data_ = nullptr;
 };
+
+} // namespace wave

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace wave {
+
 namespace {
 using cd = std::complex<double>;
 
@@ -387,3 +389,5 @@ int BiquadPrototype::stationaryFrequencies(double* out) const
         k = 1;
     return k;
 }
+
+} // namespace wave

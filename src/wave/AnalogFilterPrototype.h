@@ -5,6 +5,8 @@
 #include "wave/AnalogFilterPrototypeBase.h"
 #include "wave/BiquadPrototype.h"
 
+namespace wave {
+
 // Analog prototype filters: cascades of up to eight second-order sections in s, designed from
 // Butterworth poles normalised to a corner at 1 rad/s, transformed for the shape and then scaled to
 // the design frequency. The audio EQs, the decay-rate EQ and the editor's curves all evaluate these
@@ -100,3 +102,5 @@ private:
     double gain_ = 1.0;
     int sectionCount_ = 0;
 };
+
+} // namespace wave

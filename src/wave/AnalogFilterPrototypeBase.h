@@ -2,6 +2,8 @@
 
 #include <complex>
 
+namespace wave {
+
 // Evaluation of an analog filter response. Frequencies are angular, in the unit the prototype was
 // scaled to (the EQ uses radians per sample).
 class AnalogFilterPrototypeBase
@@ -26,3 +28,5 @@ public:
         return out;
     }
 };
+
+} // namespace wave

@@ -2,6 +2,8 @@
 
 #include <complex>
 
+namespace wave {
+
 // One analog section H(s) = (b2 s^2 + b1 s + b0) / (a2 s^2 + a1 s + a0) normalised to a corner at
 // 1 rad/s, evaluated at s = j omega / F with the frequency scale F. First-order sections have
 // a2 = b2 = 0.
@@ -82,3 +84,5 @@ struct BiquadPrototype
     // The frequencies (in the scaled unit) where |H|^2 peaks or dips, ascending; returns 0, 1 or 2.
     int stationaryFrequencies(double* out) const;
 };
+
+} // namespace wave

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace wave {
+
 namespace BiquadSectionDesign {
 
 namespace {
@@ -350,3 +352,5 @@ Coefficients plainGain(double gain, bool stateVariableForm)
 }
 
 } // namespace BiquadSectionDesign
+
+} // namespace wave

@@ -3,6 +3,8 @@
 #include "wave/AnalogFilterPrototype.h"
 #include "wave/BiquadPrototype.h"
 
+namespace wave {
+
 // Turning one analog section into a digital one.
 //
 // Both methods work in the bilinear variable s = (1 - 1/z) / (1 + 1/z), whose frequency axis is
@@ -53,3 +55,5 @@ Coefficients plainGain(double gain, bool stateVariableForm);
 double magnitudeSquared(const Bilinear& t, double omega);
 
 } // namespace BiquadSectionDesign
+
+} // namespace wave

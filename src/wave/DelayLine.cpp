@@ -8,6 +8,8 @@
 
 using support::AbstractProperty;
 
+namespace wave {
+
 namespace {
 constexpr double kSmootherMaxG = 0.95;
 constexpr double kSmootherDamping = 2.0;
@@ -194,3 +196,5 @@ void DelayLine::readTwoHeads(const float* delays, float* destination, int count)
         activeHead_ = 1 - activeHead_;
     }
 }
+
+} // namespace wave

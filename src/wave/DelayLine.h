@@ -5,6 +5,8 @@
 #include "wave/DelayLineBase.h"
 #include "wave/FloatParameterBus.h"
 
+namespace wave {
+
 // A general delay stage whose delay time is a control signal (ramped or any producer), read in one of
 // four ways (ReadType). With smoothing on, the delay time passes a two-pole low-pass before it is read,
 // so fast changes glide like a tape.
@@ -67,3 +69,5 @@ private:
     bool headCrossfading_ = false;
     bool headsStarted_ = false;
 };
+
+} // namespace wave

@@ -5,6 +5,8 @@
 
 #include "wave/Environment.h"
 
+namespace wave {
+
 namespace {
 int samplesFor(float ms, float sampleRate)
 {
@@ -53,3 +55,5 @@ void DelayLineBase::readSwitched(int delay, float* destination, int count)
     requestWholeDelay(clampDelay(delay));
     head_.read(delay_, destination, scratch_.data(), count);
 }
+
+} // namespace wave

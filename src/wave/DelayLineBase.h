@@ -4,6 +4,8 @@
 #include "wave/DelayFilterBase.h"
 #include "wave/HeadSwitch.h"
 
+namespace wave {
+
 // Base of the delay-line stages: a maximum delay in milliseconds (the memory follows the sample rate)
 // and the whole-sample read with a head switch: when the whole-sample delay changes, the block is read
 // at both the old and the new delay and crossfaded linearly over 200 ms, so a jump never clicks.
@@ -49,3 +51,5 @@ protected:
     wave::HeadSwitch head_;
     wave::Block scratch_;
 };
+
+} // namespace wave

@@ -5,6 +5,8 @@
 #include <complex>
 #include <numbers>
 
+namespace wave {
+
 namespace {
 using Shape = AnalogFilterPrototype::Shape;
 
@@ -106,3 +108,5 @@ EQFilter::Coefficients EQFilter::allPassSection(double f, double sampleRate, boo
     k.c[4] = 0.0;
     return k;
 }
+
+} // namespace wave

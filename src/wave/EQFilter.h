@@ -3,6 +3,8 @@
 #include "wave/AnalogFilterPrototype.h"
 #include "wave/BiquadSectionDesign.h"
 
+namespace wave {
+
 // The EQ band's vocabulary and its one design path. A band (shape, slope, frequency, gain, Q) becomes
 // an analog prototype (AnalogFilterPrototype) scaled to the sample rate, then digital second-order
 // sections (BiquadSectionDesign); the editor's curves evaluate the same prototype. Gains below
@@ -91,3 +93,5 @@ public:
     static void magnitudeResponse(AnalogFilterPrototype::Shape shape, float slopeValue, float frequencyOctaves,
         float gainDb, float qValue, double sampleRate, const double* hz, double* out, int count);
 };
+
+} // namespace wave

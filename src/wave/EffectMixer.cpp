@@ -9,6 +9,8 @@
 
 using support::kChangeEpsilon;
 
+namespace wave {
+
 namespace {
 constexpr float kQuarterPi = 0.78539816f;
 } // namespace
@@ -89,3 +91,5 @@ void EffectMixer::produce(wave::Block* block, int count, int)
     }
     block->setConstant(false);
 }
+
+} // namespace wave

@@ -4,6 +4,8 @@
 #include "wave/FloatParameterBus.h"
 #include "wave/Source.h"
 
+namespace wave {
+
 // The dry/wet mixer: input A (dry) and input B (effect) mixed by a control in [-1, 1] (-1 only A,
 // +1 only B) under a panning law. At either end the chosen input's block is forwarded uncopied.
 class EffectMixer : public wave::Source
@@ -34,3 +36,5 @@ private:
     wave::Producer* inputA_ = nullptr;
     wave::Producer* inputB_ = nullptr;
 };
+
+} // namespace wave

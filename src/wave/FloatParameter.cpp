@@ -7,6 +7,8 @@
 
 using support::ValueAssignable;
 
+namespace wave {
+
 namespace {
 constexpr float kValueEpsilon = 1.1920929e-7f;
 // Jumps of this fraction of the range or more take the fast ramp time.
@@ -184,3 +186,5 @@ void FloatParameter::catchUp(int count)
             position_ = length_;
     }
 }
+
+} // namespace wave

@@ -7,6 +7,8 @@
 #include "wave/BasicBlock.h"
 #include "wave/Component.h"
 
+namespace wave {
+
 // A continuously variable control value of the audio graph: a target, a linear ramp towards it, and a
 // block that holds the ramp sample by sample. A settled parameter hands out a block flagged constant
 // and stops rewriting it. Without an explicit ramp time, the ramp length follows the size of the
@@ -90,3 +92,5 @@ private:
     std::int64_t lastRenderedEnd_ = 0;
     float target_ = 0.0f;
 };
+
+} // namespace wave

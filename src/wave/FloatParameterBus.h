@@ -3,6 +3,8 @@
 #include "support/ValueAssignable.h"
 #include "wave/FloatParameterSource.h"
 
+namespace wave {
+
 // The control input of a processing stage (a gain, a delay time, a frequency). By default the stage
 // reads the bus's own ramped parameter; the source may be replaced by any producer (another stage's
 // output), and assigning a value to the bus always sets the own parameter's target.
@@ -53,3 +55,5 @@ private:
     FloatParameterSource source_;
     wave::Producer* producer_;
 };
+
+} // namespace wave

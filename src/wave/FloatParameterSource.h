@@ -4,6 +4,8 @@
 #include "wave/FloatParameter.h"
 #include "wave/Source.h"
 
+namespace wave {
+
 // A producer whose output is the value block of its embedded parameter, rendered with catch-up once
 // per cycle. Assigning a value sets the parameter's target with the automatic ramp time.
 class FloatParameterSource : public wave::Source, public support::ValueAssignable<float>
@@ -32,3 +34,5 @@ public:
 private:
     FloatParameter parameter_;
 };
+
+} // namespace wave

@@ -4,6 +4,8 @@
 
 #include "wave/Environment.h"
 
+namespace wave {
+
 LevelPanConverter::LevelPanConverter(wave::Environment* environment)
     : wave::MultiProducer(environment, 2)
     , level(environment, 1.0f, 0.0f, kMaxLevel)
@@ -47,3 +49,5 @@ void LevelPanConverter::produceAll(wave::Block** blocks, int count, int)
     blocks[0]->setConstant(constant);
     blocks[1]->setConstant(constant);
 }
+
+} // namespace wave

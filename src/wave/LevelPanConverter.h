@@ -4,6 +4,8 @@
 #include "wave/FloatParameterBus.h"
 #include "wave/MultiProducer.h"
 
+namespace wave {
+
 // Turns a level and a pan value into a left and a right gain signal: left = v (1 - max(p, 0)),
 // right = v (1 + min(p, 0)), both negated with the invert flag. At pan 0 both outputs are the level
 // block itself (without inversion).
@@ -24,3 +26,5 @@ public:
 
     void produceAll(wave::Block** blocks, int count, int flags) override;
 };
+
+} // namespace wave

@@ -10,6 +10,8 @@
 using support::AbstractProperty;
 using support::kChangeEpsilon;
 
+namespace wave {
+
 namespace {
 constexpr float kTiny = 1e-9f;
 } // namespace
@@ -171,3 +173,5 @@ void Mixer::produceOperation(wave::Block* block, int count)
     }
     block->setConstant(constant);
 }
+
+} // namespace wave

@@ -6,6 +6,8 @@
 #include "support/PropertyOwner.h"
 #include "wave/Source.h"
 
+namespace wave {
+
 // Combines any number of inputs, each scaled by its own gain signal, with an arithmetic operation.
 // Add (the default) is the weighted sum: inputs whose gain is a constant 0 cost nothing, and the
 // output is constant when every input and gain is. The other operations combine the scaled inputs
@@ -52,3 +54,5 @@ private:
     std::vector<Entry> entries_;
     float lastQuotient_ = 1.0f;
 };
+
+} // namespace wave

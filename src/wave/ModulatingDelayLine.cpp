@@ -6,6 +6,8 @@
 
 using support::AbstractProperty;
 
+namespace wave {
+
 namespace {
 constexpr float kMaxDelayRateHz = 10.0f;
 constexpr float kMinAmplitudeRateHz = 0.1f;
@@ -106,3 +108,5 @@ void ModulatingDelayLine::filter(const wave::Block&, wave::Block& output, int co
         for (int i = 0; i < count; ++i)
             out[i] *= amplitudeModulator_.next();
 }
+
+} // namespace wave

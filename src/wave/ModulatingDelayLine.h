@@ -6,6 +6,8 @@
 #include "wave/DelayLineBase.h"
 #include "wave/RandomModulator.h"
 
+namespace wave {
+
 // A delay line whose delay time and output level wander randomly (the modulated lines of the reverb's
 // networks, which smear resonances). The delay modulator shortens the delay by up to the depth; the
 // amplitude modulator scales the output between 1 - depth and 1.
@@ -44,3 +46,5 @@ private:
     RandomModulator amplitudeModulator_;
     float oldHeadAllPassState_ = 0.0f;
 };
+
+} // namespace wave

@@ -7,6 +7,8 @@
 
 using support::AbstractProperty;
 
+namespace wave {
+
 MultiMixer::MultiMixer(wave::Environment* environment, int outputCount, int inputCount)
     : wave::MultiProducer(environment, outputCount)
     , numberOfInputs(this, 0, kMaxInputs, std::clamp(inputCount, 0, kMaxInputs))
@@ -66,3 +68,5 @@ void MultiMixer::produceAll(wave::Block** blocks, int count, int)
             blocks[j]->setConstant(constant);
     }
 }
+
+} // namespace wave

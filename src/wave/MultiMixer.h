@@ -8,6 +8,8 @@
 #include "wave/FloatParameter.h"
 #include "wave/MultiProducer.h"
 
+namespace wave {
+
 // M weighted sums of the same up to 16 inputs: output j = sum over inputs i of gain(i, j) * input i,
 // with one owned, ramped gain per input and output (a matrix mixer; the feedback network's columns).
 class MultiMixer : public wave::MultiProducer, public support::PropertyOwner
@@ -40,3 +42,5 @@ private:
     std::vector<std::unique_ptr<FloatParameter>> gains_;
     std::vector<const wave::Block*> gainBlocks_;
 };
+
+} // namespace wave

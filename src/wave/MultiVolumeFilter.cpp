@@ -2,6 +2,8 @@
 
 #include "wave/Environment.h"
 
+namespace wave {
+
 namespace {
 constexpr float kMaxMidSide = 2.0f;
 constexpr float kMaxLeftRight = 64.0f;
@@ -82,3 +84,5 @@ void MultiVolumeFilter::filterAll(const wave::Block* const* inputs, wave::Block*
     outputs[0]->setConstant(constant);
     outputs[1]->setConstant(constant);
 }
+
+} // namespace wave

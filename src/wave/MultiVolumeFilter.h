@@ -4,6 +4,8 @@
 #include "wave/FloatParameterBus.h"
 #include "wave/MultiFilter.h"
 
+namespace wave {
+
 // Two-channel gain matrix: mid and side gains (stereo width) and left and right gains (level and
 // pan), in either order. With every gain a constant 1 the input blocks pass uncopied.
 class MultiVolumeFilter : public wave::MultiFilter
@@ -26,3 +28,5 @@ public:
 
     void filterAll(const wave::Block* const* inputs, wave::Block** outputs, int count, int flags) override;
 };
+
+} // namespace wave

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace wave {
+
 namespace {
 // Galois feedback of the 24-bit register (bit 24 is the bit shifted out, cleared by the XOR).
 constexpr std::uint32_t kFeedback = 0x11d872bu;
@@ -135,3 +137,5 @@ void RandomModulator::render(float* out, int count)
         i += m;
     }
 }
+
+} // namespace wave

@@ -4,6 +4,8 @@
 
 #include "support/Property.h"
 
+namespace wave {
+
 // A smooth random zig-zag between a lower and an upper bound: segments of random length (0.8 to 1.8
 // periods of the rate) alternate between falling and rising to random targets, joined by smoothstep
 // (or linear) interpolation. Randomness from a 24-bit Galois shift register. Drives the delay and
@@ -72,3 +74,5 @@ private:
     std::uint32_t state_ = 1;
     bool first_ = true;
 };
+
+} // namespace wave

@@ -7,6 +7,8 @@
 
 using support::AbstractProperty;
 
+namespace wave {
+
 SimpleMixer::SimpleMixer(wave::Environment* environment, int inputCount)
     : wave::Source(environment)
     , numberOfInputs(this, 0, kMaxInputs, std::clamp(inputCount, 0, kMaxInputs))
@@ -58,3 +60,5 @@ void SimpleMixer::produce(wave::Block* block, int count, int)
     }
     block->setConstant(constant);
 }
+
+} // namespace wave

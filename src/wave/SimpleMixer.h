@@ -8,6 +8,8 @@
 #include "wave/FloatParameter.h"
 #include "wave/Source.h"
 
+namespace wave {
+
 // The weighted sum of up to 16 inputs, each with an owned, ramped gain.
 class SimpleMixer : public wave::Source, public support::PropertyOwner
 {
@@ -37,3 +39,5 @@ private:
     std::vector<wave::Producer*> inputs_;
     std::vector<std::unique_ptr<FloatParameter>> gains_;
 };
+
+} // namespace wave

@@ -8,6 +8,8 @@
 
 using support::kChangeEpsilon;
 
+namespace wave {
+
 namespace {
 }
 
@@ -57,3 +59,5 @@ void VolumeFilter::filter(const wave::Block& input, wave::Block& output, int cou
     output.setConstant(constant);
     gainBlock_ = nullptr;
 }
+
+} // namespace wave

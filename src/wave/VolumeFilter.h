@@ -5,6 +5,8 @@
 #include "wave/Filter.h"
 #include "wave/FloatParameterBus.h"
 
+namespace wave {
+
 // A gain stage: output = input * gain (* second gain). A constant gain of 0 (or a silence predicate
 // that answers true) outputs the zero block without pulling the input; a constant gain of 1 forwards
 // the input block uncopied.
@@ -29,3 +31,5 @@ private:
     std::function<bool()> silent_;
     const wave::Block* gainBlock_ = nullptr;
 };
+
+} // namespace wave

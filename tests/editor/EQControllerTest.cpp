@@ -13,6 +13,8 @@
 #include <cmath>
 #include <map>
 
+using namespace wave;
+
 namespace {
 
 using displaytest::DisplayFixture;

@@ -15,6 +15,8 @@
 #include <complex>
 #include <numbers>
 
+using namespace wave;
+
 namespace {
 
 using displaytest::DisplayFixture;

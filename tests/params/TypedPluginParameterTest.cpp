@@ -12,6 +12,7 @@
 #include <cmath>
 
 using namespace support;
+using namespace wave;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace product;
+using namespace wave;
 
 namespace {
 

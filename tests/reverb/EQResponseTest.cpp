@@ -19,6 +19,8 @@
 #include "wave/BiquadSectionDesign.h"
 #include "wave/EQFilter.h"
 
+using namespace wave;
+
 namespace {
 
 using Shape = AnalogFilterPrototype::Shape;

@@ -17,6 +17,8 @@
 #include "reverb/EQStage.h"
 #include "wave/EQFilter.h"
 
+using namespace wave;
+
 namespace {
 
 using rv::Shape;

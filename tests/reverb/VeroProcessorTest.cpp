@@ -15,6 +15,8 @@
 #include "wave/EQFilter.h"
 #include "wave/Input.h"
 
+using namespace wave;
+
 namespace {
 constexpr int kRate = 48000;
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace wave;
+
 TEST(AlignedBuffer, StartsZeroedAndAligned)
 {
     AlignedBuffer<double> b(37);

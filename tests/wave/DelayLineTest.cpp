@@ -11,6 +11,8 @@
 #include "wave/ModulatingDelayLine.h"
 #include "wave/RandomModulator.h"
 
+using namespace wave;
+
 namespace {
 
 using wave::Environment;

@@ -13,6 +13,8 @@
 #include "wave/BiquadSectionDesign.h"
 #include "wave/EQFilter.h"
 
+using namespace wave;
+
 namespace {
 
 using Shape = AnalogFilterPrototype::Shape;

@@ -7,6 +7,8 @@
 #include "wave/Environment.h"
 #include "wave/FloatParameterBus.h"
 
+using namespace wave;
+
 namespace {
 
 using wave::Environment;

@@ -14,6 +14,8 @@
 #include "wave/Source.h"
 #include "wave/VolumeFilter.h"
 
+using namespace wave;
+
 namespace {
 
 using wave::Block;

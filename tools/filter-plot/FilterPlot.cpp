@@ -30,6 +30,8 @@
 #include "wave/Environment.h"
 #include "wave/Input.h"
 
+using namespace wave;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

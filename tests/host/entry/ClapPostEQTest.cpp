@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+using namespace wave;
+
 namespace {
 
 using plugin_file::Audio;
