@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace params;
+
 namespace {
 
 void feed(displaytest::FakeSpectrum& s, int frame)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace params;
 using namespace product;
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class GenericPluginBase : public GenericParameterResponder
+class GenericPluginBase : public params::GenericParameterResponder
 {
 public:
     // Speaker-set indexes of the main bus.
@@ -26,7 +26,7 @@ public:
     int32_t speakerSet() const { return speakerSet_; }
     void setSpeakerSet(int32_t set) { speakerSet_ = set; }
     // Channels of the current speaker set.
-    int channelCount() const { return chl::speakerSetChannels(speakerSet_); }
+    int channelCount() const { return params::chl::speakerSetChannels(speakerSet_); }
 
     support::EventForwarderList& forwarders() { return forwarders_; }
 

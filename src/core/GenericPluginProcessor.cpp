@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace chl = params::chl;
+using params::AbstractPluginParameter;
+using params::GenericParameterResponder;
 using product::PluginType;
 using support::kChangeEpsilon;
 

@@ -9,6 +9,8 @@
 #include <bit>
 #include <utility>
 
+using params::AbstractPluginParameter;
+using params::GenericParameterResponder;
 using support::AsyncEventQueue;
 
 ParameterChanges::ParameterChanges(GenericPlugin& plugin)

@@ -13,6 +13,8 @@
 #include "support/AsyncEventQueue.h"
 #include "support/Paths.h"
 
+using params::AbstractPluginParameter;
+using params::GenericParameterResponder;
 using product::PluginType;
 using support::AsyncEventQueue;
 using support::ensureFolder;

@@ -2,6 +2,7 @@
 
 #include "support/ParameterChangeForwarder.h"
 
+using params::VeroParameters;
 using support::NotifyEvent;
 using support::ParameterChangeForwarder;
 

@@ -4,7 +4,7 @@
 #include "core/GenericPlugin.h"
 #include "params/VeroParameters.h"
 
-class VeroPlugin : public GenericPlugin, public VeroParameters
+class VeroPlugin : public GenericPlugin, public params::VeroParameters
 {
 public:
     VeroPlugin();

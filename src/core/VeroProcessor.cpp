@@ -13,6 +13,13 @@
 #include "wave/Environment.h"
 #include "wave/LevelPanConverter.h"
 
+namespace chl = params::chl;
+using params::AnalyzerMode;
+using params::DecayEQParameterSet;
+using params::EQParameterSet;
+using params::ItemEnableState;
+using params::PredelaySync;
+using params::VeroParameters;
 using support::kChangeEpsilon;
 using wave::LevelPanConverter;
 

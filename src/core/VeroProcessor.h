@@ -25,7 +25,7 @@ class ChannelChain;
 class LoudnessCompensation;
 } // namespace rv
 
-class VeroProcessor : public GenericPluginProcessor, public VeroParameters
+class VeroProcessor : public GenericPluginProcessor, public params::VeroParameters
 {
 public:
     explicit VeroProcessor(int32_t speakerSet);

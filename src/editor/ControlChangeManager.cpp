@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using params::AbstractPluginParameter;
+
 ControlChangeManager::ControlChangeManager(GenericPlugin& core)
     : core_(core)
 {

@@ -15,7 +15,9 @@
 #include <functional>
 #include <vector>
 
+namespace params {
 class AbstractPluginParameter;
+}
 class GenericPlugin;
 
 namespace gui {
@@ -45,8 +47,8 @@ public:
     // Parameters with an open gesture.
     int openGestures() const;
 
-    static int controlValueOf(const AbstractPluginParameter& parameter, float value);
-    static float parameterValueOf(const AbstractPluginParameter& parameter, int controlValue);
+    static int controlValueOf(const params::AbstractPluginParameter& parameter, float value);
+    static float parameterValueOf(const params::AbstractPluginParameter& parameter, int controlValue);
 
     // Told after each finished edit of a parameter (one gesture, or one change outside a gesture).
     std::function<void(int index)> editFinished;

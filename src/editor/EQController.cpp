@@ -17,6 +17,11 @@
 #include <numbers>
 #include <sstream>
 
+using params::AbstractPluginParameter;
+using params::IndexedPluginParameter;
+using params::ItemEnableState;
+using params::ParameterCollection;
+using params::TypedPluginParameter;
 using wave::AnalogFilterPrototype;
 
 namespace {

@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace params {
 class AbstractPluginParameter;
+}
 
 namespace gui {
 class Bitmap;
@@ -70,14 +72,14 @@ public:
         Curve(int group, int number, gui::Color colour);
         ~Curve() override = default;
 
-        void bind(int channel, AbstractPluginParameter* parameter);
-        AbstractPluginParameter* parameter(int channel) const { return channels_[static_cast<size_t>(channel)]; }
+        void bind(int channel, params::AbstractPluginParameter* parameter);
+        params::AbstractPluginParameter* parameter(int channel) const { return channels_[static_cast<size_t>(channel)]; }
         bool bound(int channel) const { return parameter(channel) != nullptr; }
         float value(int channel) const;
 
-        ItemEnableState enableState() const;
-        bool inUse() const { return bound(EnableChannel) && enableState() != ItemEnableState::Unused; }
-        bool enabled() const { return enableState() == ItemEnableState::Enabled; }
+        params::ItemEnableState enableState() const;
+        bool inUse() const { return bound(EnableChannel) && enableState() != params::ItemEnableState::Unused; }
+        bool enabled() const { return enableState() == params::ItemEnableState::Enabled; }
         Shape shape() const;
         bool hasGain() const { return wave::AnalogFilterPrototype::hasGain(shape()); }
         bool isCut() const { return wave::AnalogFilterPrototype::isCut(shape()); }
@@ -117,7 +119,7 @@ public:
         float dragHalfBandwidth = 0.0f;
 
     private:
-        std::array<AbstractPluginParameter*, ChannelCount> channels_ {};
+        std::array<params::AbstractPluginParameter*, ChannelCount> channels_ {};
     };
 
     // The summed response of one EQ, per device column.
@@ -148,11 +150,11 @@ public:
         Curve* band() const { return band_; }
         const std::vector<std::string>& lines() const { return lines_; }
         // The parameter a point on the readout names (MIDI learn), or null.
-        AbstractPluginParameter* parameterAt(const gui::Point& point) const;
+        params::AbstractPluginParameter* parameterAt(const gui::Point& point) const;
         // The readout's lines for MIDI learn: their rectangles (readout coordinates), parameters and text.
         int lineCount() const { return static_cast<int>(lines_.size()); }
         gui::Rect lineRect(int line) const;
-        AbstractPluginParameter* lineParameter(int line) const;
+        params::AbstractPluginParameter* lineParameter(int line) const;
         void drawLine(gui::Canvas& canvas, int line, float x, float y);
         // Rebuilds the lines and places the readout beside its band's handle.
         virtual void refresh();
@@ -167,7 +169,7 @@ public:
         EQController& owner_;
         Curve* band_ = nullptr;
         std::vector<std::string> lines_;
-        std::vector<AbstractPluginParameter*> lineParameters_;
+        std::vector<params::AbstractPluginParameter*> lineParameters_;
         std::vector<std::unique_ptr<gui::Text>> texts_;
     };
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using params::AbstractPluginParameter;
+using params::ItemEnableState;
 using support::AbstractProperty;
 
 namespace {

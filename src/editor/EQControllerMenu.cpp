@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 
+using params::AbstractPluginParameter;
+using params::ItemEnableState;
 using support::NotifyEvent;
 
 // ---- Context menu

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using params::AbstractPluginParameter;
+
 namespace {
 
 constexpr float kReadoutPad = 6.0f; // around the readout's lines

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+using params::AbstractPluginParameter;
 using support::AbstractProperty;
 
 namespace {

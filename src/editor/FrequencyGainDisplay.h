@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
+namespace params {
 class AbstractPluginParameter;
+}
 
 class FrequencyGainDisplay : public FrequencySpectrumDisplay
 {
@@ -44,8 +46,8 @@ public:
 
     // Binds the display range to a list parameter whose item k shows table[k] dB (not owned; null
     // unbinds). Call refreshDisplayRange when the parameter changed.
-    void bindDisplayRange(AbstractPluginParameter* parameter, std::vector<float> table);
-    AbstractPluginParameter* displayRangeParameter() const { return rangeParameter_; }
+    void bindDisplayRange(params::AbstractPluginParameter* parameter, std::vector<float> table);
+    params::AbstractPluginParameter* displayRangeParameter() const { return rangeParameter_; }
     void refreshDisplayRange();
     // Steps the bound range up when a gain of `db` no longer fits, and back down when it fits again.
     void fitRange(float db);
@@ -84,7 +86,7 @@ private:
     std::vector<Label> labels_;
     size_t labelCount_ = 0;
     std::vector<std::string> gainTexts_;
-    AbstractPluginParameter* rangeParameter_ = nullptr;
+    params::AbstractPluginParameter* rangeParameter_ = nullptr;
     std::vector<float> rangeTable_;
     std::vector<float> rangeHistory_;
     bool stepPending_ = false;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+namespace ValueText = params::ValueText;
 using support::AbstractProperty;
 
 namespace {

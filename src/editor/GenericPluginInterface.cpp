@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+using params::AbstractPluginParameter;
 using support::NotifyEvent;
 using support::openDocument;
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+using params::EQParameterSet;
 using wave::EQFilter;
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include "editor/EQController.h"
 
+namespace params {
 class EQParameterSet;
+}
 
 // Each magnitude in dB (20 log10), in units of `unitDb` dB; a zero or undefined magnitude reads -180 dB.
 void magnitudesToDecibels(double* values, int count, double unitDb = 1.0);
@@ -12,7 +14,7 @@ void magnitudesToDecibels(double* values, int count, double unitDb = 1.0);
 class PostEQCurve : public EQController::Curve
 {
 public:
-    PostEQCurve(EQParameterSet& set, int number, gui::Color colour);
+    PostEQCurve(params::EQParameterSet& set, int number, gui::Color colour);
 
     // Slope 1 (12 dB/oct) for the shapes other than the cuts, the slope item for the cuts.
     float slope() const;
@@ -21,5 +23,5 @@ public:
     float qValue(float q) const override;
 
 private:
-    EQParameterSet& set_;
+    params::EQParameterSet& set_;
 };

@@ -13,6 +13,10 @@
 #include <cmath>
 #include <cstdio>
 
+using params::AbstractPluginParameter;
+using params::AnalyzerMode;
+using params::DecayEQParameterSet;
+using params::VeroParameters;
 using support::AbstractProperty;
 using wave::AnalogFilterPrototype;
 using wave::EQFilter;

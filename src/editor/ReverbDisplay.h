@@ -25,7 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace params {
 class DecayEQParameterSet;
+}
 class SpectrumSource;
 class VeroPlugin;
 
@@ -42,14 +44,14 @@ public:
     class DecayCurve : public EQController::Curve
     {
     public:
-        DecayCurve(DecayEQParameterSet& set, int number, gui::Color colour);
+        DecayCurve(params::DecayEQParameterSet& set, int number, gui::Color colour);
         void response(const double* hz, double* out, int count, double sampleRate) const override;
         float limit(int channel, float v) const override;
         float filterQ(float v) const override;
         float qValue(float q) const override;
 
     private:
-        DecayEQParameterSet& set_;
+        params::DecayEQParameterSet& set_;
     };
 
     // One reverb curve: a snapshot of the output spectrum that sinks and fades with its age.

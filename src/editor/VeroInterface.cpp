@@ -20,6 +20,9 @@
 #include <cmath>
 #include <cstdio>
 
+namespace VeroHelpTexts = params::VeroHelpTexts;
+using params::AbstractPluginParameter;
+using params::VeroParameters;
 using support::NotifyEvent;
 
 namespace {

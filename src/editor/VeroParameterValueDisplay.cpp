@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace VeroHelpTexts = params::VeroHelpTexts;
+using params::AbstractPluginParameter;
 using support::NotifyEvent;
 
 namespace {

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+using params::AbstractPluginParameter;
+using params::GenericParameterOwner;
+
 ProcessorMidiInput::ProcessorMidiInput(
     GenericParameterOwner& parameters, MidiProgramChangeSink* programChanges, MidiExtraTargetSink* extraTargets)
     : parameters_(parameters)

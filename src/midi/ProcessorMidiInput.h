@@ -15,7 +15,9 @@
 
 #include <cstdint>
 
+namespace params {
 class GenericParameterOwner;
+}
 
 // Where program changes go (the host adapter's programChangeReceived).
 class MidiProgramChangeSink
@@ -37,7 +39,7 @@ class ProcessorMidiInput : public MidiProcessorTarget
 {
 public:
     // `parameters` are the processor's own; the sinks are not owned and may be null.
-    ProcessorMidiInput(GenericParameterOwner& parameters, MidiProgramChangeSink* programChanges,
+    ProcessorMidiInput(params::GenericParameterOwner& parameters, MidiProgramChangeSink* programChanges,
         MidiExtraTargetSink* extraTargets = nullptr);
     ~ProcessorMidiInput() override;
 
@@ -65,7 +67,7 @@ public:
     void midiProgramChange(int bank, int program) override;
 
 private:
-    GenericParameterOwner& parameters_;
+    params::GenericParameterOwner& parameters_;
     MidiProgramChangeSink* programChanges_;
     MidiExtraTargetSink* extraTargets_;
     ControllerMapping map_;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+namespace params {
+
 namespace {
 const std::string emptyName;
 constexpr double kZeroDisplay = 1.1920929e-7; // a display value this close to 0 counts as 0
@@ -117,3 +119,5 @@ void AbstractPluginParameter::reportChange(float value, int flags)
     else if (owner_ != nullptr)
         owner_->onParameterChanged(index_, value, flags);
 }
+
+} // namespace params

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace params {
+
 class GenericParameterResponder;
 class PluginParameterSet;
 
@@ -123,3 +125,5 @@ private:
     GenericParameterResponder* owner_ = nullptr; // not owned
     Kind kind_;
 };
+
+} // namespace params

@@ -3,9 +3,13 @@
 
 #include <cstdint>
 
+namespace params {
+
 enum class AnalyzerMode : int32_t
 {
     Off = 0,
     PrePost = 1, // "Pre+Post": the spectra before and after processing
     ReverbPost = 2, // "Reverb+Post": the spectrum after processing with the reverb decay curves
 };
+
+} // namespace params

@@ -9,6 +9,8 @@
 
 using wave::AnalogFilterPrototype;
 
+namespace params {
+
 namespace {
 using Shape = AnalogFilterPrototype::Shape;
 } // namespace
@@ -67,3 +69,5 @@ float DecayEQParameterSet::qValue(float q)
 {
     return 0.5f * (std::log(std::max(q, 1e-6f)) / std::log(20.0f) + 1.0f);
 }
+
+} // namespace params

@@ -13,6 +13,8 @@
 #include "params/FloatPluginParameter.h"
 #include "params/PluginParameterSet.h"
 
+namespace params {
+
 class DecayEQParameterSet : public PluginParameterSet
 {
 public:
@@ -54,3 +56,5 @@ public:
     FloatPluginParameter q;
     EQShapeParameter shape;
 };
+
+} // namespace params

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace params {
+
 struct DisplayFunction
 {
     double (*forward)(double);
@@ -26,3 +28,5 @@ struct DisplayFunction
         return function;
     }
 };
+
+} // namespace params

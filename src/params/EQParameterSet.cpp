@@ -9,6 +9,8 @@
 using wave::AnalogFilterPrototype;
 using wave::EQFilter;
 
+namespace params {
+
 namespace {
 using Shape = AnalogFilterPrototype::Shape;
 using Slope = EQFilter::Slope;
@@ -86,3 +88,5 @@ EQParameterSet::Filter EQParameterSet::filter() const
     f.q = filterQ(q.value());
     return f;
 }
+
+} // namespace params

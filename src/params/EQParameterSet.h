@@ -15,6 +15,8 @@
 #include "params/PluginParameterSet.h"
 #include "wave/EQFilter.h"
 
+namespace params {
+
 class EQParameterSet : public PluginParameterSet
 {
 public:
@@ -64,3 +66,5 @@ public:
     EQShapeParameter shape;
     IndexedPluginParameter<wave::EQFilter::Slope> slope;
 };
+
+} // namespace params

@@ -4,6 +4,8 @@
 #include "params/TypedPluginParameter.h"
 #include "wave/AnalogFilterPrototype.h"
 
+namespace params {
+
 class EQShapeParameter : public IndexedPluginParameter<wave::AnalogFilterPrototype::Shape>
 {
 public:
@@ -40,3 +42,5 @@ public:
         }
     }
 };
+
+} // namespace params

@@ -4,6 +4,8 @@
 #include "params/ItemEnableState.h"
 #include "params/TypedPluginParameter.h"
 
+namespace params {
+
 class EQStateParameter : public TypedPluginParameter<ItemEnableState>
 {
 public:
@@ -34,3 +36,5 @@ public:
         }
     }
 };
+
+} // namespace params

@@ -12,6 +12,8 @@
 using support::equalsIgnoringCase;
 using support::ValueAssignable;
 
+namespace params {
+
 namespace {
 
 constexpr float kChangeThreshold = 1.1920929e-7f; // smaller differences are no change
@@ -266,3 +268,5 @@ void FloatPluginParameter::notifyListeners(float value)
     for (ValueAssignable<float>* listener : listeners_)
         listener->assignFrom(sender, value);
 }
+
+} // namespace params

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace params {
+
 class FloatPluginParameterUnit;
 
 class FloatPluginParameter : public AbstractPluginParameter
@@ -113,3 +115,5 @@ private:
 
     std::vector<support::ValueAssignable<float>*> listeners_;
 };
+
+} // namespace params

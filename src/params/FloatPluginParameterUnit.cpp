@@ -8,6 +8,8 @@
 
 using support::equalsIgnoringCase;
 
+namespace params {
+
 namespace {
 
 } // namespace
@@ -71,3 +73,5 @@ const FloatPluginParameterUnit* FloatPluginParameterUnit::findByLabel(std::strin
             return unit;
     return nullptr;
 }
+
+} // namespace params

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace params {
+
 class FloatPluginParameter;
 
 class FloatPluginParameterUnit
@@ -56,3 +58,5 @@ private:
     std::string label_;
     std::vector<Suffix> suffixes_;
 };
+
+} // namespace params

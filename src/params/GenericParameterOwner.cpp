@@ -1,5 +1,7 @@
 #include "params/GenericParameterOwner.h"
 
+namespace params {
+
 GenericParameterOwner::GenericParameterOwner()
     : moduleNames_ { std::string() }
 {
@@ -24,3 +26,5 @@ const std::string& GenericParameterOwner::moduleName(int group) const
         return moduleNames_[0];
     return moduleNames_[static_cast<size_t>(group)];
 }
+
+} // namespace params

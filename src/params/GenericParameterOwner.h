@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace params {
+
 class AbstractPluginParameter;
 
 class GenericParameterOwner
@@ -51,3 +53,5 @@ private:
     ParameterCollection parameters_;
     std::vector<std::string> moduleNames_;
 };
+
+} // namespace params

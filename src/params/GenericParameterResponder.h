@@ -3,6 +3,8 @@
 
 #include "params/GenericParameterOwner.h"
 
+namespace params {
+
 class GenericParameterResponder : public GenericParameterOwner
 {
 public:
@@ -19,3 +21,5 @@ public:
     // parameter's notifyListeners(value) before anything else.
     virtual void onParameterChanged(int index, float value, int flags) = 0;
 };
+
+} // namespace params

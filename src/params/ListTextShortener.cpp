@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace params {
+
 namespace {
 
 void replaceAll(std::string& text, const char* from, const char* to)
@@ -145,3 +147,5 @@ std::string shortenListText(std::string text, int maxLength)
         result.resize(limit);
     return result;
 }
+
+} // namespace params

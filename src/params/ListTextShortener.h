@@ -7,4 +7,8 @@
 
 #include <string>
 
+namespace params {
+
 std::string shortenListText(std::string text, int maxLength);
+
+} // namespace params

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace params {
+
 class AbstractPluginParameter;
 
 class ParameterCollection
@@ -37,3 +39,5 @@ public:
 private:
     std::vector<AbstractPluginParameter*> parameters_;
 };
+
+} // namespace params

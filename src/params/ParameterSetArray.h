@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace params {
+
 class GenericParameterResponder;
 
 template <class S> class ParameterSetArray
@@ -51,3 +53,5 @@ public:
             this->add(std::make_unique<S>(plugin, prefix + " " + std::to_string(number)));
     }
 };
+
+} // namespace params

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace params {
+
 namespace {
 
 constexpr double kZeroLineStart = -5.643856; // log2 value where the linear part reaches 0 Hz
@@ -294,3 +296,5 @@ void SlopeParameterUnit::attach(FloatPluginParameter& parameter) const
 {
     parameter.setFormat("%.1f");
 }
+
+} // namespace params

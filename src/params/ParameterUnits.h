@@ -15,6 +15,8 @@
 
 #include "params/FloatPluginParameterUnit.h"
 
+namespace params {
+
 class FreqParameterUnit : public FloatPluginParameterUnit
 {
 public:
@@ -131,3 +133,5 @@ public:
     static const SlopeParameterUnit& instance();
     void attach(FloatPluginParameter& parameter) const override;
 };
+
+} // namespace params

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace params {
+
 namespace {
 
 // The module path under which hosts list a set's parameters: numbered sets of a family ("Decay EQ
@@ -50,3 +52,5 @@ void PluginParameterSet::parameterChanged(AbstractPluginParameter& parameter, fl
 {
     plugin_.onParameterChanged(parameter.index(), value, flags);
 }
+
+} // namespace params

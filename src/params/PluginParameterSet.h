@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace params {
+
 class AbstractPluginParameter;
 class GenericParameterResponder;
 
@@ -41,3 +43,5 @@ private:
     int groupIndex_ = 0;
     std::vector<AbstractPluginParameter*> parameters_; // not owned (members of the derived sets)
 };
+
+} // namespace params

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace params {
+
 enum class PredelaySync : int32_t
 {
     Free = 0, // "Free": the Predelay time is used
@@ -28,3 +30,5 @@ constexpr double predelaySyncQuarterNotes(PredelaySync sync)
         return 0.0;
     }
 }
+
+} // namespace params

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace params {
+
 bool SpaceParameter::parse(std::string_view text, float& out) const
 {
     constexpr double kLargestSeconds = 20.0; // bare numbers up to this are seconds
@@ -21,3 +23,5 @@ bool SpaceParameter::parse(std::string_view text, float& out) const
         return limitParsed(fromDisplay(seconds * 1000.0), out);
     return FloatPluginParameter::parse(text, out);
 }
+
+} // namespace params

@@ -4,6 +4,8 @@
 
 #include "params/FloatPluginParameter.h"
 
+namespace params {
+
 class SpaceParameter : public FloatPluginParameter
 {
 public:
@@ -11,3 +13,5 @@ public:
 
     bool parse(std::string_view text, float& out) const override;
 };
+
+} // namespace params

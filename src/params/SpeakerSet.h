@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace params {
+
 namespace chl {
 
 enum class SpeakerSet : int32_t
@@ -40,3 +42,5 @@ enum class SpeakerSet : int32_t
 };
 
 } // namespace chl
+
+} // namespace params

@@ -1,5 +1,7 @@
 #include "params/SpeakerSets.h"
 
+namespace params {
+
 namespace chl {
 
 namespace {
@@ -49,3 +51,5 @@ const char* speakerSetPortType(int32_t set)
 }
 
 } // namespace chl
+
+} // namespace params

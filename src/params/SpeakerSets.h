@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace params {
+
 namespace chl {
 
 constexpr int32_t kSpeakerSetCount = 29;
@@ -24,3 +26,5 @@ inline int32_t speakerSetChannels(int32_t set)
 const char* speakerSetPortType(int32_t set);
 
 } // namespace chl
+
+} // namespace params

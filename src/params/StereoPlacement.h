@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace params {
+
 enum class StereoPlacement : int32_t
 {
     Stereo = 0, // both channels alike
@@ -12,3 +14,5 @@ enum class StereoPlacement : int32_t
     Mid = 3,
     Side = 4,
 };
+
+} // namespace params

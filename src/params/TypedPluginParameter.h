@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace params {
+
 template <class T> class TypedPluginParameter : public AbstractPluginParameter
 {
 public:
@@ -284,3 +286,5 @@ public:
         this->setItemTable(std::move(items), 0);
     }
 };
+
+} // namespace params

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace params {
+
 namespace ValueText {
 
 namespace {
@@ -305,3 +307,5 @@ std::string noteNameText(double semitones)
 }
 
 } // namespace ValueText
+
+} // namespace params

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace params {
+
 namespace ValueText {
 
 // Prints x with a printf-style format for one double, or with the significant-digit form
@@ -44,3 +46,5 @@ std::string noteNameText(double semitones);
 constexpr double kLog2A4 = 8.78136;
 
 } // namespace ValueText
+
+} // namespace params

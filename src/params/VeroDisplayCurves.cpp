@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace params {
+
 namespace VeroDisplayCurves {
 
 namespace {
@@ -169,3 +171,5 @@ const DisplayFunction& postEQQShelf()
 }
 
 } // namespace VeroDisplayCurves
+
+} // namespace params

@@ -12,6 +12,8 @@
 
 #include "params/DisplayFunction.h"
 
+namespace params {
+
 namespace VeroDisplayCurves {
 
 const DisplayFunction& space();
@@ -28,3 +30,5 @@ double levelToGain(double x);
 double gainToLevel(double gain);
 
 } // namespace VeroDisplayCurves
+
+} // namespace params

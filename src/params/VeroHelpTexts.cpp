@@ -1,5 +1,7 @@
 #include "params/VeroHelpTexts.h"
 
+namespace params {
+
 namespace VeroHelpTexts {
 
 const char* const space
@@ -149,3 +151,5 @@ const char* const outputButton
       "level. See 'Output options' in the help file for more information.";
 
 } // namespace VeroHelpTexts
+
+} // namespace params

@@ -1,6 +1,8 @@
 #pragma once
 // The interactive-help texts of the editor: those of the parameters and of the editor's own buttons.
 
+namespace params {
+
 namespace VeroHelpTexts {
 
 extern const char* const space;
@@ -27,3 +29,5 @@ extern const char* const predelayButton;
 extern const char* const outputButton;
 
 } // namespace VeroHelpTexts
+
+} // namespace params

@@ -5,6 +5,8 @@
 using product::GenericPluginInfo;
 using product::PluginType;
 
+namespace params {
+
 VeroInit::VeroInit(GenericPluginInfo& info)
 {
     info.type = PluginType::Reverb;
@@ -12,3 +14,5 @@ VeroInit::VeroInit(GenericPluginInfo& info)
     info.code = "QWvo";
     info.name = "Verro";
 }
+
+} // namespace params

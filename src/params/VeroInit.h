@@ -8,6 +8,8 @@ namespace product {
 struct GenericPluginInfo;
 }
 
+namespace params {
+
 class VeroInit
 {
 public:
@@ -15,3 +17,5 @@ public:
 
     explicit VeroInit(product::GenericPluginInfo& info);
 };
+
+} // namespace params

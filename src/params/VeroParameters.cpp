@@ -6,6 +6,8 @@
 
 using product::GenericPluginInfo;
 
+namespace params {
+
 VeroParameters::VeroParameters(GenericParameterResponder& owner, GenericPluginInfo& info)
     : VeroInit(info)
     , owner_(owner)
@@ -157,3 +159,5 @@ void VeroParameters::selectPostEQQCurves()
     for (const auto& band : postEQ)
         band->selectQCurve();
 }
+
+} // namespace params

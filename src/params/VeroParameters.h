@@ -33,6 +33,8 @@ namespace product {
 struct GenericPluginInfo;
 }
 
+namespace params {
+
 class VeroParameters : public VeroInit
 {
 public:
@@ -132,3 +134,5 @@ private:
 
     bool finished_ = false;
 };
+
+} // namespace params

@@ -3,6 +3,8 @@
 #include "params/AbstractPluginParameter.h"
 #include "presets/PresetParameterCollection.h"
 
+using params::AbstractPluginParameter;
+
 namespace {
 
 constexpr char kNumActive[] = "Num Active ";

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
+using params::AbstractPluginParameter;
+using params::ParameterCollection;
+
 CustomPresetLoader::CustomPresetLoader(
     PresetHost* host, const ParameterCollection& parameters, const std::string& signature, int32_t currentVersion)
     : PresetLoader(host, signature)

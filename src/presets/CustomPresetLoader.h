@@ -11,15 +11,17 @@
 #include <utility>
 #include <vector>
 
+namespace params {
 class AbstractPluginParameter;
 class ParameterCollection;
+}
 
 class CustomPresetLoader : public PresetLoader
 {
 public:
     // `parameters` is the plug-in's collection in index order (not owned).
     CustomPresetLoader(
-        PresetHost* host, const ParameterCollection& parameters, const std::string& signature, int32_t currentVersion);
+        PresetHost* host, const params::ParameterCollection& parameters, const std::string& signature, int32_t currentVersion);
     ~CustomPresetLoader() override;
 
     // Only the current version is accepted (off for this product).
@@ -30,7 +32,7 @@ public:
     // The value last given to a position (for tests and diagnostics).
     float positionValue(int position) const;
     // Current parameters the loaded version lacked.
-    const std::vector<AbstractPluginParameter*>& absentParameters() const { return absent_; }
+    const std::vector<params::AbstractPluginParameter*>& absentParameters() const { return absent_; }
 
 protected:
     int parameterCount() const override { return static_cast<int>(table_.size()); }
@@ -44,7 +46,7 @@ protected:
 private:
     struct Position
     {
-        AbstractPluginParameter* parameter = nullptr; // null: the parameter no longer exists
+        params::AbstractPluginParameter* parameter = nullptr; // null: the parameter no longer exists
         float value = 0.0f;
     };
 
@@ -52,10 +54,10 @@ private:
     void buildNameMap();
     bool checkMapChain() const;
 
-    const ParameterCollection& parameters_;
+    const params::ParameterCollection& parameters_;
     int32_t currentVersion_;
     int32_t tableVersion_ = -1;
     std::vector<Position> table_;
     std::map<std::string, int> names_;
-    std::vector<AbstractPluginParameter*> absent_;
+    std::vector<params::AbstractPluginParameter*> absent_;
 };

@@ -14,6 +14,8 @@
 
 #include <sstream>
 
+using params::AbstractPluginParameter;
+using params::ParameterCollection;
 using support::deleteFile;
 using support::fileExists;
 using support::openFileStream;

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace params {
 class AbstractPluginParameter;
 class ParameterCollection;
+}
 class PresetHost;
 
 struct PresetMetadata
@@ -32,17 +34,17 @@ namespace PresetFile {
 inline constexpr int32_t kTextVersionThreshold = 65536;
 
 // Name written for a parameter in text presets.
-using NameFunction = std::function<std::string(const AbstractPluginParameter&)>;
+using NameFunction = std::function<std::string(const params::AbstractPluginParameter&)>;
 
 // [main-thread] Saves `parameters` to `path` with `signature` and `version`. `firstIndex` -1 saves
 // everything; otherwise only parameters whose plug-in index lies in [firstIndex, firstIndex + count)
 // are rewritten in the existing file (a missing file gets a full save). The custom values of `host`
 // are appended only when the host asks for it and the save is full.
-ErrorResult save(const ParameterCollection& parameters, PresetHost* host, const std::string& path,
+ErrorResult save(const params::ParameterCollection& parameters, PresetHost* host, const std::string& path,
     const std::string& signature, int32_t version, int firstIndex = -1, int count = 0);
 
 // [main-thread] The text form (used for the clipboard). `includeName` adds Name and Modified.
-bool writeText(std::ostream& out, const ParameterCollection& parameters, PresetHost* host,
+bool writeText(std::ostream& out, const params::ParameterCollection& parameters, PresetHost* host,
     const std::string& sectionName, const std::string& signature, int32_t version, bool includeName,
     const NameFunction& nameOf = {});
 

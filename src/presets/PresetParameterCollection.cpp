@@ -6,6 +6,8 @@
 #include "presets/PresetHost.h"
 #include "support/Paths.h"
 
+using params::AbstractPluginParameter;
+using params::ParameterCollection;
 using support::fileExists;
 using support::openFileStream;
 

@@ -14,7 +14,7 @@
 
 class PresetHost;
 
-class PresetParameterCollection : public ParameterCollection
+class PresetParameterCollection : public params::ParameterCollection
 {
 public:
     // `host` gives the preset signature and may be null (then the signature override must be set).
@@ -23,7 +23,7 @@ public:
 
     // [main-thread] Appends the parameter and maps its name and alias names to its position (a later
     // mapping of the same name replaces an earlier one).
-    int addParameter(AbstractPluginParameter* parameter) override;
+    int addParameter(params::AbstractPluginParameter* parameter) override;
     // The position of the parameter with this name, or -1.
     int findPosition(const std::string& name) const;
 

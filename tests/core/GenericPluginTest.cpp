@@ -9,6 +9,8 @@
 
 #include <thread>
 
+using namespace params;
+
 namespace {
 
 struct CoreFixture : ::testing::Test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace params;
+
 namespace {
 
 // A product whose own output is a fixed value for `ringSamples` after the last loud input, then

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace params;
+
 namespace {
 
 struct SnapshotFixture : ::testing::Test

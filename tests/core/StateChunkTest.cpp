@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+using namespace params;
+
 namespace {
 
 std::string saveState(const GenericPlugin& plugin)

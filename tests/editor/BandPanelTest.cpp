@@ -17,6 +17,8 @@
 #include <cmath>
 #include <utility>
 
+using namespace params;
+
 namespace {
 
 using namespace testeditor;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace params;
+
 TEST(DisplayFrames, NoAllocationAfterTheFirstFrames)
 {
     for (AnalyzerMode mode : { AnalyzerMode::PrePost, AnalyzerMode::ReverbPost }) {

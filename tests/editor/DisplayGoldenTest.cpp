@@ -13,6 +13,8 @@
 
 #include <string>
 
+using namespace params;
+
 namespace {
 
 using displaytest::DisplayFixture;

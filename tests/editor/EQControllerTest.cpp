@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 
+using namespace params;
 using namespace wave;
 
 namespace {

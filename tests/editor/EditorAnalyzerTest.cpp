@@ -16,6 +16,8 @@
 #include <limits>
 #include <numbers>
 
+using namespace params;
+
 namespace {
 
 using namespace testeditor;

@@ -9,6 +9,8 @@
 
 #include <limits>
 
+using namespace params;
+
 namespace {
 
 using displaytest::DisplayFixture;

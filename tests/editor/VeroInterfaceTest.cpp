@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using namespace params;
+
 namespace {
 
 using namespace testeditor;

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace params;
+
 namespace {
 
 TEST(FloatPluginParameter, SetValueClampsAndNotifiesOnlyRealChanges)

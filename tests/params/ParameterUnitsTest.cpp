@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace params;
+
 namespace {
 
 struct ParseCase

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-class TestResponder : public GenericParameterResponder
+class TestResponder : public params::GenericParameterResponder
 {
 public:
     struct Change
@@ -20,7 +20,7 @@ public:
 
     void onParameterChanged(int index, float value, int flags) override
     {
-        if (AbstractPluginParameter* changed = parameter(index))
+        if (params::AbstractPluginParameter* changed = parameter(index))
             changed->notifyListeners(value);
         changes.push_back(Change { index, value, flags });
     }

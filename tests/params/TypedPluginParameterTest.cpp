@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+using namespace params;
 using namespace support;
 using namespace wave;
 

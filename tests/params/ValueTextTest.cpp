@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cmath>
 
+using namespace params;
+
 namespace {
 
 struct FormatCase

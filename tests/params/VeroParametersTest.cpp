@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+using namespace params;
 using namespace product;
 using namespace wave;
 

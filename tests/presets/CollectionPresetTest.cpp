@@ -10,6 +10,7 @@
 
 #include <sstream>
 
+using namespace params;
 using namespace presettest;
 
 namespace {

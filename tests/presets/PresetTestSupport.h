@@ -84,7 +84,7 @@ inline std::string binaryPreset(const std::string& signature, int32_t version, c
 }
 
 // The product's 85 parameters in a bare owner, and a preset host around them.
-class TestPlugin : public GenericParameterResponder, public PresetHost
+class TestPlugin : public params::GenericParameterResponder, public PresetHost
 {
 public:
     TestPlugin()
@@ -118,12 +118,12 @@ public:
     // A value inside the parameter's range that differs from its default.
     float nonDefault(int index) const
     {
-        const AbstractPluginParameter* p = parameter(index);
+        const params::AbstractPluginParameter* p = parameter(index);
         return p->defaultValue() == p->maximum() ? p->minimum() : p->maximum();
     }
 
     product::GenericPluginInfo info;
-    VeroParameters table;
+    params::VeroParameters table;
     CustomValueMap custom;
     std::string presetName;
     bool presetModified = false;

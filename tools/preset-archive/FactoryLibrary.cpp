@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+using namespace params;
 using namespace product;
 
 namespace {

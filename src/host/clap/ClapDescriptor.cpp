@@ -4,6 +4,7 @@
 #include "product/GenericPluginInfo.h"
 #include "product/VersionInfo.h"
 
+using params::VeroInit;
 using product::GenericPluginInfo;
 using product::PluginType;
 using product::VersionInfo;

@@ -13,6 +13,8 @@
 #include <exception>
 #include <string>
 
+using params::AbstractPluginParameter;
+
 namespace {
 
 // Copies `text` into a buffer of `capacity` bytes, cut at a character boundary and terminated.

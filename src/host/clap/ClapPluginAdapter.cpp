@@ -13,6 +13,8 @@
 #include <cstring>
 #include <exception>
 
+using params::AbstractPluginParameter;
+using params::GenericParameterResponder;
 using support::AsyncEventQueue;
 using support::ScopedLock;
 

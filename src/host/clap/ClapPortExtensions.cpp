@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 
+namespace chl = params::chl;
 using product::GenericPluginInfo;
 using product::PluginType;
 

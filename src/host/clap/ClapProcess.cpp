@@ -12,6 +12,8 @@
 #include <cmath>
 #include <optional>
 
+using params::AbstractPluginParameter;
+using params::GenericParameterResponder;
 using support::DenormalGuard;
 using support::RealtimeThread;
 

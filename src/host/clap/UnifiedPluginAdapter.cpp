@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+using params::AbstractPluginParameter;
+using params::GenericParameterResponder;
 using support::CriticalSection;
 using support::ScopedLock;
 

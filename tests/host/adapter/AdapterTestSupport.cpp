@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+using namespace params;
+
 // The product's factory functions, replaced for this program: the real core and a recording
 // processor (the adapter finds both through these two functions).
 std::unique_ptr<GenericPlugin> createPluginCore()

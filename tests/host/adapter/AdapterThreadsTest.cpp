@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+using namespace params;
 using namespace support;
 
 namespace {

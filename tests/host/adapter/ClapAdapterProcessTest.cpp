@@ -10,6 +10,8 @@
 #include <xmmintrin.h>
 #endif
 
+using namespace params;
+
 namespace {
 
 TEST_F(AdapterTest, ParameterEventsSplitTheBlockAndBothAtTheSameTimeApplyBeforeTheNextSegment)
