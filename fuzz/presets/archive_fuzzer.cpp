@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+using namespace presets;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::filesystem::path root

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 using namespace params;
+using namespace presets;
 using namespace product;
 
 namespace {

@@ -9,6 +9,9 @@
 #include "support/AsyncEventQueue.h"
 #include "support/SettingSerializer.h"
 
+namespace FactoryInstall = presets::FactoryInstall;
+namespace UserFolders = presets::UserFolders;
+using presets::PresetCache;
 using product::GenericPluginInfo;
 using support::AsyncEventQueue;
 using support::NotifyEvent;

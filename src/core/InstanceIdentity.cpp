@@ -8,6 +8,7 @@
 #include "product/VersionInfo.h"
 #include "support/SettingSerializer.h"
 
+namespace UserFolders = presets::UserFolders;
 using product::GenericPluginInfo;
 using product::VersionInfo;
 using support::SettingSerializer;

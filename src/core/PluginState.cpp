@@ -20,6 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+using presets::BinaryDataReader;
+using presets::BinaryDataWriter;
+using presets::kPerTrackIndexKey;
+using presets::readCustomValues;
+using presets::writeCustomValues;
+
 namespace {
 
 constexpr char kParameterBlockTag[] = "QWBS";

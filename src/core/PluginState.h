@@ -11,8 +11,10 @@
 #include <vector>
 
 class GenericPlugin;
+namespace presets {
 class BinaryDataReader;
 class BinaryDataWriter;
+}
 
 class PluginState
 {
@@ -23,10 +25,10 @@ public:
     PluginState& operator=(const PluginState&) = delete;
 
     // [main-thread] State chunk: the parameter block and the extras block.
-    bool write(BinaryDataWriter& writer) const;
-    bool read(BinaryDataReader& reader);
-    bool writeExtras(BinaryDataWriter& writer) const;
-    bool readExtras(BinaryDataReader& reader);
+    bool write(presets::BinaryDataWriter& writer) const;
+    bool read(presets::BinaryDataReader& reader);
+    bool writeExtras(presets::BinaryDataWriter& writer) const;
+    bool readExtras(presets::BinaryDataReader& reader);
 
     // [main-thread] Snapshots back the undo history and the A/B comparison.
     void takeSnapshot(PluginSnapshot& snapshot, const std::string& label) const;

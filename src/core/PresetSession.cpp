@@ -13,8 +13,17 @@
 #include "support/AsyncEventQueue.h"
 #include "support/Paths.h"
 
+namespace FactoryInstall = presets::FactoryInstall;
+namespace PresetFile = presets::PresetFile;
+namespace PresetMessages = presets::PresetMessages;
 using params::AbstractPluginParameter;
 using params::GenericParameterResponder;
+using presets::CustomPresetLoader;
+using presets::CustomValueMap;
+using presets::ErrorResult;
+using presets::PresetItem;
+using presets::PresetManager;
+using presets::PresetParameterCollection;
 using product::PluginType;
 using support::AsyncEventQueue;
 using support::ensureFolder;

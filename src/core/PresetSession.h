@@ -15,10 +15,12 @@
 #include <vector>
 
 class GenericPlugin;
+namespace presets {
 class PresetManager;
 class PresetParameterCollection;
+}
 
-class PresetSession : public PresetHost
+class PresetSession : public presets::PresetHost
 {
 public:
     explicit PresetSession(GenericPlugin& plugin);
@@ -29,7 +31,7 @@ public:
 
     static const char* fileExtension() { return ".qwp"; }
     // [main-thread] The library's presets, shared by every core.
-    static PresetManager& library();
+    static presets::PresetManager& library();
 
     // [main-thread] The current preset. Setting a different one, or another modified flag, tells
     // the listeners (PresetChanged).
@@ -44,12 +46,12 @@ public:
     // their values, and so does the parameter the product keeps (GenericPlugin::parameterKeptByPresets).
     // On success the file becomes the current preset. A failed load leaves every parameter as it was
     // before and returns the loader's error.
-    ErrorResult load(const std::string& path);
+    presets::ErrorResult load(const std::string& path);
     // [main-thread] Saves all parameters (firstIndex -1) or rewrites a range in an existing file. A
     // full save makes the file the current preset and refreshes the preset library.
-    ErrorResult save(const std::string& path, int firstIndex = -1, int count = 0);
+    presets::ErrorResult save(const std::string& path, int firstIndex = -1, int count = 0);
     // [main-thread] Loads preset number bank * 128 + program of the preset library.
-    ErrorResult loadNumber(int bank, int program);
+    presets::ErrorResult loadNumber(int bank, int program);
     // [any-thread] A MIDI program change from the processor: loads the preset on the main thread when
     // the shared setting allows program changes.
     void programChange(int bank, int program);
@@ -66,14 +68,14 @@ public:
     // [main-thread] Presets as text, for the clipboard: the whole preset with its name and modified
     // flag, and the load of such a text (a failed load leaves every parameter as it was).
     std::string text() const;
-    ErrorResult loadText(const std::string& text);
+    presets::ErrorResult loadText(const std::string& text);
     // True when `text` begins with a preset header of this plug-in in a version it can read. Texts
     // longer than kMaxTextBytes are refused unread.
     bool isText(const std::string& text) const;
     static constexpr size_t kMaxTextBytes = 1u << 20;
 
     // [main-thread] Lock Mix and Analyzer Mode, and their file "InterfaceDefaults.qwd".
-    PresetParameterCollection& interfaceSettings() { return *interfaceSettings_; }
+    presets::PresetParameterCollection& interfaceSettings() { return *interfaceSettings_; }
     void saveInterfaceDefault(int parameterIndex);
     bool loadInterfaceDefaults();
 
@@ -87,8 +89,8 @@ public:
     // PresetHost
     std::string presetSignature() const override;
     int32_t presetVersion() const override { return 4; }
-    const CustomValueMap& presetCustomValues() const override;
-    void replacePresetCustomValues(const CustomValueMap& values) override;
+    const presets::CustomValueMap& presetCustomValues() const override;
+    void replacePresetCustomValues(const presets::CustomValueMap& values) override;
     void adoptTextPresetName(const std::string& name, bool modified) override;
     std::string currentPresetName() const override { return state_.name; }
     bool currentPresetModified() const override { return state_.modified; }
@@ -97,11 +99,11 @@ public:
 
 private:
     // Loads a preset from a stream; `path` becomes the current preset's file (empty for a text).
-    ErrorResult loadFrom(std::istream* stream, const std::string& path);
+    presets::ErrorResult loadFrom(std::istream* stream, const std::string& path);
 
     GenericPlugin& plugin_;
     PresetState state_;
     std::vector<int> excluded_;
-    std::unique_ptr<PresetParameterCollection> interfaceSettings_;
+    std::unique_ptr<presets::PresetParameterCollection> interfaceSettings_;
     bool creating_ = false;
 };

@@ -10,6 +10,8 @@
 
 #include <sstream>
 
+namespace PresetFile = presets::PresetFile;
+using presets::ErrorResult;
 using support::SettingSerializer;
 
 std::string PresetSession::text() const

@@ -13,8 +13,8 @@
 struct SharedLibrary
 {
     SharedSettings settings;
-    PresetManager presets;
-    std::unique_ptr<PresetCache> cache; // when the product keeps one
+    presets::PresetManager presets;
+    std::unique_ptr<presets::PresetCache> cache; // when the product keeps one
     ControllerMapping controllerMap;
     bool initialised = false;
 

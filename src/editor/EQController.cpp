@@ -17,11 +17,13 @@
 #include <numbers>
 #include <sstream>
 
+namespace PresetFile = presets::PresetFile;
 using params::AbstractPluginParameter;
 using params::IndexedPluginParameter;
 using params::ItemEnableState;
 using params::ParameterCollection;
 using params::TypedPluginParameter;
+using presets::TextSectionReader;
 using wave::AnalogFilterPrototype;
 
 namespace {

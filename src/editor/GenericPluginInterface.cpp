@@ -17,6 +17,11 @@
 #include <limits>
 
 using params::AbstractPluginParameter;
+using presets::ErrorResult;
+using presets::PresetCache;
+using presets::PresetFolder;
+using presets::PresetItem;
+using presets::PresetManager;
 using support::NotifyEvent;
 using support::openDocument;
 

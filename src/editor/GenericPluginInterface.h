@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+namespace presets {
 class PresetFolder;
+}
 
 namespace gui {
 class OpenSaveDialog;
@@ -153,14 +155,14 @@ protected:
     virtual void showAbout() { }
     virtual void midiLearnChanged() { }
     // A failed load: "The preset file could not be opened." and the loader's message.
-    void showLoadError(const ErrorResult& result);
+    void showLoadError(const presets::ErrorResult& result);
     void message(const std::string& text);
     void confirm(const std::string& text, std::function<void()> onOK);
 
 private:
     void saveTo(const std::string& path);
     void postAddress(const std::string& address);
-    void addFolder(gui::Menu& menu, const PresetFolder& folder, bool numbers);
+    void addFolder(gui::Menu& menu, const presets::PresetFolder& folder, bool numbers);
 
     gui::MenuItem presetMenu_ { std::string() };
     gui::MenuItem contextMenu_ { std::string() };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+using presets::PresetParameterCollection;
 using support::NotifyEvent;
 
 GenericPluginInterfaceBase::GenericPluginInterfaceBase(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host)

@@ -10,6 +10,11 @@
 
 #include <sstream>
 
+using presets::BinaryDataReader;
+using presets::BinaryDataWriter;
+using presets::BinaryFileReader;
+using presets::BinaryFileWriter;
+using presets::BinaryResourceReader;
 using support::ensureFolder;
 using support::fileExists;
 using support::folderOf;

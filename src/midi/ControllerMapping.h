@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <string>
 
+namespace presets {
 class BinaryDataReader;
 class BinaryDataWriter;
+}
 
 class ControllerMapping
 {
@@ -47,10 +49,10 @@ public:
     void clearAll();
 
     // [main-thread] The "QWCM" block.
-    void write(BinaryDataWriter& writer) const;
+    void write(presets::BinaryDataWriter& writer) const;
     // [main-thread] False (nothing changed) for another tag; otherwise applies the targets read (a
     // truncated block applies those before the end) and returns whether the stream is still good.
-    bool read(BinaryDataReader& reader);
+    bool read(presets::BinaryDataReader& reader);
     // [main-thread, under the adapter lock] Takes over `other`'s targets through the "QWCM" block.
     void copyFrom(const ControllerMapping& other);
 

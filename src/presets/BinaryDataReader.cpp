@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace presets {
+
 namespace {
 
 // Unknown-size streams deliver a claimed string length in steps of this size, so a damaged length
@@ -125,3 +127,5 @@ std::string BinaryDataReader::readString()
     }
     return text;
 }
+
+} // namespace presets

@@ -12,6 +12,8 @@
 #include <istream>
 #include <string>
 
+namespace presets {
+
 class BinaryDataReader
 {
 public:
@@ -42,3 +44,5 @@ public:
 protected:
     std::istream* stream_; // not owned here
 };
+
+} // namespace presets

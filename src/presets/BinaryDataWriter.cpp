@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+namespace presets {
+
 BinaryDataWriter::BinaryDataWriter(std::ostream* stream)
     : stream_(stream)
 {
@@ -49,3 +51,5 @@ void BinaryDataWriter::writeString(const std::string& text)
     writeInt32(int32_t(text.size()));
     writeBytes(text.data(), text.size());
 }
+
+} // namespace presets

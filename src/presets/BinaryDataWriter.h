@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+namespace presets {
+
 class BinaryDataWriter
 {
 public:
@@ -29,3 +31,5 @@ public:
 protected:
     std::ostream* stream_; // not owned here
 };
+
+} // namespace presets

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace presets {
+
 class BinaryFileReader : public BinaryDataReader
 {
 public:
@@ -17,3 +19,5 @@ public:
 private:
     std::unique_ptr<std::fstream> file_;
 };
+
+} // namespace presets

@@ -10,6 +10,8 @@
 using support::openFileStream;
 using support::openResource;
 
+namespace presets {
+
 BinaryFileReader::BinaryFileReader(const std::string& path)
     : BinaryDataReader(nullptr)
 {
@@ -53,3 +55,5 @@ BinaryResourceReader::BinaryResourceReader(const std::string& name)
 }
 
 BinaryResourceReader::~BinaryResourceReader() = default;
+
+} // namespace presets

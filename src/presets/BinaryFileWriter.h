@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace presets {
+
 class BinaryFileWriter : public BinaryDataWriter
 {
 public:
@@ -28,3 +30,5 @@ public:
 private:
     std::unique_ptr<std::fstream> file_;
 };
+
+} // namespace presets

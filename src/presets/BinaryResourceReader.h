@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace presets {
+
 class BinaryResourceReader : public BinaryDataReader
 {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     std::unique_ptr<std::istream> resource_;
 };
+
+} // namespace presets

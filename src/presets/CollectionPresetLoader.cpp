@@ -5,6 +5,8 @@
 
 using params::AbstractPluginParameter;
 
+namespace presets {
+
 namespace {
 
 constexpr char kNumActive[] = "Num Active ";
@@ -80,3 +82,5 @@ int CollectionPresetLoader::setParameterByName(const std::string& name, float va
     setParameterValue(position, value);
     return position;
 }
+
+} // namespace presets

@@ -5,6 +5,8 @@
 
 #include "presets/PresetLoader.h"
 
+namespace presets {
+
 class PresetParameterCollection;
 
 class CollectionPresetLoader : public PresetLoader
@@ -29,3 +31,5 @@ private:
     PresetParameterCollection& collection_;
     std::string prefix_;
 };
+
+} // namespace presets

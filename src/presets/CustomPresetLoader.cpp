@@ -10,6 +10,8 @@
 using params::AbstractPluginParameter;
 using params::ParameterCollection;
 
+namespace presets {
+
 CustomPresetLoader::CustomPresetLoader(
     PresetHost* host, const ParameterCollection& parameters, const std::string& signature, int32_t currentVersion)
     : PresetLoader(host, signature)
@@ -149,3 +151,5 @@ void CustomPresetLoader::setParameterValue(int position, float value)
     if (entry.parameter != nullptr)
         entry.parameter->setValue(value, 0);
 }
+
+} // namespace presets

@@ -16,6 +16,8 @@ class AbstractPluginParameter;
 class ParameterCollection;
 }
 
+namespace presets {
+
 class CustomPresetLoader : public PresetLoader
 {
 public:
@@ -61,3 +63,5 @@ private:
     std::map<std::string, int> names_;
     std::vector<params::AbstractPluginParameter*> absent_;
 };
+
+} // namespace presets

@@ -3,6 +3,8 @@
 #include "presets/BinaryDataReader.h"
 #include "presets/BinaryDataWriter.h"
 
+namespace presets {
+
 namespace {
 
 constexpr char kTag[] = "CuSV";
@@ -51,3 +53,5 @@ bool readCustomValues(BinaryDataReader& reader, CustomValueMap& values)
         values = std::move(read);
     return true;
 }
+
+} // namespace presets

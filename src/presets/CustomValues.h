@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+namespace presets {
+
 class BinaryDataReader;
 class BinaryDataWriter;
 
@@ -21,3 +23,5 @@ void writeCustomValues(BinaryDataWriter& writer, const CustomValueMap& values);
 // the result is true: `values` is replaced by the entries read, or, when the entries are damaged,
 // left alone with the stream failed (a count larger than the remaining bytes can hold fails at once).
 bool readCustomValues(BinaryDataReader& reader, CustomValueMap& values);
+
+} // namespace presets

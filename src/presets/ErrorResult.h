@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace presets {
+
 class ErrorResult
 {
 public:
@@ -28,3 +30,5 @@ public:
     int32_t code = 0;
     std::string message;
 };
+
+} // namespace presets

@@ -17,6 +17,8 @@ using support::openFileStream;
 using support::openResource;
 using support::resourceExists;
 
+namespace presets {
+
 namespace {
 
 int32_t readInt32(const unsigned char* p)
@@ -178,3 +180,5 @@ bool FactoryArchive::extractResourceSection(const std::string& section, const st
     FactoryArchive archive(*in, overwrite);
     return archive.extractSection(section, destination);
 }
+
+} // namespace presets

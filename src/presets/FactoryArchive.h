@@ -11,6 +11,8 @@
 #include <istream>
 #include <string>
 
+namespace presets {
+
 class FactoryArchive
 {
 public:
@@ -54,3 +56,5 @@ private:
     bool overwrite_;
     int64_t archiveSize_ = 0;
 };
+
+} // namespace presets

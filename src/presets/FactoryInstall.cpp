@@ -16,6 +16,8 @@ using support::kPathSeparator;
 using support::openFileStream;
 using support::SettingSerializer;
 
+namespace presets {
+
 namespace {
 
 // Factory files of earlier versions: (path relative to the preset root, CRC-32 of the content that
@@ -94,3 +96,5 @@ bool atStartUp(const std::string& productKey, const std::string& versionText, co
 }
 
 } // namespace FactoryInstall
+
+} // namespace presets

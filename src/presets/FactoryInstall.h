@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace presets {
+
 namespace FactoryInstall {
 
 // [any-thread] Applies the rule to `presetRoot` and `dataFolder` for the product whose settings live
@@ -32,3 +34,5 @@ bool install(const std::string& presetRoot, const std::string& dataFolder, bool 
 unsigned long crc32Of(const std::string& bytes);
 
 } // namespace FactoryInstall
+
+} // namespace presets

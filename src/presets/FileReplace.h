@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace presets {
+
 // The temporary path used for `target`.
 std::string temporaryPathFor(const std::string& target);
 
 // [main-thread] Moves `temporary` over `target` (replacing it). False when the move failed; the
 // temporary file is then removed.
 bool replaceFile(const std::string& temporary, const std::string& target);
+
+} // namespace presets

@@ -1,5 +1,7 @@
 #include "presets/MemoryInputStream.h"
 
+namespace presets {
+
 MemoryInputStream::Buffer::Buffer(const char* data, std::size_t size)
 {
     char* begin = const_cast<char*>(data); // the get area is only read
@@ -40,3 +42,5 @@ MemoryInputStream::MemoryInputStream(const void* data, std::size_t size)
 {
     rdbuf(&buffer_);
 }
+
+} // namespace presets

@@ -10,6 +10,8 @@
 #include <istream>
 #include <streambuf>
 
+namespace presets {
+
 class MemoryInputStream : public std::istream
 {
 public:
@@ -29,3 +31,5 @@ private:
 
     Buffer buffer_;
 };
+
+} // namespace presets

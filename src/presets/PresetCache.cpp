@@ -15,6 +15,8 @@ using support::ensureFolder;
 using support::joinPath;
 using support::kPathSeparator;
 
+namespace presets {
+
 namespace {
 
 // Bounds that keep a damaged file from being read as millions of entries.
@@ -268,3 +270,5 @@ bool PresetCache::toggleFavorite(const std::string& path)
     ++favoritesVersion_;
     return save();
 }
+
+} // namespace presets

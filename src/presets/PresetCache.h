@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace presets {
+
 class PresetItem;
 
 class PresetCache
@@ -75,3 +77,5 @@ private:
     std::map<uint64_t, std::string> favorites_; // hash to full path
     int favoritesVersion_ = 0;
 };
+
+} // namespace presets

@@ -10,6 +10,8 @@ using support::joinPath;
 using support::kPathSeparator;
 using support::openFileStream;
 
+namespace presets {
+
 namespace {
 
 // A favorites file is a short list; these limits keep a damaged or hostile file from being read
@@ -151,3 +153,5 @@ bool update(const std::string& rootFolder, const std::function<bool(const std::s
 }
 
 } // namespace PresetFavorites
+
+} // namespace presets

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace presets {
+
 namespace PresetFavorites {
 
 inline constexpr char kFileName[] = "Favorites.txt";
@@ -30,3 +32,5 @@ bool update(const std::string& rootFolder, const std::function<bool(const std::s
     const std::vector<std::string>& added);
 
 } // namespace PresetFavorites
+
+} // namespace presets

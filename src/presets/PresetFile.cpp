@@ -20,6 +20,8 @@ using support::deleteFile;
 using support::fileExists;
 using support::openFileStream;
 
+namespace presets {
+
 namespace {
 
 constexpr char kSaveFailed[] = "Unable to write the preset file.";
@@ -357,3 +359,5 @@ bool checkHeader(std::istream& in, const std::string& sectionName, const std::st
 }
 
 } // namespace PresetFile
+
+} // namespace presets

@@ -19,6 +19,9 @@ namespace params {
 class AbstractPluginParameter;
 class ParameterCollection;
 }
+
+namespace presets {
+
 class PresetHost;
 
 struct PresetMetadata
@@ -67,3 +70,5 @@ std::vector<std::string> splitTags(const std::string& joined);
 std::string joinTags(const std::vector<std::string>& tags);
 
 } // namespace PresetFile
+
+} // namespace presets

@@ -10,6 +10,8 @@
 using support::FileEnumerator;
 using support::kPathSeparator;
 
+namespace presets {
+
 namespace {
 
 int64_t elapsedMs(std::chrono::steady_clock::time_point start)
@@ -96,3 +98,5 @@ void PresetFolder::scan(const std::string& path, int budgetMs)
     std::stable_sort(
         items_.begin(), items_.end(), [](const auto& a, const auto& b) { return nameLess(a->name(), b->name()); });
 }
+
+} // namespace presets

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace presets {
+
 class PresetFolder
 {
 public:
@@ -47,3 +49,5 @@ private:
     std::vector<std::unique_ptr<PresetItem>> items_;
     std::string path_;
 };
+
+} // namespace presets

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace presets {
+
 class PresetHost
 {
 public:
@@ -34,3 +36,5 @@ public:
     // True when binary saves append the custom values (not for this product).
     virtual bool writesPresetCustomValues() const { return false; }
 };
+
+} // namespace presets

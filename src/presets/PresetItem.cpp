@@ -4,6 +4,8 @@
 
 using support::fileNameOf;
 
+namespace presets {
+
 PresetItem::PresetItem(std::string path, int64_t modificationTime)
     : path_(std::move(path))
     , modificationTime_(modificationTime)
@@ -18,3 +20,5 @@ void PresetItem::setNumber(int32_t bank, int32_t program)
     program_ = program;
     label_ = "(" + std::to_string(bank) + "/" + std::to_string(program) + ") " + name_;
 }
+
+} // namespace presets

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace presets {
+
 class PresetItem
 {
 public:
@@ -37,3 +39,5 @@ private:
     int32_t bank_ = -1;
     int32_t program_ = 0;
 };
+
+} // namespace presets

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace presets {
+
 namespace {
 
 // A value that is not entirely a number loads as 0.
@@ -245,3 +247,5 @@ void PresetLoader::loadText(std::istream& stream, int32_t requiredVersion, const
     if (error_.ok() && !name_.empty() && host_ != nullptr)
         host_->adoptTextPresetName(name_, modified_);
 }
+
+} // namespace presets

@@ -15,6 +15,8 @@
 #include <istream>
 #include <string>
 
+namespace presets {
+
 class PresetHost;
 class TextSectionReader;
 
@@ -95,3 +97,5 @@ inline constexpr char kInvalidFormat[] = "Invalid file format.";
 inline constexpr char kInvalidHeader[] = "Invalid preset header.";
 inline constexpr char kUnknownParameter[] = "Unknown parameter: ";
 } // namespace PresetMessages
+
+} // namespace presets

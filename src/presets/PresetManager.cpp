@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace presets {
+
 PresetManager::PresetManager(const std::string& rootPath, const std::string& extension)
     : PresetFolder(rootPath, extension, kScanBudgetMs)
     , rootPath_(rootPath)
@@ -99,3 +101,5 @@ PresetItem* PresetManager::presetAt(int bank, int program) const
     const int64_t position = int64_t(bank) * kProgramsPerBank + program;
     return position < static_cast<int64_t>(flat_.size()) ? flat_[static_cast<size_t>(position)] : nullptr;
 }
+
+} // namespace presets

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace presets {
+
 class PresetCache;
 
 class PresetManager : public PresetFolder
@@ -56,3 +58,5 @@ private:
     std::vector<PresetItem*> flat_;
     PresetCache* cache_ = nullptr;
 };
+
+} // namespace presets

@@ -7,6 +7,8 @@
 
 using support::resourceExists;
 
+namespace presets {
+
 namespace {
 
 // No product has more parameters than this; a larger count is damage.
@@ -66,3 +68,5 @@ bool PresetMap::loadResource(const std::string& signature, int32_t version, Pres
     BinaryResourceReader reader(name);
     return map.read(reader);
 }
+
+} // namespace presets

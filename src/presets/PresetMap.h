@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace presets {
+
 struct PresetMap
 {
     int32_t newCount = 0;
@@ -28,3 +30,5 @@ struct PresetMap
     // Loads the map of `version` from the library's resources; false when there is none.
     static bool loadResource(const std::string& signature, int32_t version, PresetMap& map);
 };
+
+} // namespace presets

@@ -11,6 +11,8 @@ using params::ParameterCollection;
 using support::fileExists;
 using support::openFileStream;
 
+namespace presets {
+
 PresetParameterCollection::PresetParameterCollection(PresetHost* host, const std::string& name)
     : name(nullptr, name)
     , host_(host)
@@ -61,3 +63,5 @@ ErrorResult PresetParameterCollection::save(const std::string& path, int32_t ver
 {
     return PresetFile::save(*this, nullptr, path, signature(), version, firstIndex, count);
 }
+
+} // namespace presets

@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+namespace presets {
+
 class PresetHost;
 
 class PresetParameterCollection : public params::ParameterCollection
@@ -46,3 +48,5 @@ private:
     PresetHost* host_;
     std::map<std::string, int> positions_;
 };
+
+} // namespace presets

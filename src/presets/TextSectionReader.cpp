@@ -1,5 +1,7 @@
 #include "presets/TextSectionReader.h"
 
+namespace presets {
+
 namespace {
 
 bool isBlank(char c)
@@ -184,3 +186,5 @@ bool TextSectionReader::findSection(const std::string& name)
     const std::string line = readLine();
     return line.empty() && errorCode_ == NoError && section_ == wanted;
 }
+
+} // namespace presets

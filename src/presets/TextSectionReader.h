@@ -24,6 +24,8 @@
 #include <istream>
 #include <string>
 
+namespace presets {
+
 class TextSectionReader
 {
 public:
@@ -70,3 +72,5 @@ private:
     std::string section_;
     std::string value_;
 };
+
+} // namespace presets

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace presets {
+
 TextSectionWriter::TextSectionWriter(std::ostream* stream)
     : stream_(stream)
 {
@@ -77,3 +79,5 @@ std::string TextSectionWriter::quoteValue(const std::string& text)
     }
     return blank ? '"' + out + '"' : out;
 }
+
+} // namespace presets

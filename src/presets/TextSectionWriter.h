@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace presets {
+
 class TextSectionWriter
 {
 public:
@@ -35,3 +37,5 @@ private:
     std::ostream* stream_; // not owned
     bool written_ = false;
 };
+
+} // namespace presets

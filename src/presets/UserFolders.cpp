@@ -5,6 +5,8 @@
 using support::folderExists;
 using support::kPathSeparator;
 
+namespace presets {
+
 namespace {
 
 std::string withSeparator(std::string path)
@@ -42,3 +44,5 @@ std::string presetFolderInEffect(const std::string& stored, const std::string& d
 }
 
 } // namespace UserFolders
+
+} // namespace presets

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace presets {
+
 namespace UserFolders {
 
 // The user's documents folder (Windows: CSIDL_PERSONAL, else "C:\My Documents"; Linux: the XDG
@@ -28,3 +30,5 @@ std::string dataFolder(const std::string& productFolderName);
 std::string presetFolderInEffect(const std::string& stored, const std::string& defaultFolder);
 
 } // namespace UserFolders
+
+} // namespace presets

@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace params;
+using namespace presets;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include <limits>
 #include <sstream>
 
+using namespace presets;
+
 namespace {
 
 std::string bytes(std::initializer_list<int> values)

@@ -11,6 +11,7 @@
 #include <sstream>
 
 using namespace params;
+using namespace presets;
 using namespace presettest;
 
 namespace {

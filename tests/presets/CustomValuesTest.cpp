@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+using namespace presets;
+
 namespace {
 
 std::string encode(const CustomValueMap& values)

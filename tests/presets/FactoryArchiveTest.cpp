@@ -18,6 +18,7 @@
 #include <sstream>
 #include <utility>
 
+using namespace presets;
 using namespace presettest;
 using namespace support;
 

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+using namespace presets;
 using namespace presettest;
 using namespace support;
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace presets;
 using namespace presettest;
 using namespace support;
 

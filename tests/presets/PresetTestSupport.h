@@ -84,7 +84,7 @@ inline std::string binaryPreset(const std::string& signature, int32_t version, c
 }
 
 // The product's 85 parameters in a bare owner, and a preset host around them.
-class TestPlugin : public params::GenericParameterResponder, public PresetHost
+class TestPlugin : public params::GenericParameterResponder, public presets::PresetHost
 {
 public:
     TestPlugin()
@@ -96,8 +96,8 @@ public:
 
     std::string presetSignature() const override { return "QWvo"; }
     int32_t presetVersion() const override { return 4; }
-    const CustomValueMap& presetCustomValues() const override { return custom; }
-    void replacePresetCustomValues(const CustomValueMap& values) override
+    const presets::CustomValueMap& presetCustomValues() const override { return custom; }
+    void replacePresetCustomValues(const presets::CustomValueMap& values) override
     {
         custom = values;
         ++customNotifications;
@@ -124,7 +124,7 @@ public:
 
     product::GenericPluginInfo info;
     params::VeroParameters table;
-    CustomValueMap custom;
+    presets::CustomValueMap custom;
     std::string presetName;
     bool presetModified = false;
     int changes = 0, customNotifications = 0, begins = 0, ends = 0;

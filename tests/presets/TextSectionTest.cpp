@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+using namespace presets;
+
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace presets;
+
 namespace tinyhost {
 
 MemoryOutputStream::MemoryOutputStream(std::size_t maxPerCall)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace presets;
+
 namespace tinyhost {
 
 namespace {

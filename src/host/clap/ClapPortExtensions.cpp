@@ -11,6 +11,7 @@
 #include <exception>
 
 namespace chl = params::chl;
+using presets::ErrorResult;
 using product::GenericPluginInfo;
 using product::PluginType;
 

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+using presets::BinaryDataReader;
+using presets::BinaryDataWriter;
+using presets::MemoryInputStream;
+
 bool ClapPluginAdapter::saveState(const clap_ostream_t* stream)
 {
     if (!core_ || stream == nullptr || stream->write == nullptr)

@@ -11,11 +11,18 @@
 #include "support/Paths.h"
 #include "support/SettingSerializer.h"
 
+namespace FactoryInstall = presets::FactoryInstall;
+namespace PresetFavorites = presets::PresetFavorites;
+namespace PresetFile = presets::PresetFile;
+namespace UserFolders = presets::UserFolders;
+using presets::PresetFolder;
+using presets::PresetManager;
+using presets::PresetMetadata;
 using product::GenericPluginInfo;
 using product::VersionInfo;
+using support::SettingSerializer;
 using support::fileExists;
 using support::fileNameOf;
-using support::SettingSerializer;
 
 namespace {
 

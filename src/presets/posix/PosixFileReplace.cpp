@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace presets {
+
 std::string temporaryPathFor(const std::string& target)
 {
     return target + ".saving";
@@ -15,3 +17,5 @@ bool replaceFile(const std::string& temporary, const std::string& target)
     unlink(temporary.c_str());
     return false;
 }
+
+} // namespace presets

@@ -4,6 +4,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+namespace presets {
+
 namespace {
 
 std::string homeFolder()
@@ -36,3 +38,5 @@ std::string applicationDataFolder()
 }
 
 } // namespace UserFolders
+
+} // namespace presets

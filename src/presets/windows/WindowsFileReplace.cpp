@@ -6,6 +6,8 @@
 
 using support::toUtf16;
 
+namespace presets {
+
 std::string temporaryPathFor(const std::string& target)
 {
     return target + ".saving";
@@ -21,3 +23,5 @@ bool replaceFile(const std::string& temporary, const std::string& target)
     DeleteFileW(reinterpret_cast<const wchar_t*>(from.c_str()));
     return false;
 }
+
+} // namespace presets

@@ -8,6 +8,8 @@
 
 using support::toUtf8;
 
+namespace presets {
+
 namespace {
 
 std::string specialFolder(int csidl)
@@ -46,3 +48,5 @@ std::string applicationDataFolder()
 }
 
 } // namespace UserFolders
+
+} // namespace presets
