@@ -5,6 +5,7 @@
 #include "core/ParameterChanges.h"
 #include "core/SharedLibrary.h"
 
+using midi::ControllerMapping;
 using support::NotifyEvent;
 
 ControllerMapSession::ControllerMapSession(GenericPlugin& plugin)

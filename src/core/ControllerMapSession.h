@@ -3,7 +3,9 @@
 // commands, and the news of its changes to the host adapter (which copies the map into the
 // processor) and to the core's listeners.
 
+namespace midi {
 class ControllerMapping;
+}
 class GenericPlugin;
 
 class ControllerMapSession
@@ -16,7 +18,7 @@ public:
     ControllerMapSession& operator=(const ControllerMapSession&) = delete;
 
     // [main-thread] The library's map; every core hears of its changes once it listens.
-    static ControllerMapping& mapping();
+    static midi::ControllerMapping& mapping();
     // [main-thread] The MIDI menu: save to, revert from (the data folder's file) and reset to the
     // factory map.
     bool save();

@@ -11,6 +11,8 @@
 #include <cmath>
 
 namespace chl = params::chl;
+using midi::MidiProgramChangeSink;
+using midi::ProcessorMidiInput;
 using params::AbstractPluginParameter;
 using params::GenericParameterResponder;
 using product::PluginType;

@@ -21,7 +21,7 @@ namespace wave {
 class Environment;
 }
 
-class GenericPluginProcessor : public GenericPluginBase, private MidiProgramChangeSink
+class GenericPluginProcessor : public GenericPluginBase, private midi::MidiProgramChangeSink
 {
 public:
     using ProcessorAdapter = GenericProcessorAdapter;
@@ -95,7 +95,7 @@ public:
     MidiEventQueue& midiEvents() { return midiEvents_; }
     // The MIDI decoder, its receivers and this processor's copy of the controller map. The adapter
     // copies the library's map into `midiInput().map()` under its lock.
-    ProcessorMidiInput& midiInput() { return *midi_; }
+    midi::ProcessorMidiInput& midiInput() { return *midi_; }
     // [main-thread, under the adapter lock] A message from the editor or the core, decoded at once
     // (nothing while Midi State is Disabled).
     void receiveMidiMessage(const uint8_t message[3]);
@@ -169,7 +169,7 @@ private:
     void programChangeReceived(int bank, int program) override;
 
     ProcessorAdapter* adapter_ = nullptr;
-    std::unique_ptr<ProcessorMidiInput> midi_;
+    std::unique_ptr<midi::ProcessorMidiInput> midi_;
     std::unique_ptr<wave::Environment> environment_;
     std::unique_ptr<BypassProcessor> bypass_;
     ParameterChangeQueue changes_;

@@ -15,7 +15,7 @@ struct SharedLibrary
     SharedSettings settings;
     presets::PresetManager presets;
     std::unique_ptr<presets::PresetCache> cache; // when the product keeps one
-    ControllerMapping controllerMap;
+    midi::ControllerMapping controllerMap;
     bool initialised = false;
 
     SharedLibrary();

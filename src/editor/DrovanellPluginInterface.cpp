@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+using midi::ControllerMapping;
 using support::NotifyEvent;
 
 namespace {

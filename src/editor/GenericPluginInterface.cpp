@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+using midi::ControllerMapping;
 using params::AbstractPluginParameter;
 using presets::ErrorResult;
 using presets::PresetCache;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace midi {
+
 AbstractChannelEventReceiver::~AbstractChannelEventReceiver() = default;
 
 void AbstractChannelEventReceiver::addListener(MidiChannelListener* listener)
@@ -59,3 +61,5 @@ void AbstractChannelEventReceiver::programChange(int bank, int program)
     for (MidiChannelListener* l : listeners_)
         l->programChange(bank, program);
 }
+
+} // namespace midi

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace midi {
+
 // An observer of decoded channel messages; every operation does nothing unless overridden.
 class MidiChannelListener
 {
@@ -43,3 +45,5 @@ public:
 private:
     std::vector<MidiChannelListener*> listeners_;
 };
+
+} // namespace midi

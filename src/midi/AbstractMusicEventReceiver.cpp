@@ -1,5 +1,7 @@
 #include "midi/AbstractMusicEventReceiver.h"
 
+namespace midi {
+
 AbstractMusicEventReceiver::~AbstractMusicEventReceiver() = default;
 
 void AbstractMusicEventReceiver::setReceiver(int slot, std::unique_ptr<AbstractChannelEventReceiver> receiver)
@@ -7,3 +9,5 @@ void AbstractMusicEventReceiver::setReceiver(int slot, std::unique_ptr<AbstractC
     if (slot >= 0 && slot < kSlotCount)
         slots_[static_cast<size_t>(slot)] = std::move(receiver);
 }
+
+} // namespace midi

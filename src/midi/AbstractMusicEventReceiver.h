@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace midi {
+
 class MidiRawListener
 {
 public:
@@ -45,3 +47,5 @@ public:
 private:
     std::array<std::unique_ptr<AbstractChannelEventReceiver>, kSlotCount> slots_;
 };
+
+} // namespace midi

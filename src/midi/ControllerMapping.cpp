@@ -20,6 +20,8 @@ using support::fileExists;
 using support::folderOf;
 using support::resourceExists;
 
+namespace midi {
+
 ControllerMapping::ControllerMapping()
 {
     for (auto& target : targets_)
@@ -135,3 +137,5 @@ void ControllerMapping::loadFactoryMap()
     BinaryResourceReader reader(kFileName);
     read(reader);
 }
+
+} // namespace midi

@@ -20,6 +20,8 @@ class BinaryDataReader;
 class BinaryDataWriter;
 }
 
+namespace midi {
+
 class ControllerMapping
 {
 public:
@@ -80,3 +82,5 @@ private:
     int dispatching_ = 0;
     bool pendingDuringDispatch_ = false;
 };
+
+} // namespace midi

@@ -3,6 +3,8 @@
 #include "midi/ControllerMapping.h"
 #include "midi/MidiProcessorTarget.h"
 
+namespace midi {
+
 void DefaultChannelEventReceiver::controlChange(int controller, int value, float normalised)
 {
     processor_.setLastController(controller);
@@ -33,3 +35,5 @@ void DefaultChannelEventReceiver::programChange(int bank, int program)
     processor_.midiProgramChange(bank, program);
     AbstractChannelEventReceiver::programChange(bank, program);
 }
+
+} // namespace midi

@@ -4,6 +4,8 @@
 
 #include "midi/AbstractChannelEventReceiver.h"
 
+namespace midi {
+
 class MidiProcessorTarget;
 
 class DefaultChannelEventReceiver : public AbstractChannelEventReceiver
@@ -25,3 +27,5 @@ public:
 private:
     MidiProcessorTarget& processor_;
 };
+
+} // namespace midi

@@ -3,6 +3,10 @@
 
 #include "midi/AbstractMusicEventReceiver.h"
 
+namespace midi {
+
 class DefaultEventReceiver : public AbstractMusicEventReceiver
 {
 };
+
+} // namespace midi

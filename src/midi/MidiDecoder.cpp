@@ -2,6 +2,8 @@
 
 #include "midi/AbstractMusicEventReceiver.h"
 
+namespace midi {
+
 namespace {
 
 constexpr float kOneOver127 = 0.007874016f;
@@ -67,3 +69,5 @@ void MidiDecoder::decodeFor(
         break;
     }
 }
+
+} // namespace midi

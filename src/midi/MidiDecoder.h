@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace midi {
+
 class AbstractMusicEventReceiver;
 class AbstractChannelEventReceiver;
 
@@ -31,3 +33,5 @@ private:
     AbstractMusicEventReceiver& receiver_;
     std::array<int32_t, 17> banks_ {};
 };
+
+} // namespace midi

@@ -3,6 +3,8 @@
 // changes from controllers, extra controller targets, note hooks and the way to the host adapter
 // for program changes. The processor frame implements it.
 
+namespace midi {
+
 class ControllerMapping;
 
 class MidiProcessorTarget
@@ -22,3 +24,5 @@ public:
     // [audio-thread] A program change for the host adapter.
     virtual void midiProgramChange(int bank, int program) = 0;
 };
+
+} // namespace midi

@@ -9,6 +9,8 @@
 using params::AbstractPluginParameter;
 using params::GenericParameterOwner;
 
+namespace midi {
+
 ProcessorMidiInput::ProcessorMidiInput(
     GenericParameterOwner& parameters, MidiProgramChangeSink* programChanges, MidiExtraTargetSink* extraTargets)
     : parameters_(parameters)
@@ -39,3 +41,5 @@ void ProcessorMidiInput::midiProgramChange(int bank, int program)
     if (programChanges_ != nullptr)
         programChanges_->programChangeReceived(bank, program);
 }
+
+} // namespace midi

@@ -19,6 +19,8 @@ namespace params {
 class GenericParameterOwner;
 }
 
+namespace midi {
+
 // Where program changes go (the host adapter's programChangeReceived).
 class MidiProgramChangeSink
 {
@@ -75,3 +77,5 @@ private:
     MidiDecoder decoder_ { receivers_ };
     int lastController_ = -1;
 };
+
+} // namespace midi

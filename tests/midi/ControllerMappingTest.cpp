@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+using namespace midi;
 using namespace presets;
 using namespace support;
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace midi;
+
 namespace {
 
 // Records every call as text.
