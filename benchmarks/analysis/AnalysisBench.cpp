@@ -13,6 +13,8 @@
 #include "analysis/RealFourierTransform.h"
 #include "analysis/RealTimeFrequencyAnalyzer.h"
 
+using namespace analysis;
+
 static void BM_AnalyseBothSpectraOneSecond(benchmark::State& state)
 {
     MeasurementProxies proxies(2, 0, 0);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace analysis {
+
 void AudioSourceProxy::setCapacity(int samples)
 {
     samples = std::max(samples, 1);
@@ -99,3 +101,5 @@ const float* AudioSourceProxy::chunkData(int chunk, int channel) const
         return nullptr;
     return const_cast<AudioSourceProxy*>(this)->slot(lockedStart_ + chunk, channel);
 }
+
+} // namespace analysis

@@ -11,6 +11,8 @@
 #include "analysis/IAudioSource.h"
 #include "analysis/MeasurementStream.h"
 
+namespace analysis {
+
 class AudioSourceProxy : public IAudioSource
 {
 public:
@@ -55,3 +57,5 @@ private:
     int64_t lockedStart_ = 0;
     int lockedCount_ = 0;
 };
+
+} // namespace analysis

@@ -4,6 +4,8 @@
 
 #include "analysis/ILockedSource.h"
 
+namespace analysis {
+
 class IAudioSource : public ILockedSource
 {
 public:
@@ -14,3 +16,5 @@ public:
     // Samples of chunk `chunk`, channel `channel` (chunkLength() of them), oldest chunk first.
     virtual const float* chunkData(int chunk, int channel) const = 0;
 };
+
+} // namespace analysis

@@ -1,6 +1,8 @@
 #pragma once
 // A level meter: a few values read by index, and two reset operations the reader can request.
 
+namespace analysis {
+
 class ILevelSource
 {
 public:
@@ -15,3 +17,5 @@ public:
     virtual float value(int index) const = 0;
     virtual int state() const = 0;
 };
+
+} // namespace analysis

@@ -1,6 +1,8 @@
 #pragma once
 // A measurement that a reader brackets with lock() and unlock(): between them its data do not change.
 
+namespace analysis {
+
 class ILockedSource
 {
 public:
@@ -9,3 +11,5 @@ public:
     virtual int lock() = 0;
     virtual void unlock() = 0;
 };
+
+} // namespace analysis

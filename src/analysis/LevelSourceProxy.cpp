@@ -1,5 +1,7 @@
 #include "analysis/LevelSourceProxy.h"
 
+namespace analysis {
+
 void LevelSourceProxy::receive(measurement::Reader& reader)
 {
     std::array<float, kValueCount> values;
@@ -11,3 +13,5 @@ void LevelSourceProxy::receive(measurement::Reader& reader)
     values_ = values;
     state_ = state;
 }
+
+} // namespace analysis

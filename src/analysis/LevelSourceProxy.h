@@ -9,6 +9,8 @@
 #include "analysis/ILevelSource.h"
 #include "analysis/MeasurementStream.h"
 
+namespace analysis {
+
 class LevelSourceProxy : public ILevelSource
 {
 public:
@@ -35,3 +37,5 @@ private:
     int32_t state_ = 0;
     unsigned request_ = 0;
 };
+
+} // namespace analysis

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace analysis {
+
 MeasurementProxies::MeasurementProxies(int audioSources, int levelSources, int spectrumSources)
 {
     for (int i = 0; i < audioSources; ++i)
@@ -66,3 +68,5 @@ bool MeasurementProxies::read(const std::string& stream)
     }
     return !reader.failed();
 }
+
+} // namespace analysis

@@ -19,6 +19,8 @@
 #include "analysis/SpectrumSourceProxy.h"
 #include "analysis/TransportStamps.h"
 
+namespace analysis {
+
 class MeasurementProxies
 {
 public:
@@ -60,3 +62,5 @@ private:
     bool discardMidi_ = false;
     uint64_t transfers_ = 0;
 };
+
+} // namespace analysis

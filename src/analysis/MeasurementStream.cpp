@@ -1,5 +1,7 @@
 #include "analysis/MeasurementStream.h"
 
+namespace analysis {
+
 namespace measurement {
 
 void appendFloats(std::string& out, const float* v, int count)
@@ -79,3 +81,5 @@ bool Reader::readFloats(float* out, size_t count)
 }
 
 } // namespace measurement
+
+} // namespace analysis

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace analysis {
+
 namespace measurement {
 
 inline void appendInt(std::string& out, int32_t v)
@@ -68,3 +70,5 @@ private:
 };
 
 } // namespace measurement
+
+} // namespace analysis

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace analysis {
+
 RealFourierTransform::RealFourierTransform(int size)
 {
     setSize(size);
@@ -124,3 +126,5 @@ void RealFourierTransform::transform(const float* in, float* re, float* im)
         im[j] = -ei + ti;
     }
 }
+
+} // namespace analysis

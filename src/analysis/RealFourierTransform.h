@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace analysis {
+
 class RealFourierTransform
 {
 public:
@@ -28,3 +30,5 @@ private:
     std::vector<float> splitCos_, splitSin_; // e^(-2 pi i k / n), k <= m / 2
     std::vector<float> workRe_, workIm_;
 };
+
+} // namespace analysis

@@ -7,6 +7,8 @@
 #include "analysis/MeasurementStream.h"
 #include "wave/Environment.h"
 
+namespace analysis {
+
 namespace {
 constexpr uint32_t kInitialNodes = 1024;
 constexpr float kReferenceRate = 96000.0f;
@@ -185,3 +187,5 @@ void RealTimeAudioBuffer::writeAudioSources(std::string& out)
     for (auto& m : measurements_)
         m->unlock();
 }
+
+} // namespace analysis

@@ -16,6 +16,8 @@
 #include "support/PropertyOwner.h"
 #include "wave/Producer.h"
 
+namespace analysis {
+
 class RealTimeAudioBuffer : public wave::Producer, public support::PropertyOwner
 {
 public:
@@ -85,3 +87,5 @@ private:
     std::atomic<bool> overflow_ { false };
     int readerLocks_ = 0;
 };
+
+} // namespace analysis

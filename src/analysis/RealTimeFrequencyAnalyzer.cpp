@@ -8,6 +8,8 @@
 
 using support::IntervalTimer;
 
+namespace analysis {
+
 RealTimeFrequencyAnalyzer::RealTimeFrequencyAnalyzer(std::unique_ptr<IntervalTimer> timer)
     : transformSize(this, 2048)
     , timer_(timer ? std::move(timer) : IntervalTimer::create())
@@ -166,3 +168,5 @@ void RealTimeFrequencyAnalyzer::analyseFrame()
         ++m.updates_;
     }
 }
+
+} // namespace analysis

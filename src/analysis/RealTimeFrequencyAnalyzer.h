@@ -16,6 +16,8 @@
 #include "support/Property.h"
 #include "support/PropertyOwner.h"
 
+namespace analysis {
+
 class RealTimeFrequencyAnalyzer : public support::PropertyOwner
 {
 public:
@@ -88,3 +90,5 @@ private:
     bool primed_ = false;
     std::vector<std::unique_ptr<SpectrumMeasurement>> measurements_;
 };
+
+} // namespace analysis

@@ -5,6 +5,8 @@
 
 #include "analysis/ILockedSource.h"
 
+namespace analysis {
+
 class SpectrumSource : public ILockedSource
 {
 public:
@@ -13,3 +15,5 @@ public:
     // Rises by one per new spectrum.
     virtual uint32_t updateCount() const = 0;
 };
+
+} // namespace analysis

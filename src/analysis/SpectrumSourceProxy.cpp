@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace analysis {
+
 void SpectrumSourceProxy::receive(uint32_t updateCount, int length, measurement::Reader& reader)
 {
     if (length < 0 || length > kMaxLength) {
@@ -27,3 +29,5 @@ void SpectrumSourceProxy::unlock()
         return;
     consumed_ = true;
 }
+
+} // namespace analysis

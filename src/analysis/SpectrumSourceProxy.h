@@ -9,6 +9,8 @@
 #include "analysis/MeasurementStream.h"
 #include "analysis/SpectrumSource.h"
 
+namespace analysis {
+
 class SpectrumSourceProxy : public SpectrumSource
 {
 public:
@@ -31,3 +33,5 @@ private:
     bool consumed_ = true;
     int locks_ = 0;
 };
+
+} // namespace analysis

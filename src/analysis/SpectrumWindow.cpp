@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace analysis {
+
 namespace spectrum_window {
 
 double kaiserBeta(double a)
@@ -57,3 +59,5 @@ std::vector<float> make(Type type, int n, double attenuationDb)
 }
 
 } // namespace spectrum_window
+
+} // namespace analysis

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace analysis {
+
 namespace spectrum_window {
 
 enum class Type
@@ -22,3 +24,5 @@ double besselI0(double x);
 std::vector<float> make(Type type, int n, double attenuationDb = 120.0);
 
 } // namespace spectrum_window
+
+} // namespace analysis

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace analysis {
+
 struct TransportStamps
 {
     static constexpr int64_t kBeatTimeFactor = int64_t(1) << 31;
@@ -19,3 +21,5 @@ struct TransportStamps
 
     bool operator==(const TransportStamps&) const = default;
 };
+
+} // namespace analysis

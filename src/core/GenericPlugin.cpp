@@ -11,6 +11,7 @@
 
 namespace FactoryInstall = presets::FactoryInstall;
 namespace UserFolders = presets::UserFolders;
+using analysis::MeasurementProxies;
 using presets::PresetCache;
 using product::GenericPluginInfo;
 using support::AsyncEventQueue;

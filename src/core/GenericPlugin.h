@@ -26,7 +26,9 @@
 namespace support {
 class AsyncEventQueue;
 }
+namespace analysis {
 class MeasurementProxies;
+}
 
 // Receives three-byte MIDI messages.
 class MidiMessageReceiver
@@ -79,7 +81,7 @@ public:
 
     // [main-thread] The processor's audio sources, level sources and spectra as last transferred, with
     // the host tempo and the processor's transport stamps.
-    MeasurementProxies& measurements() { return *measurements_; }
+    analysis::MeasurementProxies& measurements() { return *measurements_; }
     // [main-thread] Fetches the processor's current measurements into `measurements()` (the editor's
     // displays call this once per frame). Nothing happens without a host adapter.
     void transferMeasurements();
@@ -117,7 +119,7 @@ private:
     std::unique_ptr<support::AsyncEventQueue> asyncEvents_;
     float sampleRate_ = 44100.0f;
     int32_t latency_ = 0;
-    std::unique_ptr<MeasurementProxies> measurements_;
+    std::unique_ptr<analysis::MeasurementProxies> measurements_;
 
     ParameterChanges changes_;
     PresetSession presetSession_;

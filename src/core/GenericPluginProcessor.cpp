@@ -11,6 +11,8 @@
 #include <cmath>
 
 namespace chl = params::chl;
+namespace measurement = analysis::measurement;
+using analysis::TransportStamps;
 using midi::MidiProgramChangeSink;
 using midi::ProcessorMidiInput;
 using params::AbstractPluginParameter;

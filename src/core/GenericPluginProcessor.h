@@ -89,7 +89,7 @@ public:
     bool playing() const { return playing_; }
     // [any-thread] The tempo and transport stamps published after the latest block (a consistent pair
     // even while the audio thread runs).
-    TransportStamps transportStamps(float* tempo = nullptr) const;
+    analysis::TransportStamps transportStamps(float* tempo = nullptr) const;
 
     // [audio-thread] MIDI of the current host segment, stamped relative to its start.
     MidiEventQueue& midiEvents() { return midiEvents_; }

@@ -14,6 +14,7 @@
 #include "wave/LevelPanConverter.h"
 
 namespace chl = params::chl;
+using analysis::RealTimeAudioBuffer;
 using params::AnalyzerMode;
 using params::DecayEQParameterSet;
 using params::EQParameterSet;

@@ -15,7 +15,9 @@
 #include "core/GenericPluginProcessor.h"
 #include "params/VeroParameters.h"
 
+namespace analysis {
 class RealTimeAudioBuffer;
+}
 class VeroReverb;
 namespace wave {
 class LevelPanConverter;
@@ -41,7 +43,7 @@ public:
     VeroReverb& reverb() { return *reverb_; }
     rv::ChannelChain& channel(int c) { return *channels_[static_cast<size_t>(c)]; }
     int channelCount() const { return static_cast<int>(channels_.size()); }
-    RealTimeAudioBuffer& analyzerBuffer() { return *analyzer_; }
+    analysis::RealTimeAudioBuffer& analyzerBuffer() { return *analyzer_; }
     // The current predelay time in ms and the post-EQ compensation gain (linear).
     float predelayTime() const { return predelayMs_; }
     float compensationGain() const;
@@ -62,7 +64,7 @@ private:
     void applyCompensation();
 
     bool stereo_;
-    std::unique_ptr<RealTimeAudioBuffer> analyzer_;
+    std::unique_ptr<analysis::RealTimeAudioBuffer> analyzer_;
     std::unique_ptr<wave::LevelPanConverter> inputLevelPan_;
     std::unique_ptr<wave::LevelPanConverter> outputLevelPan_;
     std::unique_ptr<VeroReverb> reverb_;

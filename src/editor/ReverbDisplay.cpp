@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
+using analysis::SpectrumSource;
 using params::AbstractPluginParameter;
 using params::AnalyzerMode;
 using params::DecayEQParameterSet;

@@ -28,7 +28,9 @@
 namespace params {
 class DecayEQParameterSet;
 }
+namespace analysis {
 class SpectrumSource;
+}
 class VeroPlugin;
 
 class ReverbDisplay : public EQController
@@ -103,7 +105,7 @@ public:
         int line_;
     };
 
-    ReverbDisplay(gui::UserInterface& ui, VeroPlugin& plugin, SpectrumSource* preSpectrum, SpectrumSource* postSpectrum,
+    ReverbDisplay(gui::UserInterface& ui, VeroPlugin& plugin, analysis::SpectrumSource* preSpectrum, analysis::SpectrumSource* postSpectrum,
         gui::Animator* animator = nullptr);
     ~ReverbDisplay() override;
 

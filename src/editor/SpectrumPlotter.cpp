@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using analysis::SpectrumSource;
+
 SpectrumPlotter::SpectrumPlotter(gui::UserInterface& ui, SpectrumSource* source)
     : gui::Component(ui)
 {

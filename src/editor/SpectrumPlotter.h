@@ -28,7 +28,7 @@ public:
         Intensity = 1, // one value 0..1 (squared) per column, for colour maps
     };
 
-    SpectrumPlotter(gui::UserInterface& ui, SpectrumSource* source);
+    SpectrumPlotter(gui::UserInterface& ui, analysis::SpectrumSource* source);
 
     support::Property<gui::Color> fillColour { this, gui::Color(255, 255, 255, 90) };
     support::Property<gui::Color> lineColour { this, gui::Color(255, 255, 255, 20) };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+using analysis::SpectrumSource;
 using support::AbstractProperty;
 
 namespace {

@@ -22,7 +22,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace analysis {
 class SpectrumSource;
+}
 
 class SpectrumPresenter : public support::PropertyOwner, public ISpectrumLevelSource
 {
@@ -48,8 +50,8 @@ public:
     support::Property<float> tilt { this, 0.0f }; // dB per octave around 1 kHz
 
     // Not owned; null shows the floor.
-    void setSource(SpectrumSource* source);
-    SpectrumSource* source() const { return source_; }
+    void setSource(analysis::SpectrumSource* source);
+    analysis::SpectrumSource* source() const { return source_; }
 
     // Refreshes the levels after `elapsedMs` milliseconds; true when any level moved.
     bool update(float elapsedMs);
@@ -83,7 +85,7 @@ private:
     float tiltAt(int index) const;
     int staleLimitMs() const;
 
-    SpectrumSource* source_ = nullptr;
+    analysis::SpectrumSource* source_ = nullptr;
     std::vector<Point> points_;
     std::vector<float> curve_; // one level per display index before smoothing
     std::vector<float> levels_;

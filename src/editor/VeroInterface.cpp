@@ -21,6 +21,8 @@
 #include <cstdio>
 
 namespace VeroHelpTexts = params::VeroHelpTexts;
+using analysis::MeasurementProxies;
+using analysis::RealTimeFrequencyAnalyzer;
 using params::AbstractPluginParameter;
 using params::VeroParameters;
 using support::NotifyEvent;

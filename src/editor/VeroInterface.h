@@ -149,7 +149,7 @@ public:
     gui::SelectButton& displayRange() const { return *displayRange_; }
     VeroParameterValueDisplay& bandPanel() const { return *bandPanel_; }
     // The analyzer of the display's spectra, fed from the plug-in's Pre and Post audio sources.
-    RealTimeFrequencyAnalyzer& analyzerEngine() const { return *spectrumAnalyzer_; }
+    analysis::RealTimeFrequencyAnalyzer& analyzerEngine() const { return *spectrumAnalyzer_; }
     gui::ToggleButton& bypass() const { return *bypass_; }
     gui::Label& timeLabel(int i) const { return *timeLabels_[i]; }
     // Where a time label stands, or glides to.
@@ -200,7 +200,7 @@ private:
     gui::Control* row_ = nullptr;
     VeroPlugin& vero_;
     // Declared before the controls' owner runs its teardown: the display reads its spectra.
-    std::unique_ptr<RealTimeFrequencyAnalyzer> spectrumAnalyzer_;
+    std::unique_ptr<analysis::RealTimeFrequencyAnalyzer> spectrumAnalyzer_;
     float analyzerRate_ = 0.0f;
     ReverbDisplay* display_ = nullptr;
     gui::SelectButton* displayRange_ = nullptr;

@@ -16,6 +16,8 @@
 #include "wave/Environment.h"
 #include "wave/Input.h"
 
+using namespace analysis;
+
 // 48 kHz stereo at 60 frames per second: 800 samples of audio per frame through the real buffer,
 // the transfer stream, the core's proxies and the analyzer.
 TEST(AnalysisFrames, NoAllocationAfterTheFirstFrame)

@@ -5,7 +5,7 @@
 
 #include "analysis/IAudioSource.h"
 
-class FakeAudioSource : public IAudioSource
+class FakeAudioSource : public analysis::IAudioSource
 {
 public:
     FakeAudioSource(int channels, int length)

@@ -10,6 +10,8 @@
 #include "analysis/MeasurementProxies.h"
 #include "analysis/MeasurementStream.h"
 
+using namespace analysis;
+
 namespace {
 using measurement::appendFloat;
 using measurement::appendInt;

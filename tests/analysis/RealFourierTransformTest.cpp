@@ -13,6 +13,8 @@ extern "C" {
 
 #include "analysis/RealFourierTransform.h"
 
+using namespace analysis;
+
 // Our transform gives the bins of kissfft's real transform (the reference) for every size we use.
 TEST(RealFourierTransform, AgreesWithKissfft)
 {

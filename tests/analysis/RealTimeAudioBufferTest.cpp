@@ -13,6 +13,8 @@
 #include "wave/Environment.h"
 #include "wave/Input.h"
 
+using namespace analysis;
+
 namespace {
 struct Fixture
 {

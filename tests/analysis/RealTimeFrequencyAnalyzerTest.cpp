@@ -15,6 +15,7 @@
 #include "analysis/RealTimeFrequencyAnalyzer.h"
 #include "analysis/SpectrumWindow.h"
 
+using namespace analysis;
 using namespace support;
 
 namespace {

@@ -18,7 +18,7 @@
 namespace displaytest {
 
 // A spectrum a test writes: N/2 + 1 linear magnitudes; each `publish` counts as a new frame.
-class FakeSpectrum : public SpectrumSource
+class FakeSpectrum : public analysis::SpectrumSource
 {
 public:
     explicit FakeSpectrum(int size = 2048)

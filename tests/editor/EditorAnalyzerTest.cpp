@@ -16,6 +16,7 @@
 #include <limits>
 #include <numbers>
 
+using namespace analysis;
 using namespace params;
 
 namespace {

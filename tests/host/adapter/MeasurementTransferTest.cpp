@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace analysis;
+
 namespace {
 class MeasurementTransferTest : public AdapterTest
 {
