@@ -13,6 +13,7 @@
 #include "wave/Environment.h"
 #include "wave/LevelPanConverter.h"
 
+namespace VoiceMapping = rv::VoiceMapping;
 namespace chl = params::chl;
 using analysis::RealTimeAudioBuffer;
 using params::AnalyzerMode;
@@ -21,6 +22,7 @@ using params::EQParameterSet;
 using params::ItemEnableState;
 using params::PredelaySync;
 using params::VeroParameters;
+using rv::VeroReverb;
 using support::kChangeEpsilon;
 using wave::LevelPanConverter;
 

@@ -18,7 +18,9 @@
 namespace analysis {
 class RealTimeAudioBuffer;
 }
+namespace rv {
 class VeroReverb;
+}
 namespace wave {
 class LevelPanConverter;
 }
@@ -40,7 +42,7 @@ public:
     bool bypassEffectForTests(bool on) override;
 
     // Read access for tests and tools.
-    VeroReverb& reverb() { return *reverb_; }
+    rv::VeroReverb& reverb() { return *reverb_; }
     rv::ChannelChain& channel(int c) { return *channels_[static_cast<size_t>(c)]; }
     int channelCount() const { return static_cast<int>(channels_.size()); }
     analysis::RealTimeAudioBuffer& analyzerBuffer() { return *analyzer_; }
@@ -67,7 +69,7 @@ private:
     std::unique_ptr<analysis::RealTimeAudioBuffer> analyzer_;
     std::unique_ptr<wave::LevelPanConverter> inputLevelPan_;
     std::unique_ptr<wave::LevelPanConverter> outputLevelPan_;
-    std::unique_ptr<VeroReverb> reverb_;
+    std::unique_ptr<rv::VeroReverb> reverb_;
     std::vector<std::unique_ptr<rv::ChannelChain>> channels_;
     std::unique_ptr<rv::LoudnessCompensation> compensation_;
     std::vector<float> silence_;

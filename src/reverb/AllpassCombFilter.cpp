@@ -5,6 +5,8 @@
 
 #include "wave/Environment.h"
 
+namespace rv {
+
 namespace {
 // Delays shorter than this bypass the stage (a chunk must be at least one vector wide).
 constexpr int kMinDelay = 4;
@@ -110,3 +112,5 @@ void AllpassCombFilter::noteInput(const wave::Block& input, int count)
         quiet = std::fabs(input[input.isConstant() ? 0 : i]) <= kQuietInput;
     silentFor_ = quiet ? std::min(silentFor_ + count, 1 << 30) : 0;
 }
+
+} // namespace rv

@@ -9,6 +9,8 @@
 #include "wave/FloatParameterBus.h"
 #include "wave/HeadSwitch.h"
 
+namespace rv {
+
 class AllpassCombFilter : public wave::Filter
 {
 public:
@@ -38,3 +40,5 @@ private:
     std::int64_t lastEnd_ = -1;
     int silentFor_ = 1 << 30;
 };
+
+} // namespace rv

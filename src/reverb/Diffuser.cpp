@@ -2,6 +2,8 @@
 
 using support::AbstractProperty;
 
+namespace rv {
+
 namespace {
 constexpr float kFirstStageGain = -0.75f;
 constexpr float kSecondStageGain = -0.65f;
@@ -49,3 +51,5 @@ void Diffuser::produce(wave::Block*, int count, int)
 {
     setCurrentOutput(&stages_[1].fetch(count));
 }
+
+} // namespace rv

@@ -12,6 +12,8 @@
 #include "wave/FilterBase.h"
 #include "wave/InputForwarder.h"
 
+namespace rv {
+
 class Diffuser : public wave::FilterBase, public support::PropertyOwner
 {
 public:
@@ -46,3 +48,5 @@ private:
     wave::InputForwarder forwarder_;
     std::vector<AllpassCombFilter> stages_;
 };
+
+} // namespace rv

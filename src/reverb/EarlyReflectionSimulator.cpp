@@ -10,6 +10,8 @@
 
 using support::kChangeEpsilon;
 
+namespace rv {
+
 namespace {
 constexpr std::uint32_t kRegisterFeedback = 0x11D872B; // taps of the 24-bit Galois register
 constexpr std::uint32_t kHalfRange = 8388608; // 2^23
@@ -198,3 +200,5 @@ void EarlyReflectionSimulator::produceAll(wave::Block** blocks, int count, int)
                 t.heard = t.gain;
     }
 }
+
+} // namespace rv

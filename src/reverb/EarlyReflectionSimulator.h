@@ -12,6 +12,8 @@
 #include "wave/MultiProducer.h"
 #include <array>
 
+namespace rv {
+
 class EarlyReflectionSimulator : public wave::MultiProducer, public wave::Consumer, public support::PropertyOwner
 {
 public:
@@ -72,3 +74,5 @@ private:
     alignas(32) std::array<Tap, kOutputs * kTapsPerOutput> taps_ {};
     std::int64_t lastEnd_ = -1;
 };
+
+} // namespace rv

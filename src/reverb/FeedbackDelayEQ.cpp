@@ -12,6 +12,8 @@ using support::AbstractProperty;
 using wave::AnalogFilterPrototype;
 using wave::EQFilter;
 
+namespace rv {
+
 namespace {
 constexpr double kFloorDb = -180.0;
 constexpr double kFloorTriggerDb = -200.0; // ratio of gains at most 1e-10
@@ -324,3 +326,5 @@ void FeedbackDelayEQ::process(float* const* lines, int count)
     }
     MultiEQFilter::processChain(active, stages, lines, count);
 }
+
+} // namespace rv

@@ -19,6 +19,8 @@
 #include "wave/AlignedBuffer.h"
 #include "wave/AnalogFilterPrototype.h"
 
+namespace rv {
+
 class FeedbackDelayEQ : public ReverbToneControl, public support::PropertyOwner
 {
 public:
@@ -101,3 +103,5 @@ private:
     std::vector<rv::DigitalSection> boosts_;
     double sampleRate_ = 0.0;
 };
+
+} // namespace rv

@@ -9,6 +9,8 @@
 using support::AbstractProperty;
 using wave::FloatParameter;
 
+namespace rv {
+
 namespace {
 constexpr float kSilence = 1e-7f;
 constexpr float kGainEpsilon = 1.1920929e-7f;
@@ -412,3 +414,5 @@ bool FeedbackDelayNetwork::isSilent() const
         longest = std::max(longest, d->line.maxDelayMs());
     return energy_ > longest * 0.001f * environment()->sampleRate() + static_cast<float>(environment()->maxBlockSize());
 }
+
+} // namespace rv

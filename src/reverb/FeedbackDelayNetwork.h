@@ -21,6 +21,8 @@
 #include "wave/FloatParameter.h"
 #include "wave/MultiProducer.h"
 
+namespace rv {
+
 class FeedbackDelayNetwork : public wave::FilterBase,
                              public ReverbToneControl::ReverbNetwork,
                              public support::PropertyOwner
@@ -141,3 +143,5 @@ private:
     std::int64_t lastEnd_ = -1;
     float energy_ = 0.0f; // recent output energy, for the silence query
 };
+
+} // namespace rv

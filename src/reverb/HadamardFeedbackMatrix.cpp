@@ -5,6 +5,8 @@
 #include "reverb/BlockKernels.h"
 #include "wave/Environment.h"
 
+namespace rv {
+
 HadamardFeedbackMatrix::HadamardFeedbackMatrix(wave::Environment* env, int size)
     : wave::MultiProducer(env, size)
     , inputs_(static_cast<size_t>(size), nullptr)
@@ -63,3 +65,5 @@ void HadamardFeedbackMatrix::produceAll(wave::Block** y, int count, int)
     for (int i = 0; i < n; ++i)
         y[i]->setConstant(false);
 }
+
+} // namespace rv

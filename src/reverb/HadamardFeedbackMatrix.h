@@ -6,6 +6,8 @@
 
 #include "wave/MultiProducer.h"
 
+namespace rv {
+
 class HadamardFeedbackMatrix : public wave::MultiProducer
 {
 public:
@@ -25,3 +27,5 @@ private:
     std::vector<wave::Producer*> inputs_;
     float normalisation_;
 };
+
+} // namespace rv

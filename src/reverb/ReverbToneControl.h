@@ -5,6 +5,8 @@
 
 #include "wave/Component.h"
 
+namespace rv {
+
 class ReverbToneControl : public wave::Component
 {
 public:
@@ -34,3 +36,5 @@ public:
     virtual void process(float* const* lines, int count) = 0;
     virtual void reset() = 0;
 };
+
+} // namespace rv

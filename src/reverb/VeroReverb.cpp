@@ -8,6 +8,8 @@
 
 using wave::AnalogFilterPrototype;
 
+namespace rv {
+
 namespace {
 using namespace VoiceMapping;
 using Shape = AnalogFilterPrototype::Shape;
@@ -416,3 +418,5 @@ void VeroReverb::applyWidth()
     outputStage_->mid = w0.outputMid;
     outputStage_->side = w0.outputSide;
 }
+
+} // namespace rv

@@ -20,6 +20,8 @@
 #include "reverb/VoiceMapping.h"
 #include "wave/Component.h"
 
+namespace rv {
+
 class VeroReverb : public wave::Component
 {
 public:
@@ -102,3 +104,5 @@ public:
     rv::WeightedSum voiceMixer;
     float fdn16DecayTime = 0.0f;
 };
+
+} // namespace rv

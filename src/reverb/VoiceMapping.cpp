@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace rv {
+
 namespace VoiceMapping {
 
 namespace {
@@ -255,3 +257,5 @@ TapCoefficients tapCoefficients(const Controls& c, int voice, const Width& wd, c
 }
 
 } // namespace VoiceMapping
+
+} // namespace rv

@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace rv {
+
 namespace VoiceMapping {
 
 constexpr int kLines = 16;
@@ -106,3 +108,5 @@ extern const int kFdn16ShelfPairs[2][4][2];
 extern const float kFdn16BaseDelays[kLines]; // delays at base index 9 (modulation depth limits)
 
 } // namespace VoiceMapping
+
+} // namespace rv

@@ -16,7 +16,7 @@ struct ReverbHarness
         env.setSampleRate(sampleRate);
         left = std::make_unique<wave::Input>(&env);
         right = std::make_unique<wave::Input>(&env);
-        reverb = std::make_unique<VeroReverb>(&env, stereo);
+        reverb = std::make_unique<rv::VeroReverb>(&env, stereo);
         reverb->setInput(0, left.get());
         reverb->setInput(1, stereo ? right.get() : left.get());
         env.reset(wave::Environment::ResetKind::Active);
@@ -54,5 +54,5 @@ struct ReverbHarness
 
     wave::Environment env;
     std::unique_ptr<wave::Input> left, right;
-    std::unique_ptr<VeroReverb> reverb;
+    std::unique_ptr<rv::VeroReverb> reverb;
 };

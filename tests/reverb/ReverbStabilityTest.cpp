@@ -11,6 +11,7 @@
 #include "ReverbHarness.h"
 #include "TestNoise.h"
 
+using namespace rv;
 using test::Noise;
 
 TEST(VeroReverb, StaysBoundedAtTheMostExtremeSettings)

@@ -11,6 +11,8 @@
 #include "reverb/FeedbackDelayNetwork.h"
 #include "reverb/HadamardFeedbackMatrix.h"
 
+using namespace rv;
+
 namespace {
 int firstNonZero(const std::vector<float>& x)
 {

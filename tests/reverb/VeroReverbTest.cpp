@@ -10,6 +10,7 @@
 #include "TestNoise.h"
 #include "support/DenormalGuard.h"
 
+using namespace rv;
 using namespace support;
 
 namespace {

@@ -6,6 +6,7 @@
 #include "reverb/VoiceMapping.h"
 
 using namespace VoiceMapping;
+using namespace rv;
 
 TEST(VoiceMapping, SpaceTimeFollowsTheCurvePoints)
 {
