@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace core;
 using namespace params;
 
 namespace {

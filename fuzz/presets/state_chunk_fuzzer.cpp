@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace core;
 using namespace presets;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,6 +8,8 @@
 
 using product::PluginType;
 
+namespace core {
+
 namespace {
 constexpr int kMaxSubBlock = 256;
 }
@@ -226,3 +228,5 @@ void GenericPluginProcessor::BypassProcessor::process(
         flags &= ~OutputSilent;
     }
 }
+
+} // namespace core

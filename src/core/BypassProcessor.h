@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace core {
+
 class GenericPluginProcessor::BypassProcessor
 {
 public:
@@ -57,3 +59,5 @@ private:
     std::vector<std::vector<float>> delayed_;
     std::vector<float> silence_;
 };
+
+} // namespace core

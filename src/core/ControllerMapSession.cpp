@@ -8,6 +8,8 @@
 using midi::ControllerMapping;
 using support::NotifyEvent;
 
+namespace core {
+
 ControllerMapSession::ControllerMapSession(GenericPlugin& plugin)
     : plugin_(plugin)
 {
@@ -53,3 +55,5 @@ void ControllerMapSession::onChanged(void*)
         plugin_.adapter()->controllerMapChanged();
     plugin_.changes().notifyListeners(PluginListener::ControllerMapChanged, 0);
 }
+
+} // namespace core

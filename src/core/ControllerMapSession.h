@@ -6,6 +6,9 @@
 namespace midi {
 class ControllerMapping;
 }
+
+namespace core {
+
 class GenericPlugin;
 
 class ControllerMapSession
@@ -33,3 +36,5 @@ private:
     GenericPlugin& plugin_;
     bool listening_ = false;
 };
+
+} // namespace core

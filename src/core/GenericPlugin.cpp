@@ -18,6 +18,8 @@ using support::AsyncEventQueue;
 using support::NotifyEvent;
 using support::SettingSerializer;
 
+namespace core {
+
 GenericPlugin::GenericPlugin()
     : mainThread_(std::this_thread::get_id())
     , measurements_(std::make_unique<MeasurementProxies>(0, 0, 0))
@@ -148,3 +150,5 @@ void GenericPlugin::initialisePresets(const std::vector<int>& presetExcluded)
     controllerMap_.listen();
     presetSession_.start(presetExcluded);
 }
+
+} // namespace core

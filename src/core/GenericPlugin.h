@@ -26,9 +26,12 @@
 namespace support {
 class AsyncEventQueue;
 }
+
 namespace analysis {
 class MeasurementProxies;
 }
+
+namespace core {
 
 // Receives three-byte MIDI messages.
 class MidiMessageReceiver
@@ -127,3 +130,5 @@ private:
     ControllerMapSession controllerMap_;
     InstanceIdentity identity_;
 };
+
+} // namespace core

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 // [main-thread] What the core asks of its host adapter. Declared as GenericPlugin::Adapter.
 class GenericPluginAdapter
 {
@@ -55,3 +57,5 @@ public:
     // The processor changed its own parameter (MIDI learn): publish it to core and host.
     virtual void processorParameterChanged(int index) = 0;
 };
+
+} // namespace core

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 class GenericPluginBase : public params::GenericParameterResponder
 {
 public:
@@ -40,3 +42,5 @@ protected:
     support::EventForwarderList forwarders_;
     int32_t speakerSet_ = kStereo;
 };
+
+} // namespace core

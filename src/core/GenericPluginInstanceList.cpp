@@ -2,6 +2,8 @@
 
 #include "core/GenericPlugin.h"
 
+namespace core {
+
 GenericPluginInstanceList& GenericPluginInstanceList::shared()
 {
     static GenericPluginInstanceList list;
@@ -40,3 +42,5 @@ bool GenericPluginInstanceList::claimIndex(const GenericPlugin* claimant, int32_
             return false;
     return true;
 }
+
+} // namespace core

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 class GenericPlugin;
 
 class GenericPluginInstanceList
@@ -27,3 +29,5 @@ private:
     mutable std::mutex lock_;
     std::vector<GenericPlugin*> instances_;
 };
+
+} // namespace core

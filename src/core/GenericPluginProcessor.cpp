@@ -20,6 +20,8 @@ using params::GenericParameterResponder;
 using product::PluginType;
 using support::kChangeEpsilon;
 
+namespace core {
+
 namespace {
 
 constexpr float kBeatWrap = 256.0f;
@@ -367,3 +369,5 @@ void GenericPluginProcessor::programChangeReceived(int bank, int program)
     if (adapter_ != nullptr)
         adapter_->programChangeReceived(bank, program);
 }
+
+} // namespace core

@@ -21,6 +21,8 @@ namespace wave {
 class Environment;
 }
 
+namespace core {
+
 class GenericPluginProcessor : public GenericPluginBase, private midi::MidiProgramChangeSink
 {
 public:
@@ -211,3 +213,5 @@ private:
     std::atomic<bool> bypassRequested_ { false };
     bool wasBypassed_ = false;
 };
+
+} // namespace core

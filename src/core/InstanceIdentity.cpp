@@ -13,6 +13,8 @@ using product::GenericPluginInfo;
 using product::VersionInfo;
 using support::SettingSerializer;
 
+namespace core {
+
 InstanceIdentity::InstanceIdentity(GenericPlugin& plugin)
     : plugin_(plugin)
 {
@@ -90,3 +92,5 @@ void InstanceIdentity::loadSettings()
     settings_->load();
     settings_->enabled = true;
 }
+
+} // namespace core

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 class GenericPlugin;
 class Settings;
 class SharedSettings;
@@ -76,3 +78,5 @@ private:
     TrackContext trackContext_;
     std::unique_ptr<Settings> settings_;
 };
+
+} // namespace core

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace core {
+
 struct MidiEvent
 {
     int32_t offset = 0; // sample position within the segment
@@ -41,3 +43,5 @@ private:
     int count_ = 0;
     int read_ = 0;
 };
+
+} // namespace core

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 class ParameterChangeQueue : public support::NodePoolQueue<int32_t>
 {
 public:
@@ -18,3 +20,5 @@ public:
     {
     }
 };
+
+} // namespace core

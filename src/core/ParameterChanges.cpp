@@ -13,6 +13,8 @@ using params::AbstractPluginParameter;
 using params::GenericParameterResponder;
 using support::AsyncEventQueue;
 
+namespace core {
+
 ParameterChanges::ParameterChanges(GenericPlugin& plugin)
     : plugin_(plugin)
 {
@@ -169,3 +171,5 @@ void ParameterChanges::endGesture(int index)
     if (plugin_.adapter() != nullptr)
         plugin_.adapter()->endParameterGesture(index);
 }
+
+} // namespace core

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace core {
+
 class GenericPlugin;
 
 class ParameterChanges
@@ -82,3 +84,5 @@ private:
     std::atomic<bool> pendingBeyondSet_ { false };
     std::atomic<bool> deliveryPosted_ { false };
 };
+
+} // namespace core

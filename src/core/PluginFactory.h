@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace core {
+
 class GenericPlugin;
 class GenericPluginProcessor;
 
@@ -11,3 +13,5 @@ class GenericPluginProcessor;
 std::unique_ptr<GenericPlugin> createPluginCore();
 // [main-thread] A new processor for the speaker set (0 mono, 1 stereo).
 std::unique_ptr<GenericPluginProcessor> createPluginProcessor(int32_t speakerSet);
+
+} // namespace core

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 class PluginListener
 {
 public:
@@ -23,3 +25,5 @@ public:
     virtual ~PluginListener() = default;
     virtual void pluginNotification(int32_t code, int32_t argument) = 0;
 };
+
+} // namespace core

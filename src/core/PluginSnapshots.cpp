@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace core {
+
 void CompareStates::select(int32_t slot)
 {
     if (slot == current_ || slot < 0 || slot > 1)
@@ -77,3 +79,5 @@ void UndoHistory::initialise()
     if (position_ == 0 && undoCount_ == 0 && redoCount_ == 0)
         state_.takeSnapshot(snapshots_[0], "Initial state");
 }
+
+} // namespace core

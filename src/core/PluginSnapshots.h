@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 class PluginState;
 
 // The current preset: its name, its file and whether the user changed it since loading.
@@ -111,3 +113,5 @@ private:
     int32_t undoCount_ = 0;
     int32_t redoCount_ = 0;
 };
+
+} // namespace core

@@ -26,6 +26,8 @@ using presets::kPerTrackIndexKey;
 using presets::readCustomValues;
 using presets::writeCustomValues;
 
+namespace core {
+
 namespace {
 
 constexpr char kParameterBlockTag[] = "QWBS";
@@ -176,3 +178,5 @@ void PluginState::restoreSnapshot(const PluginSnapshot& snapshot)
     customValues_ = snapshot.customValues;
     changes.notifyListeners(PluginListener::CustomValuesChanged, 0);
 }
+
+} // namespace core

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
-class GenericPlugin;
 namespace presets {
 class BinaryDataReader;
 class BinaryDataWriter;
 }
+
+namespace core {
+
+class GenericPlugin;
 
 class PluginState
 {
@@ -49,3 +52,5 @@ private:
     UndoHistory undoHistory_;
     CompareStates compareStates_;
 };
+
+} // namespace core

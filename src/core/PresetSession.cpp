@@ -31,6 +31,8 @@ using support::fileExists;
 using support::fileNameOf;
 using support::openFileStream;
 
+namespace core {
+
 namespace {
 
 constexpr char kInterfaceDefaultsFile[] = "InterfaceDefaults.qwd";
@@ -264,3 +266,5 @@ void PresetSession::endPresetLoad()
 {
     plugin_.changes().endUpdate();
 }
+
+} // namespace core

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
-class GenericPlugin;
 namespace presets {
 class PresetManager;
 class PresetParameterCollection;
 }
+
+namespace core {
+
+class GenericPlugin;
 
 class PresetSession : public presets::PresetHost
 {
@@ -107,3 +110,5 @@ private:
     std::unique_ptr<presets::PresetParameterCollection> interfaceSettings_;
     bool creating_ = false;
 };
+
+} // namespace core

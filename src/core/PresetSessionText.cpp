@@ -14,6 +14,8 @@ namespace PresetFile = presets::PresetFile;
 using presets::ErrorResult;
 using support::SettingSerializer;
 
+namespace core {
+
 std::string PresetSession::text() const
 {
     std::ostringstream out;
@@ -54,3 +56,5 @@ void PresetSession::changeFolder(const std::string& folder)
         writer->stringValue("PresetFolder", folder, std::string());
     library().refreshAll();
 }
+
+} // namespace core

@@ -7,6 +7,8 @@
 using support::AbstractProperty;
 using support::SettingSerializer;
 
+namespace core {
+
 SettingsBase::SettingsBase()
     : enabled(nullptr, false)
 {
@@ -130,3 +132,5 @@ void Settings::serialize(SettingSerializer& s)
     if (storeScalingAdjustments)
         scalingAdjustments = s.stringValue("ScalingAdjustments", scalingAdjustments, scalingAdjustments);
 }
+
+} // namespace core

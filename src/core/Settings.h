@@ -22,6 +22,8 @@ namespace support {
 class SettingSerializer;
 }
 
+namespace core {
+
 class SettingsBase : public support::PropertyOwner, public support::UpdatedObject
 {
 public:
@@ -101,3 +103,5 @@ public:
     // A global option may turn the storage of "ScalingAdjustments" off.
     bool storeScalingAdjustments = true;
 };
+
+} // namespace core

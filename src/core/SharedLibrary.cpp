@@ -2,6 +2,8 @@
 
 #include "core/PresetSession.h"
 
+namespace core {
+
 SharedLibrary::SharedLibrary()
     : presets(std::string(), PresetSession::fileExtension())
 {
@@ -12,3 +14,5 @@ SharedLibrary& SharedLibrary::get()
     static SharedLibrary library;
     return library;
 }
+
+} // namespace core

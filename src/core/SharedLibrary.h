@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace core {
+
 struct SharedLibrary
 {
     SharedSettings settings;
@@ -21,3 +23,5 @@ struct SharedLibrary
     SharedLibrary();
     static SharedLibrary& get();
 };
+
+} // namespace core

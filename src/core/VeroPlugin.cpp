@@ -6,6 +6,8 @@ using params::VeroParameters;
 using support::NotifyEvent;
 using support::ParameterChangeForwarder;
 
+namespace core {
+
 VeroPlugin::VeroPlugin()
     : VeroParameters(*this, info_)
 {
@@ -31,3 +33,5 @@ void VeroPlugin::onPostEQShapeChanged(void*)
 {
     selectPostEQQCurves();
 }
+
+} // namespace core

@@ -4,6 +4,8 @@
 #include "core/GenericPlugin.h"
 #include "params/VeroParameters.h"
 
+namespace core {
+
 class VeroPlugin : public GenericPlugin, public params::VeroParameters
 {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     void onPostEQShapeChanged(void* sender);
 };
+
+} // namespace core

@@ -26,6 +26,8 @@ using rv::VeroReverb;
 using support::kChangeEpsilon;
 using wave::LevelPanConverter;
 
+namespace core {
+
 namespace {
 // The tail is over once the longest decay has fallen by 120 dB (twice its 60 dB time), after the
 // predelay and the longest early paths.
@@ -278,3 +280,5 @@ void VeroProcessor::writeMeasurements(std::string& out) const
     analyzer_->writeAudioSources(out);
     writeTransportMeasurements(out);
 }
+
+} // namespace core

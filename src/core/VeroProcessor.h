@@ -18,16 +18,21 @@
 namespace analysis {
 class RealTimeAudioBuffer;
 }
+
 namespace rv {
 class VeroReverb;
 }
+
 namespace wave {
 class LevelPanConverter;
 }
+
 namespace rv {
 class ChannelChain;
 class LoudnessCompensation;
 } // namespace rv
+
+namespace core {
 
 class VeroProcessor : public GenericPluginProcessor, public params::VeroParameters
 {
@@ -78,3 +83,5 @@ private:
     float hostTempo_ = 120.0f;
     float predelayMs_ = 0.0f;
 };
+
+} // namespace core

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+using core::GenericPlugin;
 using params::AbstractPluginParameter;
 
 ControlChangeManager::ControlChangeManager(GenericPlugin& core)

@@ -18,7 +18,9 @@
 namespace params {
 class AbstractPluginParameter;
 }
+namespace core {
 class GenericPlugin;
+}
 
 namespace gui {
 class ValueControl;
@@ -29,7 +31,7 @@ class ControlChangeManager : public gui::ValueControlListener
 public:
     static constexpr int kSteps = 4096;
 
-    explicit ControlChangeManager(GenericPlugin& core);
+    explicit ControlChangeManager(core::GenericPlugin& core);
     ~ControlChangeManager() override;
     ControlChangeManager(const ControlChangeManager&) = delete;
     ControlChangeManager& operator=(const ControlChangeManager&) = delete;
@@ -68,7 +70,7 @@ private:
     Binding* find(const gui::ValueControl& control);
     void apply(Binding& binding);
 
-    GenericPlugin& core_;
+    core::GenericPlugin& core_;
     std::vector<Binding> bindings_;
     bool refreshing_ = false;
 };

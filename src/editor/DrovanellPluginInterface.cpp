@@ -16,6 +16,10 @@
 
 #include <algorithm>
 
+using core::ControllerMapSession;
+using core::GenericPlugin;
+using core::InstanceIdentity;
+using core::SharedSettings;
 using midi::ControllerMapping;
 using support::NotifyEvent;
 

@@ -44,7 +44,7 @@ public:
         CommandCount,
     };
 
-    DrovanellPluginInterface(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host);
+    DrovanellPluginInterface(gui::UserInterface& ui, core::GenericPlugin& core, EditorHost* host);
     ~DrovanellPluginInterface() override;
 
     // The dispatcher of the top bar's buttons.

@@ -18,6 +18,8 @@
 #include <sstream>
 
 namespace PresetFile = presets::PresetFile;
+using core::GenericPlugin;
+using core::PluginListener;
 using params::AbstractPluginParameter;
 using params::IndexedPluginParameter;
 using params::ItemEnableState;

@@ -33,7 +33,7 @@ namespace gui {
 class Bitmap;
 }
 
-class EQController : public FrequencyGainDisplay, public PluginListener
+class EQController : public FrequencyGainDisplay, public core::PluginListener
 {
 public:
     using Shape = wave::AnalogFilterPrototype::Shape;
@@ -173,7 +173,7 @@ public:
         std::vector<std::unique_ptr<gui::Text>> texts_;
     };
 
-    EQController(gui::UserInterface& ui, GenericPlugin& plugin, gui::Animator* animator = nullptr);
+    EQController(gui::UserInterface& ui, core::GenericPlugin& plugin, gui::Animator* animator = nullptr);
     ~EQController() override;
 
     support::Property<int> currentBand { this, -1 };
@@ -182,7 +182,7 @@ public:
     // Fired when `currentBand` changes.
     support::NotifyEvent currentBandChanged;
 
-    GenericPlugin& plugin() const { return plugin_; }
+    core::GenericPlugin& plugin() const { return plugin_; }
 
     // Bands and result curves belong to the controller.
     Curve& addBand(std::unique_ptr<Curve> band);
@@ -285,7 +285,7 @@ private:
     void paintHandle(gui::Canvas& canvas, Curve& band, int alpha);
     void paintQHandle(gui::Canvas& canvas, Curve& band, int alpha);
 
-    GenericPlugin& plugin_;
+    core::GenericPlugin& plugin_;
     std::vector<std::unique_ptr<Curve>> bands_;
     std::vector<std::unique_ptr<ResultCurve>> results_;
     gui::Bitmap* handleImage_ = nullptr;

@@ -16,6 +16,13 @@
 #include <cmath>
 #include <limits>
 
+using core::ControllerMapSession;
+using core::GenericPlugin;
+using core::InstanceIdentity;
+using core::PresetSession;
+using core::PresetState;
+using core::Settings;
+using core::SharedSettings;
 using midi::ControllerMapping;
 using params::AbstractPluginParameter;
 using presets::ErrorResult;

@@ -101,7 +101,7 @@ public:
     static constexpr const char* kLearnKnobPrompt = "Move a slider/knob on your MIDI controller to associate it to: ";
     static constexpr const char* kLearnOtherPrompt = "Move a MIDI control to associate it to: ";
 
-    GenericPluginInterface(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host);
+    GenericPluginInterface(gui::UserInterface& ui, core::GenericPlugin& core, EditorHost* host);
     ~GenericPluginInterface() override;
 
     // --- Menus (rebuilt by these calls; the returned menu lives until the next build).

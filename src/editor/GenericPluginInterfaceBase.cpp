@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+using core::CompareStates;
+using core::GenericPlugin;
+using core::InstanceIdentity;
+using core::PluginListener;
 using presets::PresetParameterCollection;
 using support::NotifyEvent;
 

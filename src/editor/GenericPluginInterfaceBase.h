@@ -26,7 +26,7 @@ class Label;
 
 class GenericPluginInterfaceBase : public gui::Control,
                                    public ControlChangeManager,
-                                   public PluginListener,
+                                   public core::PluginListener,
                                    public gui::UserInterface::Listener
 {
 public:
@@ -40,10 +40,10 @@ public:
         RecordUndoStep = -128,
     };
 
-    GenericPluginInterfaceBase(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host);
+    GenericPluginInterfaceBase(gui::UserInterface& ui, core::GenericPlugin& core, EditorHost* host);
     ~GenericPluginInterfaceBase() override;
 
-    GenericPlugin& core() const { return core_; }
+    core::GenericPlugin& core() const { return core_; }
     EditorHost* host() const { return host_; }
     // The editor's animation clock: 15 ticks per second while the editor exists.
     gui::Animator& animator() const { return *animator_; }
@@ -113,7 +113,7 @@ protected:
     gui::Label* hintLabel_ = nullptr;
 
 private:
-    GenericPlugin& core_;
+    core::GenericPlugin& core_;
     EditorHost* host_;
     std::unique_ptr<gui::Animator> animator_;
     std::vector<std::unique_ptr<gui::Control>> owned_;

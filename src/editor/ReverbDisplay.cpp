@@ -14,6 +14,7 @@
 #include <cstdio>
 
 using analysis::SpectrumSource;
+using core::VeroPlugin;
 using params::AbstractPluginParameter;
 using params::AnalyzerMode;
 using params::DecayEQParameterSet;

@@ -31,7 +31,9 @@ class DecayEQParameterSet;
 namespace analysis {
 class SpectrumSource;
 }
+namespace core {
 class VeroPlugin;
+}
 
 class ReverbDisplay : public EQController
 {
@@ -105,7 +107,7 @@ public:
         int line_;
     };
 
-    ReverbDisplay(gui::UserInterface& ui, VeroPlugin& plugin, analysis::SpectrumSource* preSpectrum, analysis::SpectrumSource* postSpectrum,
+    ReverbDisplay(gui::UserInterface& ui, core::VeroPlugin& plugin, analysis::SpectrumSource* preSpectrum, analysis::SpectrumSource* postSpectrum,
         gui::Animator* animator = nullptr);
     ~ReverbDisplay() override;
 
@@ -120,7 +122,7 @@ public:
     support::Property<int> postEQAlpha { this, 255 };
 
     int decayEQAlpha() const { return decayAlpha_; }
-    VeroPlugin& veroPlugin() const { return plugin_; }
+    core::VeroPlugin& veroPlugin() const { return plugin_; }
 
     // Decay scale mapping (log2 units of the factor on the decay time).
     float decayY(float v) const;
@@ -164,7 +166,7 @@ private:
     void paintDecayScale(gui::Canvas& canvas);
     void paintReverbCurves(gui::Canvas& canvas);
 
-    VeroPlugin& plugin_;
+    core::VeroPlugin& plugin_;
     SpectrumPlotter* prePlotter_ = nullptr;
     SpectrumPlotter* postPlotter_ = nullptr;
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 
+using core::GenericPlugin;
 using support::NotifyEvent;
 
 namespace {

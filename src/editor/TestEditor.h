@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace core {
 class GenericPlugin;
+}
 
 namespace gui {
 class OpenSaveDialog;
@@ -42,7 +44,7 @@ public:
     // How many typed characters the field shows as cells.
     static constexpr int kFieldCells = 28;
 
-    TestEditor(gui::UserInterface& ui, GenericPlugin& core);
+    TestEditor(gui::UserInterface& ui, core::GenericPlugin& core);
     ~TestEditor() override;
 
     float value() const { return value_; }
@@ -99,4 +101,4 @@ private:
 };
 
 // The editor the window opens with.
-std::unique_ptr<gui::Control> createTestEditor(gui::UserInterface& ui, GenericPlugin& core);
+std::unique_ptr<gui::Control> createTestEditor(gui::UserInterface& ui, core::GenericPlugin& core);

@@ -23,6 +23,9 @@
 namespace VeroHelpTexts = params::VeroHelpTexts;
 using analysis::MeasurementProxies;
 using analysis::RealTimeFrequencyAnalyzer;
+using core::InstanceIdentity;
+using core::SharedSettings;
+using core::VeroPlugin;
 using params::AbstractPluginParameter;
 using params::VeroParameters;
 using support::NotifyEvent;

@@ -26,7 +26,9 @@ class Shape;
 class ToggleButton;
 } // namespace gui
 
+namespace core {
 class VeroPlugin;
+}
 
 class VeroInterface : public DrovanellPluginInterface
 {
@@ -135,7 +137,7 @@ public:
         gui::Button* delete_ = nullptr;
     };
 
-    VeroInterface(gui::UserInterface& ui, VeroPlugin& core, EditorHost* host);
+    VeroInterface(gui::UserInterface& ui, core::VeroPlugin& core, EditorHost* host);
     ~VeroInterface() override;
 
     gui::Knob& knob(int slot) const { return *knobs_[slot]; }
@@ -198,7 +200,7 @@ private:
 
     gui::Image* rowBackground_ = nullptr;
     gui::Control* row_ = nullptr;
-    VeroPlugin& vero_;
+    core::VeroPlugin& vero_;
     // Declared before the controls' owner runs its teardown: the display reads its spectra.
     std::unique_ptr<analysis::RealTimeFrequencyAnalyzer> spectrumAnalyzer_;
     float analyzerRate_ = 0.0f;

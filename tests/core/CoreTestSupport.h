@@ -6,7 +6,7 @@
 #include <vector>
 
 // Records what the core asks of its host adapter.
-class RecordingAdapter : public GenericPluginAdapter
+class RecordingAdapter : public core::GenericPluginAdapter
 {
 public:
     std::vector<int> parametersChangedCalls;
@@ -27,7 +27,7 @@ public:
 };
 
 // Records the core's notifications.
-class RecordingListener : public PluginListener
+class RecordingListener : public core::PluginListener
 {
 public:
     std::vector<std::pair<int, int>> notifications;

@@ -9,6 +9,7 @@
 
 #include <thread>
 
+using namespace core;
 using namespace params;
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+using namespace core;
 using namespace params;
 
 namespace {

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #endif
 
+using namespace core;
 using namespace support;
 
 namespace {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+using namespace core;
 using namespace params;
 using namespace presets;
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace core;
 using namespace params;
 
 TEST(DisplayFrames, NoAllocationAfterTheFirstFrames)

@@ -105,7 +105,7 @@ struct DisplayFixture
     testui::FakePlatform platform;
     testui::ManualUserInterface ui;
     gui::RootControl root;
-    VeroPlugin plugin;
+    core::VeroPlugin plugin;
     RecordingAdapter adapter;
     FakeSpectrum pre;
     FakeSpectrum post;

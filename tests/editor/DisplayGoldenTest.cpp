@@ -13,6 +13,7 @@
 
 #include <string>
 
+using namespace core;
 using namespace params;
 
 namespace {

@@ -17,6 +17,7 @@
 #include <numbers>
 
 using namespace analysis;
+using namespace core;
 using namespace params;
 
 namespace {

@@ -18,7 +18,7 @@
 namespace testeditor {
 
 // Records the core's host gestures.
-class GestureAdapter : public GenericPluginAdapter
+class GestureAdapter : public core::GenericPluginAdapter
 {
 public:
     std::vector<int> gestures; // index for a begin, -1 - index for an end
@@ -66,7 +66,7 @@ struct EditorFixture
         : ui(&platform)
         , root(ui)
     {
-        InstanceIdentity::sharedSettings().showWelcomeHint = false;
+        core::InstanceIdentity::sharedSettings().showWelcomeHint = false;
         plugin.setAdapter(&adapter);
         root.setFrame({ 0, 0, 850, 600 });
         if (auto reader = support::SettingSerializer::createReader(settingsKey()))
@@ -128,7 +128,7 @@ struct EditorFixture
         return nullptr;
     }
 
-    VeroPlugin plugin;
+    core::VeroPlugin plugin;
     GestureAdapter adapter;
     ScreenPlatform platform;
     testui::ManualUserInterface ui;

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 
+using namespace core;
 using namespace params;
 using namespace support;
 

@@ -9,6 +9,7 @@
 
 #include <limits>
 
+using namespace core;
 using namespace params;
 
 namespace {

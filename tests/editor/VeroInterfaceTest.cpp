@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+using namespace core;
 using namespace params;
 
 namespace {

@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 
+using namespace core;
 using namespace presettest;
 using namespace support;
 

@@ -8,6 +8,8 @@
 #include "AllocationTrap.h"
 #include "core/VeroProcessor.h"
 
+using namespace core;
+
 namespace {
 
 // A processor at 48 kHz with a test signal, run block by block.

@@ -15,6 +15,7 @@
 #include "wave/EQFilter.h"
 #include "wave/Input.h"
 
+using namespace core;
 using namespace params;
 using namespace wave;
 

@@ -105,7 +105,7 @@ public:
 
     bool active() const { return active_; }
     bool processing() const { return processing_.load(std::memory_order_relaxed); }
-    const InstanceIdentity::TrackContext& trackContext() const { return trackContext_; }
+    const core::InstanceIdentity::TrackContext& trackContext() const { return trackContext_; }
     const OutputEventQueue& outputEvents() const { return outputEvents_; }
 
 protected:
@@ -165,7 +165,7 @@ private:
 
     OutputEventQueue outputEvents_;
     std::vector<float> silence_; // max_frames zeros, for input channels the host does not supply
-    InstanceIdentity::TrackContext trackContext_;
+    core::InstanceIdentity::TrackContext trackContext_;
 
     // Event split of the current process or flush call.
     uint32_t blockStart_ = 0;

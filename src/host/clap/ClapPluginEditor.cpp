@@ -17,6 +17,13 @@
 #include <cstdlib>
 #include <cstring>
 
+using core::GenericPlugin;
+using core::InstanceIdentity;
+using core::InterfaceDescription;
+using core::Settings;
+using core::SharedSettings;
+using core::VeroPlugin;
+
 namespace {
 
 // Logical sizes beyond this are refused by the settings as well.

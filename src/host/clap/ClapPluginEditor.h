@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 
+namespace core {
 class GenericPlugin;
+}
 
 namespace gui {
 class Control;
@@ -41,7 +43,7 @@ public:
     // The platform's editor for `core`; the host record gives the host's extensions. Null when the
     // platform hosts no editor or `api` is not its own.
     static std::unique_ptr<ClapPluginEditor> create(
-        GenericPlugin& core, const clap_host_t* host, const char* api, bool floating);
+        core::GenericPlugin& core, const clap_host_t* host, const char* api, bool floating);
 
     virtual ~ClapPluginEditor();
     ClapPluginEditor(const ClapPluginEditor&) = delete;
@@ -96,14 +98,14 @@ public:
     // nearer one).
     InterfaceSize constrain(int width, int height) const;
     gui::Control* productEditor() const { return product_.get(); }
-    GenericPlugin& core() const { return core_; }
+    core::GenericPlugin& core() const { return core_; }
     const clap_host_t* host() const { return host_; }
 
     // A backing step for any positive scale (the rule of the device backing).
     static float snapScale(double scale);
 
 protected:
-    ClapPluginEditor(GenericPlugin& core, const clap_host_t* host, bool floating);
+    ClapPluginEditor(core::GenericPlugin& core, const clap_host_t* host, bool floating);
 
     // --- The platform half. Called only in the order the base allows.
     // Creates the native window as a child of `parent` at a logical size and scale (0: the platform
@@ -135,7 +137,7 @@ protected:
 private:
     void storeInterfaceSize(const InterfaceSize& size);
 
-    GenericPlugin& core_;
+    core::GenericPlugin& core_;
     const clap_host_t* host_;
     const clap_host_gui_t* hostGui_ = nullptr;
     bool floating_;

@@ -2,6 +2,8 @@
 
 #include "host/clap/ClapPluginEditor.h"
 
+using core::GenericPlugin;
+
 const char* ClapPluginEditor::platformApi()
 {
     return nullptr;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 
+using core::GenericPluginProcessor;
 using params::AbstractPluginParameter;
 using params::GenericParameterResponder;
 using support::DenormalGuard;

@@ -8,6 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+using core::ControllerMapSession;
+using core::GenericPluginProcessor;
+using core::PluginListener;
+using core::createPluginCore;
+using core::createPluginProcessor;
 using params::AbstractPluginParameter;
 using params::GenericParameterResponder;
 using support::CriticalSection;

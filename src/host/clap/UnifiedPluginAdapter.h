@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-class UnifiedPluginAdapter : public GenericPlugin::Adapter, public GenericPluginProcessor::ProcessorAdapter
+class UnifiedPluginAdapter : public core::GenericPlugin::Adapter, public core::GenericPluginProcessor::ProcessorAdapter
 {
 public:
     ~UnifiedPluginAdapter() override;
@@ -20,8 +20,8 @@ public:
     UnifiedPluginAdapter& operator=(const UnifiedPluginAdapter&) = delete;
 
     // Null before init.
-    GenericPlugin* core() const { return core_.get(); }
-    GenericPluginProcessor* processor() const { return processor_.get(); }
+    core::GenericPlugin* core() const { return core_.get(); }
+    core::GenericPluginProcessor* processor() const { return processor_.get(); }
 
     // GenericPlugin::Adapter, the parts that do not depend on the host format. [main-thread]
     void parameterValueChanged(int index, float value) override { publishParameterValue(index, value); }
@@ -57,7 +57,7 @@ protected:
     // [main-thread] Creates the first processor (stereo) and connects it.
     void createProcessor();
     // [main-thread, under the lock] Binds `processor` to this adapter and the core.
-    void connectProcessor(GenericPluginProcessor& processor);
+    void connectProcessor(core::GenericPluginProcessor& processor);
     // [main-thread, plug-in deactivated] Replaces the processor by one for `speakerSet` unless the
     // core already has that set. True when the processor was replaced.
     bool changeSpeakerSet(int32_t speakerSet);
@@ -68,12 +68,12 @@ protected:
     virtual void queueParameterValue(int index, float value) = 0;
 
     // [main-thread] Copies every core parameter into `processor` (steps of synchroniseProcessor).
-    void copyParameters(GenericPluginProcessor& processor, int mode);
+    void copyParameters(core::GenericPluginProcessor& processor, int mode);
 
     support::ILock& lock() { return *lock_; }
 
-    std::unique_ptr<GenericPlugin> core_;
-    std::unique_ptr<GenericPluginProcessor> processor_;
+    std::unique_ptr<core::GenericPlugin> core_;
+    std::unique_ptr<core::GenericPluginProcessor> processor_;
 
 private:
     std::unique_ptr<support::CriticalSection> lock_; // the adapter lock

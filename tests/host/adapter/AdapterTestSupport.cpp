@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+using namespace core;
 using namespace params;
 
 // The product's factory functions, replaced for this program: the real core and a recording

@@ -18,7 +18,7 @@
 #include <vector>
 
 // The product's processor, recording every sub-block it runs and every MIDI message it decodes.
-class RecordingProcessor : public VeroProcessor
+class RecordingProcessor : public core::VeroProcessor
 {
 public:
     struct SubBlock
@@ -37,7 +37,7 @@ public:
     };
 
     explicit RecordingProcessor(int32_t speakerSet)
-        : VeroProcessor(speakerSet)
+        : core::VeroProcessor(speakerSet)
     {
     }
 
@@ -55,12 +55,12 @@ public:
 
     std::vector<SubBlock> subBlocks;
     std::vector<Inputs> inputs;
-    std::vector<MidiEvent> midi;
+    std::vector<core::MidiEvent> midi;
 
 protected:
     void setInputPointers(const float* const* inputs, int count) override;
     void getOutputs(float** outputs, int count, int frames) override;
-    void receiveMidi(const MidiEvent& event) override;
+    void receiveMidi(const core::MidiEvent& event) override;
 
 private:
     int first_ = -1;
@@ -99,7 +99,7 @@ protected:
     clap_process_status process(StereoBlock& block, uint32_t frames, const tinyhost::InputEventList* in = nullptr,
         tinyhost::OutputEventList* out = nullptr, bool withInputs = true);
 
-    GenericPlugin& core() { return *adapter->core(); }
+    core::GenericPlugin& core() { return *adapter->core(); }
     RecordingProcessor& processor() { return dynamic_cast<RecordingProcessor&>(*adapter->processor()); }
     // Two continuous, automatable parameters that are neither Bypass nor Midi State.
     std::array<int, 2> plainParameters();

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+using namespace core;
 using namespace params;
 using namespace support;
 

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+using namespace core;
+
 namespace {
 
 clap_id idOf(const clap_event_header_t& event)

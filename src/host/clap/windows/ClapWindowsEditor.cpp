@@ -8,6 +8,10 @@
 
 #include <cmath>
 
+using core::GenericPlugin;
+using core::InstanceIdentity;
+using core::SharedSettings;
+
 const char* ClapPluginEditor::platformApi()
 {
     return CLAP_WINDOW_API_WIN32;

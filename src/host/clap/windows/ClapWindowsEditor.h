@@ -14,7 +14,7 @@ class WindowsInterface;
 class ClapWindowsEditor final : public ClapPluginEditor
 {
 public:
-    ClapWindowsEditor(GenericPlugin& core, const clap_host_t* host, bool floating);
+    ClapWindowsEditor(core::GenericPlugin& core, const clap_host_t* host, bool floating);
     ~ClapWindowsEditor() override;
 
     gui::WindowsInterface* windows() const { return ui_.get(); }

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+using core::GenericPlugin;
+using core::InstanceIdentity;
+using core::SharedSettings;
+
 const char* ClapPluginEditor::platformApi()
 {
     return CLAP_WINDOW_API_X11;

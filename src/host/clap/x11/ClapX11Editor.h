@@ -24,7 +24,7 @@ public:
     static constexpr uint32_t kQuietTickMs = 100;
     static constexpr int kQuietTicksBeforeSlowing = 50;
 
-    ClapX11Editor(GenericPlugin& core, const clap_host_t* host, bool floating);
+    ClapX11Editor(core::GenericPlugin& core, const clap_host_t* host, bool floating);
     ~ClapX11Editor() override;
 
     void onTimer(clap_id timerId) override;
