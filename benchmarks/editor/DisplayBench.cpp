@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace core;
+using namespace editor;
 using namespace params;
 
 namespace {

@@ -10,6 +10,8 @@
 using core::GenericPlugin;
 using params::AbstractPluginParameter;
 
+namespace editor {
+
 ControlChangeManager::ControlChangeManager(GenericPlugin& core)
     : core_(core)
 {
@@ -170,3 +172,5 @@ void ControlChangeManager::changed(gui::ValueControl& control, int phase, int)
         break;
     }
 }
+
+} // namespace editor

@@ -18,6 +18,7 @@
 namespace params {
 class AbstractPluginParameter;
 }
+
 namespace core {
 class GenericPlugin;
 }
@@ -25,6 +26,8 @@ class GenericPlugin;
 namespace gui {
 class ValueControl;
 }
+
+namespace editor {
 
 class ControlChangeManager : public gui::ValueControlListener
 {
@@ -74,3 +77,5 @@ private:
     std::vector<Binding> bindings_;
     bool refreshing_ = false;
 };
+
+} // namespace editor

@@ -23,6 +23,8 @@ using core::SharedSettings;
 using midi::ControllerMapping;
 using support::NotifyEvent;
 
+namespace editor {
+
 namespace {
 
 const gui::Color kBarText(214, 220, 228, 255);
@@ -474,3 +476,5 @@ void DrovanellPluginInterface::controllerReported(int controller)
         light_->flash();
     GenericPluginInterface::controllerReported(controller);
 }
+
+} // namespace editor

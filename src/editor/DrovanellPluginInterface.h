@@ -23,6 +23,8 @@ class PopupMenu;
 class ToggleButton;
 } // namespace gui
 
+namespace editor {
+
 class DrovanellPluginInterface : public GenericPluginInterface
 {
 public:
@@ -118,3 +120,5 @@ private:
     std::unique_ptr<gui::PopupMenu> popup_;
     GenericDialog* dialog_ = nullptr;
 };
+
+} // namespace editor

@@ -20,6 +20,8 @@
 namespace PresetFile = presets::PresetFile;
 using core::GenericPlugin;
 using core::PluginListener;
+using gui::Curve;
+using gui::Shape;
 using params::AbstractPluginParameter;
 using params::IndexedPluginParameter;
 using params::ItemEnableState;
@@ -27,6 +29,8 @@ using params::ParameterCollection;
 using params::TypedPluginParameter;
 using presets::TextSectionReader;
 using wave::AnalogFilterPrototype;
+
+namespace editor {
 
 namespace {
 
@@ -720,3 +724,5 @@ void EQController::paint(gui::Canvas& canvas)
     FrequencyGainDisplay::paint(canvas);
     paintCurvesAndBands(canvas);
 }
+
+} // namespace editor

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+using gui::Curve;
 using params::AbstractPluginParameter;
 using params::ItemEnableState;
 using support::AbstractProperty;
+
+namespace editor {
 
 namespace {
 
@@ -411,3 +414,5 @@ void EQController::resized()
     curvesDirty_ = true;
     FrequencyGainDisplay::resized();
 }
+
+} // namespace editor

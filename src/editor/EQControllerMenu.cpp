@@ -8,9 +8,12 @@
 #include <cmath>
 #include <functional>
 
+using gui::Curve;
 using params::AbstractPluginParameter;
 using params::ItemEnableState;
 using support::NotifyEvent;
+
+namespace editor {
 
 // ---- Context menu
 
@@ -160,3 +163,5 @@ void EQController::openMenu(const gui::Point& point, Curve* target)
     if (popup_)
         popup_->show(toRoot(point), &menu_);
 }
+
+} // namespace editor

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+using gui::Curve;
 using params::AbstractPluginParameter;
+
+namespace editor {
 
 namespace {
 
@@ -126,3 +129,5 @@ void EQController::EQParameterValueDisplay::paint(gui::Canvas& canvas)
     for (int i = 0; i < lineCount(); ++i)
         drawLine(canvas, i, 0.0f, lineRect(i).top);
 }
+
+} // namespace editor

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace editor {
+
 class EditorHost
 {
 public:
@@ -23,3 +25,5 @@ public:
     // the plug-in or the maker's online manual; empty when there is none.
     virtual std::string manualLocation() const { return {}; }
 };
+
+} // namespace editor

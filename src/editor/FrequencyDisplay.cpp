@@ -7,6 +7,8 @@
 
 using support::AbstractProperty;
 
+namespace editor {
+
 namespace {
 constexpr float kNarrowWidth = 300.0f; // below this only a few lines per decade
 }
@@ -82,3 +84,5 @@ void FrequencyDisplay::propertyChanged(AbstractProperty* property)
 void FrequencyDisplay::axisChanged()
 {
 }
+
+} // namespace editor

@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+namespace editor {
+
 class FrequencyDisplay : public gui::AnimatedControl
 {
 public:
@@ -50,3 +52,5 @@ protected:
 private:
     std::vector<gui::Control*> attached_;
 };
+
+} // namespace editor

@@ -8,8 +8,13 @@
 #include <cmath>
 #include <cstdio>
 
+using gui::Label;
+using gui::fade;
+using gui::scaleAlpha;
 using params::AbstractPluginParameter;
 using support::AbstractProperty;
+
+namespace editor {
 
 namespace {
 
@@ -284,3 +289,5 @@ void FrequencyGainDisplay::propertyChanged(AbstractProperty* property)
         labelsStale_ = true;
     FrequencySpectrumDisplay::propertyChanged(property);
 }
+
+} // namespace editor

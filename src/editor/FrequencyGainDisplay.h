@@ -19,6 +19,8 @@ namespace params {
 class AbstractPluginParameter;
 }
 
+namespace editor {
+
 class FrequencyGainDisplay : public FrequencySpectrumDisplay
 {
 public:
@@ -64,10 +66,10 @@ public:
 protected:
     bool animateExtras(float elapsedMs) override;
     void paintGainGrid(gui::Canvas& canvas);
-    void paintLabelColumns(gui::Canvas& canvas, int gainAlpha, int scaleAlpha);
+    void paintLabelColumns(gui::Canvas& canvas, int gainAlpha, int gui::scaleAlpha);
 
 private:
-    struct Label
+    struct gui::Label
     {
         std::unique_ptr<gui::Text> text;
         float y = 0.0f;
@@ -75,7 +77,7 @@ private:
         bool alignLeft = false;
     };
     void rebuildLabels();
-    Label& labelAt(size_t index);
+    gui::Label& labelAt(size_t index);
 
     float shownRange_ = 30.0f;
     float glideFrom_ = 30.0f;
@@ -83,7 +85,7 @@ private:
     float labelsRange_ = -1.0f;
     float labelsHeight_ = -1.0f;
     bool labelsStale_ = true;
-    std::vector<Label> labels_;
+    std::vector<gui::Label> labels_;
     size_t labelCount_ = 0;
     std::vector<std::string> gainTexts_;
     params::AbstractPluginParameter* rangeParameter_ = nullptr;
@@ -91,3 +93,5 @@ private:
     std::vector<float> rangeHistory_;
     bool stepPending_ = false;
 };
+
+} // namespace editor

@@ -10,7 +10,10 @@
 #include <cstdio>
 
 namespace ValueText = params::ValueText;
+using gui::fade;
 using support::AbstractProperty;
+
+namespace editor {
 
 namespace {
 
@@ -547,3 +550,5 @@ void FrequencySpectrumDisplay::propertyChanged(AbstractProperty* property)
     }
     FrequencyDisplay::propertyChanged(property);
 }
+
+} // namespace editor

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace editor {
+
 class FrequencySpectrumDisplay : public FrequencyDisplay, public gui::AnimatedObject
 {
 public:
@@ -172,3 +174,5 @@ private:
     float startSpan_ = 0.0f;
     float startMinimum_ = 0.0f;
 };
+
+} // namespace editor

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace editor {
+
 namespace {
 
 // The picture closes the dialog on a click; everything on it lets the press through.
@@ -118,3 +120,5 @@ AboutDialog::AboutDialog(
     addLabel(0, 84, releaseDate(content.year, content.month, content.day));
     addLabel(0, 168, content.format.empty() ? std::string("CLAP plug-in format") : content.format);
 }
+
+} // namespace editor

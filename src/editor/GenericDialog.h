@@ -17,6 +17,8 @@ class Image;
 class MultiLabel;
 } // namespace gui
 
+namespace editor {
+
 class GenericDialog : public gui::Dialog
 {
 public:
@@ -71,3 +73,5 @@ public:
 
     static std::string releaseDate(int year, int month, int day);
 };
+
+} // namespace editor

@@ -33,6 +33,8 @@ using presets::PresetManager;
 using support::NotifyEvent;
 using support::openDocument;
 
+namespace editor {
+
 namespace {
 
 const char* kFolderPrompt = "Select a folder to store your presets";
@@ -559,3 +561,5 @@ void GenericPluginInterface::toggleFullScreen()
     if (host() != nullptr)
         host()->setFullScreen(!host()->fullScreen());
 }
+
+} // namespace editor

@@ -24,6 +24,8 @@ class OpenSaveDialog;
 class SelectFolderDialog;
 } // namespace gui
 
+namespace editor {
+
 class GenericPluginInterface : public GenericPluginInterfaceBase, private gui::UserInterface::DropListener
 {
 public:
@@ -175,3 +177,5 @@ private:
     bool learn_ = false;
     int learnTarget_ = -1;
 };
+
+} // namespace editor

@@ -14,6 +14,8 @@ using core::PluginListener;
 using presets::PresetParameterCollection;
 using support::NotifyEvent;
 
+namespace editor {
+
 GenericPluginInterfaceBase::GenericPluginInterfaceBase(gui::UserInterface& ui, GenericPlugin& core, EditorHost* host)
     : gui::Control(ui)
     , ControlChangeManager(core)
@@ -203,3 +205,5 @@ void GenericPluginInterfaceBase::componentNotification(int code)
         break;
     }
 }
+
+} // namespace editor

@@ -24,6 +24,8 @@ namespace gui {
 class Label;
 }
 
+namespace editor {
+
 class GenericPluginInterfaceBase : public gui::Control,
                                    public ControlChangeManager,
                                    public core::PluginListener,
@@ -118,3 +120,5 @@ private:
     std::unique_ptr<gui::Animator> animator_;
     std::vector<std::unique_ptr<gui::Control>> owned_;
 };
+
+} // namespace editor

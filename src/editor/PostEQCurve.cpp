@@ -8,6 +8,8 @@
 using params::EQParameterSet;
 using wave::EQFilter;
 
+namespace editor {
+
 namespace {
 }
 
@@ -51,3 +53,5 @@ void magnitudesToDecibels(double* values, int count, double unitDb)
     for (int i = 0; i < count; ++i)
         values[i] = 20.0 * std::log10(std::max(std::isfinite(values[i]) ? values[i] : 1.0, kTinyMagnitude)) / unitDb;
 }
+
+} // namespace editor

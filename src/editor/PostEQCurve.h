@@ -8,6 +8,8 @@ namespace params {
 class EQParameterSet;
 }
 
+namespace editor {
+
 // Each magnitude in dB (20 log10), in units of `unitDb` dB; a zero or undefined magnitude reads -180 dB.
 void magnitudesToDecibels(double* values, int count, double unitDb = 1.0);
 
@@ -25,3 +27,5 @@ public:
 private:
     params::EQParameterSet& set_;
 };
+
+} // namespace editor

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace editor {
+
 class PresetMenuItem : public gui::MenuItem
 {
 public:
@@ -29,3 +31,5 @@ private:
     std::string path_;
     Loader loader_;
 };
+
+} // namespace editor

@@ -15,6 +15,8 @@
 
 using analysis::SpectrumSource;
 using core::VeroPlugin;
+using gui::Curve;
+using gui::Shape;
 using params::AbstractPluginParameter;
 using params::AnalyzerMode;
 using params::DecayEQParameterSet;
@@ -22,6 +24,8 @@ using params::VeroParameters;
 using support::AbstractProperty;
 using wave::AnalogFilterPrototype;
 using wave::EQFilter;
+
+namespace editor {
 
 namespace {
 
@@ -604,3 +608,5 @@ void ReverbDisplay::ParameterValueDisplayGhostControl::paint(gui::Canvas& canvas
     canvas.fillRect(r, gui::Color(12, 18, 26, 220));
     display_.valueDisplay().drawLine(canvas, line_, r.left, r.top);
 }
+
+} // namespace editor

@@ -28,12 +28,16 @@
 namespace params {
 class DecayEQParameterSet;
 }
+
 namespace analysis {
 class SpectrumSource;
 }
+
 namespace core {
 class VeroPlugin;
 }
+
+namespace editor {
 
 class ReverbDisplay : public EQController
 {
@@ -152,9 +156,9 @@ public:
 protected:
     bool animateExtras(float elapsedMs) override;
     int groupAlpha(int group) const override;
-    void hoverChanged(Curve* band, int curveGroup) override;
+    void hoverChanged(gui::Curve* band, int curveGroup) override;
     void parametersChanged(int index) override;
-    Shape shapeForPoint(const gui::Point& point, int& group) override;
+    gui::Shape shapeForPoint(const gui::Point& point, int& group) override;
 
 private:
     void applyAnalyzerMode();
@@ -194,3 +198,5 @@ private:
     int newest_ = 0;
     float cycleTime_ = 0.0f;
 };
+
+} // namespace editor

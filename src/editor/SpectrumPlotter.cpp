@@ -9,6 +9,8 @@
 
 using analysis::SpectrumSource;
 
+namespace editor {
+
 SpectrumPlotter::SpectrumPlotter(gui::UserInterface& ui, SpectrumSource* source)
     : gui::Component(ui)
 {
@@ -93,3 +95,5 @@ void SpectrumPlotter::draw(gui::Canvas& canvas, FrequencySpectrumDisplay& displa
     const gui::Rect r { 0.0f, 0.0f, display.width(), display.height() };
     canvas.drawGraph({ &layer, 1 }, r, r, { 0.0f, 0.0f }, alpha, false);
 }
+
+} // namespace editor

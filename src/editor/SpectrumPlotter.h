@@ -13,18 +13,20 @@
 #include "gui/Curve.h"
 #include "gui/Gradient.h"
 
-class FrequencySpectrumDisplay;
-
 namespace gui {
 class Canvas;
 }
+
+namespace editor {
+
+class FrequencySpectrumDisplay;
 
 class SpectrumPlotter : public gui::Component, public ISpectrumLevelSource
 {
 public:
     enum class Representation : int
     {
-        Graph = 0, // a filled curve
+        gui::Graph = 0, // a filled curve
         Intensity = 1, // one value 0..1 (squared) per column, for colour maps
     };
 
@@ -69,3 +71,5 @@ private:
     float builtHeight_ = -1.0f;
     float builtScale_ = 0.0f;
 };
+
+} // namespace editor

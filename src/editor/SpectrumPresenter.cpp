@@ -8,7 +8,10 @@
 #include <numbers>
 
 using analysis::SpectrumSource;
+using gui::Point;
 using support::AbstractProperty;
+
+namespace editor {
 
 namespace {
 
@@ -275,3 +278,5 @@ bool SpectrumPresenter::update(float elapsedMs)
     const bool moved = buildCurve();
     return moved || fade_ != fadeBefore;
 }
+
+} // namespace editor

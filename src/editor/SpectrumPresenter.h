@@ -26,6 +26,8 @@ namespace analysis {
 class SpectrumSource;
 }
 
+namespace editor {
+
 class SpectrumPresenter : public support::PropertyOwner, public ISpectrumLevelSource
 {
 public:
@@ -70,7 +72,7 @@ public:
     void propertyChanged(support::AbstractProperty* property) override;
 
 private:
-    struct Point
+    struct gui::Point
     {
         int32_t index; // display index
         int32_t bin; // last spectrum bin
@@ -86,7 +88,7 @@ private:
     int staleLimitMs() const;
 
     analysis::SpectrumSource* source_ = nullptr;
-    std::vector<Point> points_;
+    std::vector<gui::Point> points_;
     std::vector<float> curve_; // one level per display index before smoothing
     std::vector<float> levels_;
     std::vector<float> maxima_; // the smoothing's first pass
@@ -104,3 +106,5 @@ private:
     float sinceFrameMs_ = 0.0f;
     float restingFloor_ = -60.0f; // the floor the points of silence rest on
 };
+
+} // namespace editor

@@ -18,6 +18,8 @@
 using core::GenericPlugin;
 using support::NotifyEvent;
 
+namespace editor {
+
 namespace {
 
 const gui::Color kBackground(0x1E, 0x22, 0x28);
@@ -370,3 +372,5 @@ std::unique_ptr<gui::Control> createTestEditor(gui::UserInterface& ui, GenericPl
 {
     return std::make_unique<TestEditor>(ui, core);
 }
+
+} // namespace editor

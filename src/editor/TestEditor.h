@@ -22,6 +22,8 @@ class TextEditor;
 class Timer;
 } // namespace gui
 
+namespace editor {
+
 class TestEditor : public gui::Control
 {
 public:
@@ -102,3 +104,5 @@ private:
 
 // The editor the window opens with.
 std::unique_ptr<gui::Control> createTestEditor(gui::UserInterface& ui, core::GenericPlugin& core);
+
+} // namespace editor

@@ -30,6 +30,8 @@ using params::AbstractPluginParameter;
 using params::VeroParameters;
 using support::NotifyEvent;
 
+namespace editor {
+
 namespace {
 
 using P = VeroParameters;
@@ -623,3 +625,5 @@ void VeroInterface::layout()
     centreUnder(*predelayPanel_, *predelayButton_);
     centreUnder(*outputPanel_, *outputButton_);
 }
+
+} // namespace editor

@@ -30,6 +30,8 @@ namespace core {
 class VeroPlugin;
 }
 
+namespace editor {
+
 class VeroInterface : public DrovanellPluginInterface
 {
 public:
@@ -235,3 +237,5 @@ private:
     gui::ToggleButton* bypass_ = nullptr;
     gui::Control* bypassLight_ = nullptr;
 };
+
+} // namespace editor

@@ -12,8 +12,11 @@
 #include <cmath>
 
 namespace VeroHelpTexts = params::VeroHelpTexts;
+using gui::Curve;
 using params::AbstractPluginParameter;
 using support::NotifyEvent;
+
+namespace editor {
 
 namespace {
 
@@ -202,3 +205,5 @@ void Panel::paint(gui::Canvas& canvas)
     for (int i = 0; i < lineCount(); ++i)
         drawLine(canvas, i, 0.0f, lineRect(i).top);
 }
+
+} // namespace editor

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <utility>
 
+using namespace editor;
 using namespace params;
 
 namespace {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace core;
+using namespace editor;
 using namespace params;
 
 TEST(DisplayFrames, NoAllocationAfterTheFirstFrames)

@@ -56,7 +56,7 @@ struct DisplayFixture
         ui.backing().setBackingScale(scale);
         plugin.setAdapter(&adapter);
         root.setFrame(frame);
-        display = std::make_unique<ReverbDisplay>(ui, plugin, &pre, &post);
+        display = std::make_unique<editor::ReverbDisplay>(ui, plugin, &pre, &post);
         display->setFrame({ 0, 0, frame.width(), frame.height() });
         display->parent = &root;
         plugin.state().undoHistory().initialise();
@@ -109,7 +109,7 @@ struct DisplayFixture
     RecordingAdapter adapter;
     FakeSpectrum pre;
     FakeSpectrum post;
-    std::unique_ptr<ReverbDisplay> display;
+    std::unique_ptr<editor::ReverbDisplay> display;
 };
 
 } // namespace displaytest

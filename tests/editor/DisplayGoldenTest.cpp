@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace core;
+using namespace editor;
 using namespace params;
 
 namespace {

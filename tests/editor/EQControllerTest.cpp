@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 
+using namespace editor;
 using namespace params;
 using namespace wave;
 

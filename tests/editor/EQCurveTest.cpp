@@ -15,6 +15,7 @@
 #include <complex>
 #include <numbers>
 
+using namespace editor;
 using namespace params;
 using namespace wave;
 

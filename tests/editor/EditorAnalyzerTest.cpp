@@ -18,6 +18,7 @@
 
 using namespace analysis;
 using namespace core;
+using namespace editor;
 using namespace params;
 
 namespace {

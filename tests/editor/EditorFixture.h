@@ -35,7 +35,7 @@ public:
     void publishParameterValue(int, float) override { }
 };
 
-class RecordingHost : public EditorHost
+class RecordingHost : public editor::EditorHost
 {
 public:
     bool requestResize(float width, float height) override
@@ -87,7 +87,7 @@ struct EditorFixture
     }
     void open()
     {
-        editor = std::make_unique<VeroInterface>(ui, plugin, &host);
+        editor = std::make_unique<editor::VeroInterface>(ui, plugin, &host);
         editor->parent = &root;
     }
     void close() { editor.reset(); }
@@ -134,7 +134,7 @@ struct EditorFixture
     testui::ManualUserInterface ui;
     gui::RootControl root;
     RecordingHost host;
-    std::unique_ptr<VeroInterface> editor;
+    std::unique_ptr<editor::VeroInterface> editor;
     std::string storedPresetFolder_;
 };
 

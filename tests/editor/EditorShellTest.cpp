@@ -23,6 +23,7 @@
 #include <functional>
 
 using namespace core;
+using namespace editor;
 using namespace params;
 using namespace support;
 

@@ -9,6 +9,8 @@
 
 #include <span>
 
+using namespace editor;
+
 namespace {
 
 struct Axes : ::testing::Test

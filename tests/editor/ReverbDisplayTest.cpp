@@ -10,6 +10,7 @@
 #include <limits>
 
 using namespace core;
+using namespace editor;
 using namespace params;
 
 namespace {

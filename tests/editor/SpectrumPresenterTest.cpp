@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace editor;
+
 namespace {
 
 using displaytest::FakeSpectrum;

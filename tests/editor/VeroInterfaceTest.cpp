@@ -16,6 +16,7 @@
 #include <vector>
 
 using namespace core;
+using namespace editor;
 using namespace params;
 
 namespace {

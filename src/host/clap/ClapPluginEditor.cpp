@@ -23,6 +23,8 @@ using core::InterfaceDescription;
 using core::Settings;
 using core::SharedSettings;
 using core::VeroPlugin;
+using editor::VeroInterface;
+using editor::createTestEditor;
 
 namespace {
 

@@ -23,7 +23,7 @@ class RootControl;
 class UserInterface;
 } // namespace gui
 
-class ClapPluginEditor : public EditorHost
+class ClapPluginEditor : public editor::EditorHost
 {
 public:
     // The interface sizes of this product, in logical points, by size index.
