@@ -2,8 +2,8 @@
 
 #include "analysis/MeasurementStream.h"
 #include "core/BypassProcessor.h"
-#include "params/SpeakerSets.h"
 #include "params/AbstractPluginParameter.h"
+#include "params/SpeakerSets.h"
 #include "support/ChangeEpsilon.h"
 #include "wave/Environment.h"
 

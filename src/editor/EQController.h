@@ -75,7 +75,10 @@ public:
         ~Curve() override = default;
 
         void bind(int channel, params::AbstractPluginParameter* parameter);
-        params::AbstractPluginParameter* parameter(int channel) const { return channels_[static_cast<size_t>(channel)]; }
+        params::AbstractPluginParameter* parameter(int channel) const
+        {
+            return channels_[static_cast<size_t>(channel)];
+        }
         bool bound(int channel) const { return parameter(channel) != nullptr; }
         float value(int channel) const;
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
-using gui::Label;
 using gui::fade;
+using gui::Label;
 using gui::scaleAlpha;
 using params::AbstractPluginParameter;
 using support::AbstractProperty;

@@ -111,8 +111,8 @@ public:
         int line_;
     };
 
-    ReverbDisplay(gui::UserInterface& ui, core::VeroPlugin& plugin, analysis::SpectrumSource* preSpectrum, analysis::SpectrumSource* postSpectrum,
-        gui::Animator* animator = nullptr);
+    ReverbDisplay(gui::UserInterface& ui, core::VeroPlugin& plugin, analysis::SpectrumSource* preSpectrum,
+        analysis::SpectrumSource* postSpectrum, gui::Animator* animator = nullptr);
     ~ReverbDisplay() override;
 
     support::Property<float> reverbCycle { this, 2000.0f }; // ms for twelve new curves

@@ -22,8 +22,8 @@ class CustomPresetLoader : public PresetLoader
 {
 public:
     // `parameters` is the plug-in's collection in index order (not owned).
-    CustomPresetLoader(
-        PresetHost* host, const params::ParameterCollection& parameters, const std::string& signature, int32_t currentVersion);
+    CustomPresetLoader(PresetHost* host, const params::ParameterCollection& parameters, const std::string& signature,
+        int32_t currentVersion);
     ~CustomPresetLoader() override;
 
     // Only the current version is accepted (off for this product).

@@ -40,8 +40,8 @@ public:
     void pairPostEQ(ChannelChain& other);
 
     // [audio-thread] Settings, applied on the next cycle.
-    void setPostBand(int band, bool enabled, wave::AnalogFilterPrototype::Shape shape, float slope, float frequencyOctaves,
-        float gainDb, float q);
+    void setPostBand(int band, bool enabled, wave::AnalogFilterPrototype::Shape shape, float slope,
+        float frequencyOctaves, float gainDb, float q);
     void setPredelay(float ms) { predelay.delayTime = ms; }
     void setMix(float mix) { mixer.mix = mix; } // -1 dry ... +1 wet
 

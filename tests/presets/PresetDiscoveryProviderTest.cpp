@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+using namespace host;
 using namespace presets;
 using namespace presettest;
 using namespace support;

@@ -9,6 +9,8 @@ using product::GenericPluginInfo;
 using product::PluginType;
 using product::VersionInfo;
 
+namespace host {
+
 namespace {
 
 // The maker's web site, a setting of the build; the support and manual pages live under it.
@@ -102,3 +104,5 @@ std::unique_ptr<ClapDescriptor> ClapDescriptor::buildForProduct()
     info.version = std::make_unique<VersionInfo>(info.name);
     return build(info, *info.version);
 }
+
+} // namespace host

@@ -14,6 +14,8 @@ struct GenericPluginInfo;
 class VersionInfo;
 }
 
+namespace host {
+
 struct ClapDescriptor
 {
     std::string pluginId;
@@ -43,3 +45,5 @@ struct ClapDescriptor
 
 // [main-thread] Fills the product record of this library (VeroInit).
 void fillVerroProductInfo(product::GenericPluginInfo& info);
+
+} // namespace host

@@ -12,6 +12,8 @@
 
 using product::VersionInfo;
 
+namespace host {
+
 namespace {
 
 std::mutex gMutex; // serialises init and deinit
@@ -69,3 +71,5 @@ const ClapDescriptor* ClapEntry::descriptor()
 {
     return gDescriptor.load(std::memory_order_acquire);
 }
+
+} // namespace host

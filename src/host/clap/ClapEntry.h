@@ -4,6 +4,8 @@
 
 #include "host/clap/ClapAbi.h"
 
+namespace host {
+
 struct ClapDescriptor;
 
 class ClapEntry
@@ -21,3 +23,5 @@ public:
     // [any-thread] The descriptor block between the first init and the last deinit, else null.
     static const ClapDescriptor* descriptor();
 };
+
+} // namespace host

@@ -9,7 +9,7 @@
 
 extern "C" VERRO_EXPORT const clap_plugin_entry clap_entry = {
     CLAP_VERSION,
-    ClapEntry::init,
-    ClapEntry::deinit,
-    ClapEntry::getFactory,
+    host::ClapEntry::init,
+    host::ClapEntry::deinit,
+    host::ClapEntry::getFactory,
 };

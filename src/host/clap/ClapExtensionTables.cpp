@@ -2,6 +2,8 @@
 
 #include "host/clap/ClapPluginAdapter.h"
 
+namespace host {
+
 namespace {
 
 ClapPluginAdapter& self(const clap_plugin_t* plugin)
@@ -202,3 +204,5 @@ const clap_plugin_posix_fd_support_t posixFdSupport = { fdReady };
 const verro_plugin_test_routing_t testRouting = { testRoutingBypassReverb };
 
 } // namespace ClapExtensionTables
+
+} // namespace host

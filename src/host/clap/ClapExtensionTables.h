@@ -5,6 +5,8 @@
 #include "host/clap/ClapAbi.h"
 #include "host/clap/ClapTestRouting.h"
 
+namespace host {
+
 namespace ClapExtensionTables {
 
 extern const clap_plugin_params_t params;
@@ -25,3 +27,5 @@ extern const clap_plugin_posix_fd_support_t posixFdSupport;
 extern const verro_plugin_test_routing_t testRouting;
 
 } // namespace ClapExtensionTables
+
+} // namespace host

@@ -4,6 +4,8 @@
 #include "host/clap/ClapPluginAdapter.h"
 #include "host/clap/ClapPluginEditor.h"
 
+namespace host {
+
 bool ClapPluginAdapter::guiIsApiSupported(const char* api, bool floating) const
 {
     return core_ && core_->hasEditor() && ClapPluginEditor::isApiSupported(api, floating);
@@ -89,3 +91,5 @@ void ClapPluginAdapter::onFd(int fd, uint32_t flags)
     if (editor_)
         editor_->onFd(fd, flags);
 }
+
+} // namespace host

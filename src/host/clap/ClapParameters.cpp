@@ -15,6 +15,8 @@
 
 using params::AbstractPluginParameter;
 
+namespace host {
+
 namespace {
 
 // Copies `text` into a buffer of `capacity` bytes, cut at a character boundary and terminated.
@@ -99,3 +101,5 @@ bool ClapPluginAdapter::textToValue(clap_id id, const char* text, double* value)
     *value = parsed;
     return true;
 }
+
+} // namespace host

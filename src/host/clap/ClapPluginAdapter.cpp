@@ -18,6 +18,8 @@ using params::GenericParameterResponder;
 using support::AsyncEventQueue;
 using support::ScopedLock;
 
+namespace host {
+
 namespace {
 
 constexpr float kRateEpsilon = 1.1920929e-7f;
@@ -343,3 +345,5 @@ void ClapPluginAdapter::stateChanged(int kind)
     if (hostState_ != nullptr && hostState_->mark_dirty != nullptr)
         hostState_->mark_dirty(host_);
 }
+
+} // namespace host

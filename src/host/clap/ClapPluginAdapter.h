@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace host {
+
 class ClapPluginEditor;
 
 class ClapPluginAdapter final : public UnifiedPluginAdapter
@@ -173,3 +175,5 @@ private:
 
     std::unique_ptr<ClapPluginEditor> editor_; // between gui create and destroy
 };
+
+} // namespace host

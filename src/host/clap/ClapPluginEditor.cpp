@@ -23,8 +23,10 @@ using core::InterfaceDescription;
 using core::Settings;
 using core::SharedSettings;
 using core::VeroPlugin;
-using editor::VeroInterface;
 using editor::createTestEditor;
+using editor::VeroInterface;
+
+namespace host {
 
 namespace {
 
@@ -282,3 +284,5 @@ bool ClapPluginEditor::fullScreen() const
 {
     return windowOpen_ && windowFullScreen();
 }
+
+} // namespace host

@@ -23,6 +23,8 @@ class RootControl;
 class UserInterface;
 } // namespace gui
 
+namespace host {
+
 class ClapPluginEditor : public editor::EditorHost
 {
 public:
@@ -145,3 +147,5 @@ private:
     bool windowOpen_ = false;
     std::unique_ptr<gui::Control> product_;
 };
+
+} // namespace host

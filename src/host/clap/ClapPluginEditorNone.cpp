@@ -4,6 +4,8 @@
 
 using core::GenericPlugin;
 
+namespace host {
+
 const char* ClapPluginEditor::platformApi()
 {
     return nullptr;
@@ -13,3 +15,5 @@ std::unique_ptr<ClapPluginEditor> ClapPluginEditor::create(GenericPlugin&, const
 {
     return nullptr;
 }
+
+} // namespace host

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace host {
+
 namespace {
 
 uint32_t getPluginCount(const clap_plugin_factory*)
@@ -41,3 +43,5 @@ const clap_plugin_descriptor* clapPluginDescriptor()
     const ClapDescriptor* descriptor = ClapEntry::descriptor();
     return descriptor != nullptr ? &descriptor->plugin : nullptr;
 }
+
+} // namespace host

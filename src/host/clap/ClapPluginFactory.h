@@ -4,6 +4,8 @@
 
 #include "host/clap/ClapAbi.h"
 
+namespace host {
+
 // [main-thread] The factory record; its functions read the descriptor block of the entry, so they
 // are valid only between the first init and the last deinit of clap_entry.
 const clap_plugin_factory* clapPluginFactory();
@@ -17,3 +19,5 @@ const clap_plugin_descriptor* clapPluginDescriptor();
 // Defined by the plug-in adapter (ClapPluginAdapter.cpp). The factory calls it only after checking
 // the host's CLAP version and the plug-in identifier.
 const clap_plugin* createClapPlugin(const clap_host* host);
+
+} // namespace host

@@ -15,6 +15,8 @@ using presets::ErrorResult;
 using product::GenericPluginInfo;
 using product::PluginType;
 
+namespace host {
+
 namespace {
 
 constexpr int32_t kLastSpeakerSet = chl::kSpeakerSetCount - 1;
@@ -247,3 +249,5 @@ double ClapPluginAdapter::gainAdjustment() const
     // Offered only for a designated gain-reduction meter, which this product does not have.
     return 0.0;
 }
+
+} // namespace host

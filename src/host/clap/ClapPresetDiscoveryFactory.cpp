@@ -4,6 +4,8 @@
 #include "host/clap/ClapEntry.h"
 #include "host/clap/PresetDiscoveryProvider.h"
 
+namespace host {
+
 namespace {
 
 uint32_t count(const clap_preset_discovery_factory*)
@@ -39,3 +41,5 @@ const clap_preset_discovery_factory* clapPresetDiscoveryFactory()
 {
     return &gPresetDiscoveryFactory;
 }
+
+} // namespace host

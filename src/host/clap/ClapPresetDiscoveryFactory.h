@@ -4,5 +4,9 @@
 
 #include "host/clap/ClapAbi.h"
 
+namespace host {
+
 // [thread-safe] The factory record; valid between the first init and the last deinit of clap_entry.
 const clap_preset_discovery_factory* clapPresetDiscoveryFactory();
+
+} // namespace host

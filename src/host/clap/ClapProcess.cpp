@@ -18,6 +18,8 @@ using params::GenericParameterResponder;
 using support::DenormalGuard;
 using support::RealtimeThread;
 
+namespace host {
+
 namespace {
 
 constexpr float kDefaultTempo = 120.0f;
@@ -233,3 +235,5 @@ void ClapPluginAdapter::flush(const clap_input_events_t* in, const clap_output_e
     readEvents(in, 0, EventPass::Flush);
     outputEvents_.drainTo(out);
 }
+
+} // namespace host

@@ -15,6 +15,8 @@ using presets::BinaryDataReader;
 using presets::BinaryDataWriter;
 using presets::MemoryInputStream;
 
+namespace host {
+
 bool ClapPluginAdapter::saveState(const clap_ostream_t* stream)
 {
     if (!core_ || stream == nullptr || stream->write == nullptr)
@@ -71,3 +73,5 @@ bool ClapPluginAdapter::loadState(const clap_istream_t* stream)
     synchroniseProcessor(SeveralParameters);
     return accepted;
 }
+
+} // namespace host

@@ -7,6 +7,8 @@
 
 #include "host/clap/ClapAbi.h"
 
+namespace host {
+
 inline constexpr char VERRO_EXT_TEST_ROUTING[] = "com.drovanell.verro.test-routing";
 
 struct verro_plugin_test_routing
@@ -17,3 +19,5 @@ struct verro_plugin_test_routing
     bool (*bypass_reverb)(const clap_plugin_t* plugin, bool bypassed);
 };
 using verro_plugin_test_routing_t = verro_plugin_test_routing;
+
+} // namespace host

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace host {
+
 bool OutputEventQueue::push(const clap_event_header_t& event)
 {
     if (event.size < sizeof(clap_event_header_t) || event.size > kMaxEventSize)
@@ -50,3 +52,5 @@ void OutputEventQueue::drainTo(const clap_output_events_t* out)
     events_.drain(
         [out](const Event& event) { out->try_push(out, reinterpret_cast<const clap_event_header_t*>(event.bytes)); });
 }
+
+} // namespace host

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace host {
+
 class OutputEventQueue
 {
 public:
@@ -42,3 +44,5 @@ private:
 
     support::NodePoolQueue<Event> events_;
 };
+
+} // namespace host

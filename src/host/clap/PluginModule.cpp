@@ -9,6 +9,8 @@ using support::folderOf;
 using support::joinPath;
 using support::kPathSeparator;
 
+namespace host {
+
 namespace {
 std::atomic<PluginModule::ThreadAttachHook> gThreadAttachHook { nullptr };
 }
@@ -45,3 +47,5 @@ std::string PluginModule::installedManual(const std::string& pluginFile)
         shared = joinPath(shared, part);
     return fileExists(shared) ? shared : std::string();
 }
+
+} // namespace host

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace host {
+
 class PluginModule
 {
 public:
@@ -34,3 +36,5 @@ public:
     static void setThreadAttachHook(ThreadAttachHook hook);
     static void threadAttached();
 };
+
+} // namespace host

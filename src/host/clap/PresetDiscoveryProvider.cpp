@@ -20,9 +20,11 @@ using presets::PresetManager;
 using presets::PresetMetadata;
 using product::GenericPluginInfo;
 using product::VersionInfo;
-using support::SettingSerializer;
 using support::fileExists;
 using support::fileNameOf;
+using support::SettingSerializer;
+
+namespace host {
 
 namespace {
 
@@ -149,3 +151,5 @@ const clap_preset_discovery_provider* createPresetDiscoveryProvider(const clap_p
     auto* provider = new PresetDiscoveryProvider(indexer, descriptor, pluginId);
     return provider->record();
 }
+
+} // namespace host

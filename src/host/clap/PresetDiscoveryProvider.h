@@ -18,6 +18,8 @@ namespace product {
 struct GenericPluginInfo;
 }
 
+namespace host {
+
 class PresetDiscoveryProvider
 {
 public:
@@ -48,3 +50,5 @@ private:
 // The factory's create: a new provider for `indexer`, owned by the host until it calls destroy.
 const clap_preset_discovery_provider* createPresetDiscoveryProvider(const clap_preset_discovery_indexer* indexer,
     const clap_preset_discovery_provider_descriptor* descriptor, const std::string& pluginId);
+
+} // namespace host

@@ -9,14 +9,16 @@
 #include <cmath>
 
 using core::ControllerMapSession;
-using core::GenericPluginProcessor;
-using core::PluginListener;
 using core::createPluginCore;
 using core::createPluginProcessor;
+using core::GenericPluginProcessor;
+using core::PluginListener;
 using params::AbstractPluginParameter;
 using params::GenericParameterResponder;
 using support::CriticalSection;
 using support::ScopedLock;
+
+namespace host {
 
 namespace {
 
@@ -183,3 +185,5 @@ void UnifiedPluginAdapter::postToCore(int code, int a, int b)
     if (core_)
         core_->postNotification(code, a);
 }
+
+} // namespace host

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace host {
+
 class UnifiedPluginAdapter : public core::GenericPlugin::Adapter, public core::GenericPluginProcessor::ProcessorAdapter
 {
 public:
@@ -80,3 +82,5 @@ private:
     std::string measurements_; // reused to pass measurements from processor to core
     bool effectBypassedForTests_ = false;
 };
+
+} // namespace host

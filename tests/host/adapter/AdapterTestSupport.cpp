@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace core;
+using namespace host;
 using namespace params;
 
 // The product's factory functions, replaced for this program: the real core and a recording

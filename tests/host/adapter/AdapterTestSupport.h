@@ -107,5 +107,5 @@ protected:
     float otherValue(int index, float avoid, float alsoAvoid);
 
     tinyhost::Host host;
-    std::unique_ptr<ClapPluginAdapter> adapter;
+    std::unique_ptr<host::ClapPluginAdapter> adapter;
 };

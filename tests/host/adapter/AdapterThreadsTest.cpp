@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace core;
+using namespace host;
 using namespace params;
 using namespace support;
 

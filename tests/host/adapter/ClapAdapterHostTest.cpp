@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace core;
+using namespace host;
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+using namespace host;
+
 namespace {
 
 using tinyhost::ClapLibrary;

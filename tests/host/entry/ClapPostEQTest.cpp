@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+using namespace host;
 using namespace wave;
 
 namespace {

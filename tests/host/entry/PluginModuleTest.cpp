@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+using namespace host;
 using namespace support;
 
 namespace {

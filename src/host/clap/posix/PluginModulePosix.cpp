@@ -15,6 +15,8 @@
 using support::EmbeddedResource;
 using support::findEmbeddedResource;
 
+namespace host {
+
 namespace {
 std::atomic<void*> gModule { nullptr };
 }
@@ -76,3 +78,5 @@ std::string PluginModule::versionString(const char* key)
     }
     return {};
 }
+
+} // namespace host

@@ -12,6 +12,8 @@ using core::GenericPlugin;
 using core::InstanceIdentity;
 using core::SharedSettings;
 
+namespace host {
+
 const char* ClapPluginEditor::platformApi()
 {
     return CLAP_WINDOW_API_WIN32;
@@ -138,3 +140,5 @@ gui::RootControl* ClapWindowsEditor::rootControl() const
 {
     return ui_ != nullptr ? ui_->rootControl() : nullptr;
 }
+
+} // namespace host

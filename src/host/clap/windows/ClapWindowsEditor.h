@@ -11,6 +11,8 @@ namespace gui {
 class WindowsInterface;
 }
 
+namespace host {
+
 class ClapWindowsEditor final : public ClapPluginEditor
 {
 public:
@@ -36,3 +38,5 @@ protected:
 private:
     std::unique_ptr<gui::WindowsInterface> ui_;
 };
+
+} // namespace host

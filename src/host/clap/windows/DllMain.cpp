@@ -6,6 +6,6 @@
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
 {
     if (reason == DLL_THREAD_ATTACH)
-        PluginModule::threadAttached();
+        host::PluginModule::threadAttached();
     return TRUE;
 }

@@ -12,6 +12,8 @@ using support::ownModule;
 using support::toUtf16;
 using support::toUtf8;
 
+namespace host {
+
 namespace {
 
 std::atomic<HMODULE> gModule { nullptr };
@@ -143,3 +145,5 @@ std::string PluginModule::versionString(const char* key)
     }
     return {};
 }
+
+} // namespace host

@@ -13,6 +13,8 @@ using core::GenericPlugin;
 using core::InstanceIdentity;
 using core::SharedSettings;
 
+namespace host {
+
 const char* ClapPluginEditor::platformApi()
 {
     return CLAP_WINDOW_API_X11;
@@ -251,3 +253,5 @@ void ClapX11Editor::stopPacer()
     pacerWake_.notify_all();
     pacer_.join();
 }
+
+} // namespace host

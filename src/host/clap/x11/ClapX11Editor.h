@@ -17,6 +17,8 @@ namespace gui {
 class X11Interface;
 }
 
+namespace host {
+
 class ClapX11Editor final : public ClapPluginEditor
 {
 public:
@@ -75,3 +77,5 @@ private:
     std::atomic<uint32_t> tickPeriod_ { kTickMs };
     int quietTicks_ = 0;
 };
+
+} // namespace host
