@@ -38,7 +38,7 @@ namespace editor {
 class EQController : public FrequencyGainDisplay, public core::PluginListener
 {
 public:
-    using gui::Shape = wave::AnalogFilterPrototype::Shape;
+    using Shape = wave::AnalogFilterPrototype::Shape;
 
     static constexpr float kHitRadius = 10.0f;
     static constexpr float kCurveNear = 7.0f; // pixels between the pointer and a result curve that count as on it
@@ -57,7 +57,7 @@ public:
     static float qForHalfBandwidth(float halfOctaves);
 
     // One band: its channels, selection and look.
-    class gui::Curve : public support::PropertyOwner
+    class Curve : public support::PropertyOwner
     {
     public:
         enum Channel : int
@@ -71,7 +71,7 @@ public:
             ChannelCount = 12,
         };
 
-        gui::Curve(int group, int number, gui::Color colour);
+        Curve(int group, int number, gui::Color colour);
         ~Curve() override = default;
 
         void bind(int channel, params::AbstractPluginParameter* parameter);
@@ -85,13 +85,13 @@ public:
         params::ItemEnableState enableState() const;
         bool inUse() const { return bound(EnableChannel) && enableState() != params::ItemEnableState::Unused; }
         bool enabled() const { return enableState() == params::ItemEnableState::Enabled; }
-        gui::Shape shape() const;
+        Shape shape() const;
         bool hasGain() const { return wave::AnalogFilterPrototype::hasGain(shape()); }
         bool isCut() const { return wave::AnalogFilterPrototype::isCut(shape()); }
         float frequency() const { return value(FrequencyChannel); }
 
         // The shapes the band's EQ offers (the shape parameter's items), in menu order.
-        std::vector<gui::Shape> shapes() const;
+        std::vector<Shape> shapes() const;
         // The band's response alone, in its group's units, at `count` frequencies in hertz.
         virtual void response(const double* hz, double* out, int count, double sampleRate) const = 0;
         // The handle's vertical value in the group's units (the gain, or 0 for shapes without one).
@@ -151,8 +151,8 @@ public:
         EQParameterValueDisplay(gui::UserInterface& ui, EQController& owner);
         ~EQParameterValueDisplay() override;
         // Shows the values of `band` (null hides the readout).
-        virtual void show(gui::Curve* band);
-        gui::Curve* band() const { return band_; }
+        virtual void show(Curve* band);
+        Curve* band() const { return band_; }
         const std::vector<std::string>& lines() const { return lines_; }
         // The parameter a point on the readout names (MIDI learn), or null.
         params::AbstractPluginParameter* parameterAt(const gui::Point& point) const;
@@ -172,7 +172,7 @@ public:
 
     private:
         EQController& owner_;
-        gui::Curve* band_ = nullptr;
+        Curve* band_ = nullptr;
         std::vector<std::string> lines_;
         std::vector<params::AbstractPluginParameter*> lineParameters_;
         std::vector<std::unique_ptr<gui::Text>> texts_;
@@ -190,10 +190,10 @@ public:
     core::GenericPlugin& plugin() const { return plugin_; }
 
     // Bands and result curves belong to the controller.
-    gui::Curve& addBand(std::unique_ptr<gui::Curve> band);
+    Curve& addBand(std::unique_ptr<Curve> band);
     ResultCurve& addResultCurve(int group);
     int bandCount() const { return static_cast<int>(bands_.size()); }
-    gui::Curve& band(int i) { return *bands_[static_cast<size_t>(i)]; }
+    Curve& band(int i) { return *bands_[static_cast<size_t>(i)]; }
     ResultCurve* resultCurve(int group);
     // The handle images (tinted by each band's colour); not owned, null draws plain rings.
     void setHandleImages(gui::Bitmap* handle, gui::Bitmap* selected);
@@ -209,23 +209,23 @@ public:
     virtual float valueAtY(int group, float y) const { return gainAtY(y); }
 
     // Hit testing.
-    gui::Curve* bandAt(const gui::Point& point);
+    Curve* bandAt(const gui::Point& point);
     // The band whose Q handle is under the point (more than the hit radius from any band's handle
     // centre and within it of the Q handle), or null. Q handles show on the current, selected and
     // hovered bands only.
-    gui::Curve* qHandleAt(const gui::Point& point);
-    bool qHandleShown(const gui::Curve& band) const;
+    Curve* qHandleAt(const gui::Point& point);
+    bool qHandleShown(const Curve& band) const;
     // True while a drag that began on a Q handle runs.
     bool draggingQ() const { return state_ == 8 && qDrag_; }
     // The group whose result curve passes within `pixels` of the point, or -1.
     int resultCurveAt(const gui::Point& point, float pixels);
 
     // Band creation at a point (double-click, Ctrl-click); the new band or null when the EQ is full.
-    gui::Curve* createBandAt(const gui::Point& point);
+    Curve* createBandAt(const gui::Point& point);
     // Deletes the selected bands (or `target` alone when it is not selected).
-    void deleteBands(gui::Curve* target);
+    void deleteBands(Curve* target);
     // The clipboard text of the selected bands (all bands in use when none is selected).
-    std::string copyText(gui::Curve* target);
+    std::string copyText(Curve* target);
     // Reads bands from clipboard text into free slots; false when the text holds none.
     bool pasteText(const std::string& text);
 
@@ -235,15 +235,15 @@ public:
 
     // The context menu (built once); `menuTarget` is the band it was opened on.
     gui::Menu& contextMenu() { return menu_; }
-    void prepareMenu(gui::Curve* target);
-    gui::Curve* menuTarget() const { return menuTarget_; }
+    void prepareMenu(Curve* target);
+    Curve* menuTarget() const { return menuTarget_; }
     int interactionState() const { return state_; }
     EQParameterValueDisplay& valueDisplay() { return *valueDisplay_; }
     // Replaces the value readout (an editor's band panel; made for this controller).
     void setValueDisplay(std::unique_ptr<EQParameterValueDisplay> display);
 
     // Editing through the core: the first change of a channel begins its gesture.
-    void setChannel(gui::Curve& band, int channel, float value);
+    void setChannel(Curve& band, int channel, float value);
     // Ends every open gesture and records one undo step when something changed.
     void commit();
 
@@ -262,11 +262,11 @@ public:
 
 protected:
     // Overridable steps of band creation.
-    virtual gui::Shape shapeForPoint(const gui::Point& point, int& group);
-    virtual bool groupAllows(int group, gui::Shape shape) const;
+    virtual Shape shapeForPoint(const gui::Point& point, int& group);
+    virtual bool groupAllows(int group, Shape shape) const;
     // The result curves' and bands' look and the hover hooks.
     virtual int groupAlpha(int group) const { return 255; }
-    virtual void hoverChanged(gui::Curve* band, int curveGroup) { }
+    virtual void hoverChanged(Curve* band, int curveGroup) { }
     // Parameters changed in the core (any, or -1 for several).
     virtual void parametersChanged(int index);
     void paintCurvesAndBands(gui::Canvas& canvas);
@@ -274,24 +274,24 @@ protected:
 
 private:
     void buildMenu();
-    void openMenu(const gui::Point& point, gui::Curve* target);
+    void openMenu(const gui::Point& point, Curve* target);
     void setCurrent(int band);
-    void selectOnly(gui::Curve* band);
-    void selectRange(gui::Curve* from, gui::Curve* to);
+    void selectOnly(Curve* band);
+    void selectRange(Curve* from, Curve* to);
     void startDrag(const gui::Point& origin);
     void drag(const gui::Point& point, int flags);
-    void advanceChannel(gui::Curve& band, int channel);
-    void wheelBand(gui::Curve& band, float step, int flags);
+    void advanceChannel(Curve& band, int channel);
+    void wheelBand(Curve& band, float step, int flags);
     void chooseCurrentFromSelection();
     void fitGainRange();
     void updateHover(const gui::Point& point);
-    int indexOf(const gui::Curve* band) const;
-    gui::Curve* bandFromIndex(int index) const;
-    void paintHandle(gui::Canvas& canvas, gui::Curve& band, int alpha);
-    void paintQHandle(gui::Canvas& canvas, gui::Curve& band, int alpha);
+    int indexOf(const Curve* band) const;
+    Curve* bandFromIndex(int index) const;
+    void paintHandle(gui::Canvas& canvas, Curve& band, int alpha);
+    void paintQHandle(gui::Canvas& canvas, Curve& band, int alpha);
 
     core::GenericPlugin& plugin_;
-    std::vector<std::unique_ptr<gui::Curve>> bands_;
+    std::vector<std::unique_ptr<Curve>> bands_;
     std::vector<std::unique_ptr<ResultCurve>> results_;
     gui::Bitmap* handleImage_ = nullptr;
     gui::Bitmap* selectedImage_ = nullptr;
@@ -303,8 +303,8 @@ private:
 
     // Interaction.
     int state_ = 0;
-    gui::Curve* hot_ = nullptr;
-    gui::Curve* anchor_ = nullptr;
+    Curve* hot_ = nullptr;
+    Curve* anchor_ = nullptr;
     gui::Point pressPoint_;
     gui::Point dragOrigin_;
     unsigned pressTime_ = 0;
@@ -319,12 +319,12 @@ private:
     bool changed_ = false; // since the last commit
     bool wheeling_ = false;
     int hoverGroup_ = -1;
-    gui::Curve* hovered_ = nullptr;
+    Curve* hovered_ = nullptr;
 
     // Context menu.
     gui::Menu menu_;
     std::unique_ptr<gui::PopupMenu> popup_;
-    gui::Curve* menuTarget_ = nullptr;
+    Curve* menuTarget_ = nullptr;
     struct MenuItems
     {
         gui::MenuItem *selectAll, *selectDisabled, *enable, *shape, *slope, *cut, *copy, *paste, *remove,

@@ -69,7 +69,7 @@ protected:
     void paintLabelColumns(gui::Canvas& canvas, int gainAlpha, int gui::scaleAlpha);
 
 private:
-    struct gui::Label
+    struct Label
     {
         std::unique_ptr<gui::Text> text;
         float y = 0.0f;
@@ -77,7 +77,7 @@ private:
         bool alignLeft = false;
     };
     void rebuildLabels();
-    gui::Label& labelAt(size_t index);
+    Label& labelAt(size_t index);
 
     float shownRange_ = 30.0f;
     float glideFrom_ = 30.0f;
@@ -85,7 +85,7 @@ private:
     float labelsRange_ = -1.0f;
     float labelsHeight_ = -1.0f;
     bool labelsStale_ = true;
-    std::vector<gui::Label> labels_;
+    std::vector<Label> labels_;
     size_t labelCount_ = 0;
     std::vector<std::string> gainTexts_;
     params::AbstractPluginParameter* rangeParameter_ = nullptr;

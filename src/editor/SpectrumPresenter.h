@@ -72,7 +72,7 @@ public:
     void propertyChanged(support::AbstractProperty* property) override;
 
 private:
-    struct gui::Point
+    struct Point
     {
         int32_t index; // display index
         int32_t bin; // last spectrum bin
@@ -88,7 +88,7 @@ private:
     int staleLimitMs() const;
 
     analysis::SpectrumSource* source_ = nullptr;
-    std::vector<gui::Point> points_;
+    std::vector<Point> points_;
     std::vector<float> curve_; // one level per display index before smoothing
     std::vector<float> levels_;
     std::vector<float> maxima_; // the smoothing's first pass

@@ -32,7 +32,7 @@ struct GenericPluginInfo
         SideChainInput = 0x8, // a side-chain input port when the processor has one
         AcceptsTrackInfo = 0x20, // host track name and colour are adopted
         MidiLearnQueue = 0x40, // the processor keeps a separate MIDI-learn event queue
-        presets::PresetCache = 0x100, // the preset cache with background indexing exists
+        PresetCache = 0x100, // the preset cache with background indexing exists
         TextPresets = 0x200, // presets are saved as text files
         DiscoveryIdentifier = 0x1000, // the plug-in id takes the preset-discovery form
         SharedInstanceList = 0x2000, // one instance list for the whole product family
