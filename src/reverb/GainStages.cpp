@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-using wave::EffectMixer;
 using wave::FloatParameter;
 
 namespace rv {

@@ -58,10 +58,10 @@ private:
 };
 
 // Dry/wet mixer with the equal-power law: gB = sin((l + 1) pi / 4), gA = sqrt(1 - gB^2).
-class wave::EffectMixer : public wave::Source
+class EffectMixer : public wave::Source
 {
 public:
-    explicit wave::EffectMixer(wave::Environment* environment);
+    explicit EffectMixer(wave::Environment* environment);
     wave::Producer* dry = nullptr;
     wave::Producer* wet = nullptr;
     wave::FloatParameterBus mix; // -1 = dry only, +1 = wet only

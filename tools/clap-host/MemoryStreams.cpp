@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace presets;
-
 namespace tinyhost {
 
 MemoryOutputStream::MemoryOutputStream(std::size_t maxPerCall)

@@ -30,10 +30,10 @@ private:
     clap_ostream record_ {};
 };
 
-class presets::MemoryInputStream
+class MemoryInputStream
 {
 public:
-    explicit presets::MemoryInputStream(std::vector<uint8_t> data, std::size_t maxPerCall = SIZE_MAX);
+    explicit MemoryInputStream(std::vector<uint8_t> data, std::size_t maxPerCall = SIZE_MAX);
     const clap_istream* record() const { return &record_; }
     // Reads fail (-1) once this many bytes were delivered.
     void failAfter(std::size_t bytes) { failAfter_ = bytes; }

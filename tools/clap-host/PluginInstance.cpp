@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace presets;
-
 namespace tinyhost {
 
 namespace {
