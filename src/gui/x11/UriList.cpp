@@ -1,6 +1,6 @@
 #include "gui/x11/UriList.h"
 
-#include <cctype>
+#include "support/TextCompare.h"
 
 using support::equalsIgnoringCase;
 
@@ -17,16 +17,6 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // The first line that is not empty and not a comment, without its line end.
