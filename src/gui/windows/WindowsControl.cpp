@@ -17,7 +17,6 @@
 #include <windowsx.h>
 
 using support::currentModule;
-using support::toUtf8;
 
 namespace gui {
 

@@ -9,8 +9,6 @@
 #include <vector>
 
 using support::ownModule;
-using support::toUtf16;
-using support::toUtf8;
 
 namespace host {
 
