@@ -21,7 +21,6 @@ namespace PresetFile = presets::PresetFile;
 using core::GenericPlugin;
 using core::PluginListener;
 using gui::Curve;
-using gui::Shape;
 using params::AbstractPluginParameter;
 using params::IndexedPluginParameter;
 using params::ItemEnableState;

@@ -9,8 +9,6 @@
 #include <cstdio>
 
 using gui::fade;
-using gui::Label;
-using gui::scaleAlpha;
 using params::AbstractPluginParameter;
 using support::AbstractProperty;
 

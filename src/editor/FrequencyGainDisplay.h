@@ -66,7 +66,7 @@ public:
 protected:
     bool animateExtras(float elapsedMs) override;
     void paintGainGrid(gui::Canvas& canvas);
-    void paintLabelColumns(gui::Canvas& canvas, int gainAlpha, int gui::scaleAlpha);
+    void paintLabelColumns(gui::Canvas& canvas, int gainAlpha, int scaleAlpha);
 
 private:
     struct Label

@@ -26,7 +26,7 @@ class SpectrumPlotter : public gui::Component, public ISpectrumLevelSource
 public:
     enum class Representation : int
     {
-        gui::Graph = 0, // a filled curve
+        Graph = 0, // a filled curve
         Intensity = 1, // one value 0..1 (squared) per column, for colour maps
     };
 
