@@ -16,7 +16,6 @@
 using analysis::SpectrumSource;
 using core::VeroPlugin;
 using gui::Curve;
-using gui::Shape;
 using params::AbstractPluginParameter;
 using params::AnalyzerMode;
 using params::DecayEQParameterSet;

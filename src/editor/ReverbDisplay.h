@@ -156,9 +156,9 @@ public:
 protected:
     bool animateExtras(float elapsedMs) override;
     int groupAlpha(int group) const override;
-    void hoverChanged(gui::Curve* band, int curveGroup) override;
+    void hoverChanged(Curve* band, int curveGroup) override;
     void parametersChanged(int index) override;
-    gui::Shape shapeForPoint(const gui::Point& point, int& group) override;
+    Shape shapeForPoint(const gui::Point& point, int& group) override;
 
 private:
     void applyAnalyzerMode();

@@ -8,7 +8,6 @@
 #include <numbers>
 
 using analysis::SpectrumSource;
-using gui::Point;
 using support::AbstractProperty;
 
 namespace editor {
