@@ -8,8 +8,6 @@
 #include <dlfcn.h>
 #endif
 
-using namespace support;
-
 namespace tinyhost {
 
 namespace {
