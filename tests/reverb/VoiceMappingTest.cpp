@@ -5,8 +5,8 @@
 
 #include "reverb/VoiceMapping.h"
 
-using namespace VoiceMapping;
 using namespace rv;
+using namespace rv::VoiceMapping;
 
 TEST(VoiceMapping, SpaceTimeFollowsTheCurvePoints)
 {
