@@ -7,7 +7,10 @@
 #include <map>
 #include <mutex>
 
+using support::EResource;
+using support::findRawResource;
 using support::openResource;
+using support::resourceSystemName;
 
 namespace gui {
 

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstring>
 
+using support::doubleResolutionName;
+using support::resourceExists;
+
 namespace gui {
 
 namespace {
