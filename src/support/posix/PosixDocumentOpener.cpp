@@ -2,12 +2,11 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
 namespace support {
-
-extern char** environ;
 
 bool openDocument(const std::string& target)
 {
