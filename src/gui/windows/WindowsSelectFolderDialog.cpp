@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+using support::fromWide;
 using support::toWide;
 
 namespace gui {
