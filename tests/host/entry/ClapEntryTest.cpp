@@ -17,8 +17,6 @@
 #include <unistd.h>
 #endif
 
-using namespace host;
-
 namespace {
 
 using tinyhost::ClapLibrary;
