@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+using namespace support;
+
 namespace {
 
 struct ArtEntry
@@ -27,8 +29,6 @@ struct ArtEntry
 
 const ArtEntry kArt[] = {
 #include "ArtManifest.inc"
-
-    using namespace support;
 };
 
 std::string readFile(const std::string& path)
