@@ -14,6 +14,8 @@ using namespace params;
 
 // The product's factory functions, replaced for this program: the real core and a recording
 // processor (the adapter finds both through these two functions).
+namespace core {
+
 std::unique_ptr<GenericPlugin> createPluginCore()
 {
     return std::make_unique<VeroPlugin>();
@@ -23,6 +25,8 @@ std::unique_ptr<GenericPluginProcessor> createPluginProcessor(int32_t speakerSet
 {
     return std::make_unique<RecordingProcessor>(speakerSet);
 }
+
+} // namespace core
 
 namespace {
 
