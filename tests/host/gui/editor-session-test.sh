@@ -104,6 +104,12 @@ gestures() { grep -c -- "^gesture $1 $2\$" "$log" || true; }
 same() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; exit !(d < 1e-4 && d > -1e-4) }'; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b + 1e-4) }'; }
 expect_same() { same "$2" "$3" || fail "$1: $2, expected $3"; }
+# Waits up to about 5 s until the setting `$1` reads `$2` (a menu command takes effect a moment
+# after its menu closes, and under Wine a registry query alone takes a while).
+stored() {
+  for _ in $(seq 15); do [ "$(setting "$1")" = "$2" ] && return 0; sleep 0.3; done
+  return 1
+}
 # Reads the clipboard into `$1` once it holds a preset; the editor answers a menu command after the
 # menu has closed, and under Wine the X selection follows the Windows clipboard a moment later.
 read_preset_from_clipboard() {
@@ -472,9 +478,9 @@ case "$manual" in
   *) fail "Help Topics opened '$manual', not the manual" ;;
 esac
 click $help; xdotool key Down Down Return; sleep 0.4                # Show Interactive Help Hints: off
-[ "$(setting showInteractiveHelp)" = 0 ] || fail "turning help hints off was not stored: '$(setting showInteractiveHelp)'"
+stored showInteractiveHelp 0 || fail "turning help hints off was not stored: '$(setting showInteractiveHelp)'"
 click $help; xdotool key Down Down Return; sleep 0.4                # and on again
-[ "$(setting showInteractiveHelp)" = 1 ] || fail "turning help hints on was not stored"
+stored showInteractiveHelp 1 || fail "turning help hints on was not stored"
 click $help; xdotool key Down Down Down Return                      # Drovanell Web Site
 opened_more 1 "Drovanell Web Site"
 [ "$(tail -1 "$out/opened")" = "https://www.drovanell.com/" ] || fail "Drovanell Web Site opened '$(tail -1 "$out/opened")'"
@@ -488,10 +494,10 @@ echo "Help menu: Help Topics opened $manual; hints off and on; the web site and 
 
 # 11c'. Enable MIDI Program Changes (Options, first item) is stored, and switched off again.
 option 0
-[ "$(setting EnableMIDIProgramChanges)" = 1 ] || fail "Enable MIDI Program Changes was not stored: '$(setting EnableMIDIProgramChanges)'"
+stored EnableMIDIProgramChanges 1 || fail "Enable MIDI Program Changes was not stored: '$(setting EnableMIDIProgramChanges)'"
 sleep 0.6
 option 0
-[ "$(setting EnableMIDIProgramChanges)" = 0 ] || fail "Enable MIDI Program Changes off was not stored"
+stored EnableMIDIProgramChanges 0 || fail "Enable MIDI Program Changes off was not stored"
 echo "Enable MIDI Program Changes stored on and off"
 
 # 11d. Full Screen: the editor covers the screen; Escape brings it back into the host's window.
