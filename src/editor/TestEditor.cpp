@@ -333,7 +333,8 @@ bool TestEditor::wheelHandler(
 
 bool TestEditor::wheelStep(const gui::Point&, int, float value, int)
 {
-    setValue(value_ + 0.05f * value);
+    // Steps come paced by the time between notches: one notch after a pause moves the bar by 5 %.
+    setValue(value_ + 25.0f * value);
     return true;
 }
 

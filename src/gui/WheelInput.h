@@ -5,6 +5,8 @@
 #include "gui/BasicPoint.h"
 #include "gui/InputTypes.h"
 
+#include <algorithm>
+
 namespace gui {
 
 struct WheelInput
@@ -33,6 +35,14 @@ inline WheelInput wheelFromNotches(float notches, bool horizontal, int flags, in
         w.scroll.y = 10.0f * notches * float(scrollLines);
     }
     return w;
+}
+
+// The step is paced by the milliseconds since the last notch on the same axis (counted as 10 to 500):
+// a wheel turned slowly moves a value finely, a quick turn further.
+inline void paceWheelStep(WheelInput& w, unsigned msSinceLast)
+{
+    const float ms = float(std::clamp(msSinceLast, 10u, 500u));
+    w.step = { w.step.x / ms, w.step.y / ms };
 }
 
 } // namespace gui

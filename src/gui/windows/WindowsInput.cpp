@@ -58,8 +58,7 @@ WheelInput windowsWheel(int delta, bool horizontalWheel, unsigned msSinceLast, i
 {
     const float notches = float(delta) / float(WHEEL_DELTA);
     WheelInput w = wheelFromNotches(notches, horizontalWheel, flags, scrollLines);
-    const float ms = float(std::clamp(msSinceLast, 10u, 500u));
-    w.step = { w.step.x / ms, w.step.y / ms };
+    paceWheelStep(w, msSinceLast);
     return w;
 }
 

@@ -296,7 +296,12 @@ void X11Control::pointerEvent(XEvent& event)
         if (button == Button4 || button == Button5 || button == 6 || button == 7) {
             if (press) {
                 const float notches = (button == Button4 || button == 7) ? 1.0f : -1.0f;
-                const WheelInput w = wheelFromNotches(notches, button >= 6, flags, kScrollLines);
+                WheelInput w = wheelFromNotches(notches, button >= 6, flags, kScrollLines);
+                // Paced by the time since the last notch, as on Windows.
+                unsigned long& last = button >= 6 ? lastHorizontalWheel_ : lastVerticalWheel_;
+                const unsigned long now = event.xbutton.time;
+                paceWheelStep(w, last == 0 ? 500u : unsigned(now - last));
+                last = now;
                 wheelInput(point, w.flags, w.step, w.scroll);
             }
         } else if (button == Button1 || button == Button3) {

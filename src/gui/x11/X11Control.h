@@ -84,6 +84,8 @@ private:
     Point pointer_;
     Point windowedSize_;
     unsigned long lastPressTime_ = 0;
+    unsigned long lastVerticalWheel_ = 0; // server times of the last wheel notches
+    unsigned long lastHorizontalWheel_ = 0;
     Point lastPressPoint_;
     int frames_ = 0;
 };

@@ -549,9 +549,8 @@ above "$(value Distance)" "$distanceBefore" || fail "Distance did not follow the
 shot automation
 echo "Distance turned by the user while the host automated Stereo Width to 0.9: both took"
 
-if [ "$runner" = wine ]; then
-# 12b. The wheel over a knob turns it (through the Win32 window's wheel messages): notches up raise
-# Distance, as many down bring it back (within a step's rounding).
+# 12b. The wheel over a knob turns it (under Wine through the Win32 window's wheel messages): notches
+# up raise Distance, as many down bring it back (within a step's rounding).
 wheelBefore=$(value Distance)
 pointer $distance; xdotool click --repeat 3 --delay 60 4; sleep 0.4
 wheelUp=$(value Distance)
@@ -561,7 +560,6 @@ wheelBack=$(value Distance)
 awk -v a="$wheelBack" -v b="$wheelBefore" 'BEGIN { d = a - b; exit !(d < 0.01 && d > -0.01) }' \
   || fail "three notches up and three down left Distance at $wheelBack, not $wheelBefore"
 echo "the wheel over Distance turned it from $wheelBefore to $wheelUp and back to $wheelBack"
-fi
 
 if [ "$runner" = native ]; then
 # 13. Change Preset Folder...: into "Tempo Synced" (a double click on its row), then Choose; the
