@@ -3,9 +3,10 @@
 #  - screenshots of the test editor at scales 1, 1.5 and 2, drawn in software and through OpenGL,
 #    the two paths compared;
 #  - a driver that OpenGL refuses (an old version) falls back to software and draws the same;
-#  - scripted input with xdotool: click the button, drag the value bar, wheel, type into the field,
-#    paste from and copy to the CLIPBOARD selection (with xclip), choose a menu item, type a name
-#    into the in-place text editor, answer a message box;
+#  - scripted input with xdotool (editor-input.sh, shared with the Windows editor's test): click the
+#    button, drag the value bar, wheel, type into the field, paste from and copy to the CLIPBOARD
+#    selection (with xclip), choose a menu item, type a name into the in-place text editor, answer a
+#    message box;
 #  - open and close 20 times while audio runs, with the host's timers and without them;
 #  - the product editor's display follows audio played through the plug-in in real time.
 # Usage: editor-window-test.sh VERRO_EDITOR OUTPUT_FOLDER
@@ -37,66 +38,11 @@ acceleration 1
 MESA_GL_VERSION_OVERRIDE=1.2 "$editor" --scale 1 --open-ms 500 --screenshot "$out/refused_1.png" > /dev/null
 $compare diff "$out/software_1.png" "$out/refused_1.png" 0 0 || fail "the refused driver drew something else"
 
-# 3. Scripted input through the real window (software path, scale 1; logical = device pixels).
-if command -v xdotool > /dev/null; then
-  acceleration 0
-  "$editor" --scale 1 --open-ms 6000 --screenshot "$out/input.png" --title "Verro input test" > /dev/null &
-  host=$!
-  window=$(xdotool search --sync --name "Verro input test" | head -1)
-  sleep 0.5
-  xdotool mousemove --window "$window" 540 140 click 1                  # the button
-  xdotool mousemove --window "$window" 60 140 mousedown 1 \
-          mousemove --window "$window" 200 140 mousemove --window "$window" 360 140 mouseup 1   # drag to 80 %
-  xdotool mousemove --window "$window" 300 140 click 5                  # one notch down: 75 %
-  xdotool mousemove --window "$window" 300 220 click 1 type --delay 30 "hello"
-  xdotool key BackSpace                                                  # four cells remain
-  if command -v xclip > /dev/null; then
-    printf 'xyz' | xclip -selection clipboard -loops 1 &
-    sleep 0.3
-    xdotool key ctrl+v                                                   # seven cells
-    xdotool key ctrl+c                                                   # the editor owns the clipboard
-    sleep 0.3
-    copied=$(timeout 5 xclip -o -selection clipboard)
-    [ "$copied" = "hellxyz" ] || fail "the editor's clipboard gave '$copied'"
-    pasted=1
-  fi
-  # The toolkit's services: a menu item, a name typed in place, a message box answered with Enter.
-  xdotool mousemove --window "$window" 700 140 click 1                  # opens the menu below the button
-  sleep 0.2
-  xdotool mousemove --window "$window" 700 214 click 1                  # its third row, "Plate & Spring"
-  xdotool mousemove --window "$window" 700 220 click 1                  # the name box
-  sleep 0.2
-  xdotool type --delay 30 "Room" && xdotool key Return
-  xdotool mousemove --window "$window" 700 42 click 1                   # the message box
-  sleep 0.2
-  xdotool key Return
-  wait $host
-  read -r r g b < <($compare pixel "$out/input.png" 800 125)
-  [ "$b" -gt 100 ] || fail "no menu item was chosen ($r $g $b)"
-  read -r r g b < <($compare pixel "$out/input.png" 800 205)
-  [ "$b" -gt 100 ] || fail "the name was not committed ($r $g $b)"
-  read -r r g b < <($compare pixel "$out/input.png" 800 28)
-  [ "$b" -gt 100 ] || fail "the message box was not answered with OK ($r $g $b)"
-  read -r r g b < <($compare pixel "$out/input.png" 540 140)
-  [ "$r" -gt 200 ] && [ "$g" -gt 120 ] && [ "$b" -lt 100 ] || fail "the button did not toggle ($r $g $b)"
-  read -r r g b < <($compare pixel "$out/input.png" 330 140)    # inside 75 %
-  [ "$b" -gt 200 ] || fail "the value bar was not dragged to 75 % ($r $g $b)"
-  read -r r g b < <($compare pixel "$out/input.png" 350 140)    # beyond 75 %
-  [ "$b" -lt 100 ] || fail "the value bar went beyond 75 % ($r $g $b)"
-  read -r r g b < <($compare pixel "$out/input.png" 113 230)    # fourth cell
-  [ "$r" -gt 150 ] || fail "typing did not reach the field ($r $g $b)"
-  read -r r g b < <($compare pixel "$out/input.png" 132 230)    # fifth cell: erased, or pasted
-  if [ -n "${pasted:-}" ]; then
-    [ "$r" -gt 150 ] || fail "the paste did not reach the field ($r $g $b)"
-    read -r r g b < <($compare pixel "$out/input.png" 189 230) # eighth cell stays empty
-    [ "$r" -lt 100 ] || fail "the paste typed too much ($r $g $b)"
-  else
-    [ "$r" -lt 100 ] || fail "backspace did not erase ($r $g $b)"
-  fi
-  echo "scripted input: button, drag, wheel, typing${pasted:+, paste and copy}, menu, name, message box reached the editor"
-else
-  echo "xdotool missing: scripted input skipped"
-fi
+# 3. Scripted input through the real window (software path, scale 1): see editor-input.sh.
+acceleration 0
+start_host() { "$editor" "$@"; }
+source "$here/editor-input.sh"
+editor_input native 1 "$out"
 
 # 4. Many openings while audio runs, with and without the host's timer and descriptor support.
 unset VERRO_TEST_EDITOR_STILL

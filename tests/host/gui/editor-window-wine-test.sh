@@ -7,6 +7,10 @@
 #    the host's background), so the OpenGL frames are compared with software ones inside the window
 #    tests (gui_windows_tests) rather than here;
 #  - "RetinaEnabled" 150 forces scale 1.5 whatever the host asks;
+#  - scripted input with xdotool through the Win32 window (editor-input.sh, shared with the X11
+#    editor's test): button, drag, wheel, typing into the field, paste from and copy to the X
+#    CLIPBOARD selection through Wine's clipboard, a menu item, a name typed into the system's
+#    edit control, the system's message box answered;
 #  - the editor opened and closed 100 times in one process while audio runs, in both paths;
 #  - the plug-in file imports only system DLLs.
 # Usage: editor-window-wine-test.sh VERRO_EDITOR_EXE PLUGIN OUTPUT_FOLDER
@@ -66,7 +70,13 @@ run --scale 2 --open-ms 600 > "$out/retina.txt"
 grep -q "opening 1: 1275x900" "$out/retina.txt" || fail "RetinaEnabled 150 did not give scale 1.5: $(cat "$out/retina.txt")"
 unmaker RetinaEnabled
 
-# 3. Open and close 100 times in one process while audio runs, in both paths.
+# 3. Scripted input through the real window (software path, scale 1.5: the points of the script are
+# logical ones): see editor-input.sh.
+start_host() { run "$@"; }
+source "$here/editor-input.sh"
+editor_input wine 1.5 "$out"
+
+# 4. Open and close 100 times in one process while audio runs, in both paths.
 unset VERRO_TEST_EDITOR_STILL
 for acc in 0 1; do
   maker GraphicsAcceleration $acc
