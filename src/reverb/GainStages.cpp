@@ -8,7 +8,6 @@ using wave::FloatParameter;
 namespace rv {
 
 namespace {
-constexpr float kQuarterPi = 0.78539816f;
 constexpr float kMaxWidthGain = 1.5f;
 constexpr float kMaxLevelGain = 63.095734f; // +36 dB
 
@@ -119,42 +118,6 @@ void StereoGainStage::filterAll(const wave::Block* const* in, wave::Block** out,
     }
     out[0]->setConstant(false);
     out[1]->setConstant(false);
-}
-
-// ---- EffectMixer
-
-EffectMixer::EffectMixer(wave::Environment* env)
-    : wave::Source(env)
-    , mix(env, 0.0f, -1.0f, 1.0f)
-{
-}
-
-void EffectMixer::produce(wave::Block* block, int count, int)
-{
-    const wave::Block& m = mix.fetch(count);
-    if (isConstantValue(m, -1.0f)) {
-        setCurrentOutput(&fetchFrom(dry, count));
-        return;
-    }
-    if (isConstantValue(m, 1.0f)) {
-        setCurrentOutput(&fetchFrom(wet, count));
-        return;
-    }
-    const float* a = fetchFrom(dry, count).data();
-    const float* b = fetchFrom(wet, count).data();
-    float* out = block->data();
-    if (m.isConstant()) {
-        const float gb = std::sin((m[0] + 1.0f) * kQuarterPi);
-        const float ga = std::sqrt(std::max(0.0f, 1.0f - gb * gb));
-        for (int i = 0; i < count; ++i)
-            out[i] = ga * a[i] + gb * b[i];
-    } else
-        for (int i = 0; i < count; ++i) {
-            const float gb = std::sin((m[i] + 1.0f) * kQuarterPi);
-            const float ga = std::sqrt(std::max(0.0f, 1.0f - gb * gb));
-            out[i] = ga * a[i] + gb * b[i];
-        }
-    block->setConstant(false);
 }
 
 // ---- VolumeStage

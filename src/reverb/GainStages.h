@@ -1,6 +1,6 @@
 #pragma once
 // Small graph stages the reverb and the channel chain combine: a weighted sum of inputs, the
-// two-channel mid/side and left/right gain matrix, the dry/wet mixer, a gain stage, the level/pan
+// two-channel mid/side and left/right gain matrix, a gain stage, the level/pan
 // converter and a whole-sample delay line with head switching (the predelay and the cross line).
 // Each takes the cheap path when its controls are constant blocks.
 
@@ -55,18 +55,6 @@ public:
 
 private:
     int order_;
-};
-
-// Dry/wet mixer with the equal-power law: gB = sin((l + 1) pi / 4), gA = sqrt(1 - gB^2).
-class EffectMixer : public wave::Source
-{
-public:
-    explicit EffectMixer(wave::Environment* environment);
-    wave::Producer* dry = nullptr;
-    wave::Producer* wet = nullptr;
-    wave::FloatParameterBus mix; // -1 = dry only, +1 = wet only
-
-    void produce(wave::Block* block, int count, int flags) override;
 };
 
 // output = input x gain; a constant 0 gain never pulls the input, a constant 1 forwards it.
