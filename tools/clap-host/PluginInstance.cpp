@@ -3,7 +3,7 @@
 #include "ClapLibrary.h"
 #include "EventLists.h"
 #include "Host.h"
-#include "MemoryStreams.h"
+#include "StateStreams.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -187,7 +187,7 @@ bool PluginInstance::saveState(std::vector<uint8_t>& data, std::size_t maxPerCal
     const auto* state = extension<clap_plugin_state>(CLAP_EXT_STATE);
     if (state == nullptr)
         return false;
-    MemoryOutputStream stream(maxPerCall);
+    StateOutputStream stream(maxPerCall);
     if (!state->save(plugin_, stream.record()))
         return false;
     data = stream.data();
@@ -199,7 +199,7 @@ bool PluginInstance::loadState(const std::vector<uint8_t>& data, std::size_t max
     const auto* state = extension<clap_plugin_state>(CLAP_EXT_STATE);
     if (state == nullptr)
         return false;
-    MemoryInputStream stream(data, maxPerCall);
+    StateInputStream stream(data, maxPerCall);
     return state->load(plugin_, stream.record());
 }
 

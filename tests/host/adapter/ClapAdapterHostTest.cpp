@@ -6,7 +6,7 @@
 
 #include "host/clap/ClapPluginEditor.h"
 
-#include "MemoryStreams.h"
+#include "StateStreams.h"
 #include "host/clap/ClapPluginFactory.h"
 
 #include <cstring>
@@ -155,13 +155,13 @@ TEST_F(AdapterTest, ProcessorEqualsCoreAfterStateLoad)
     in.addParamValue(0, clap_id(a), aValue);
     in.addParamValue(0, clap_id(b), bValue);
     adapter->flush(in.record(), nullptr);
-    tinyhost::MemoryOutputStream saved(3);
+    tinyhost::StateOutputStream saved(3);
     ASSERT_TRUE(adapter->saveState(saved.record()));
 
     ClapPluginAdapter other(host.record());
     ASSERT_TRUE(other.init());
     const int rescansBefore = host.paramRescans;
-    tinyhost::MemoryInputStream stream(saved.data(), 1);
+    tinyhost::StateInputStream stream(saved.data(), 1);
     ASSERT_TRUE(other.loadState(stream.record()));
     EXPECT_GT(host.paramRescans, rescansBefore); // the host hears of the new values
     EXPECT_EQ(other.core()->parameter(a)->value(), aValue);
@@ -170,7 +170,7 @@ TEST_F(AdapterTest, ProcessorEqualsCoreAfterStateLoad)
         EXPECT_EQ(other.processor()->parameter(i)->value(), other.core()->parameter(i)->value()) << "parameter " << i;
 
     // A stream error refuses the load; the processor still mirrors the core.
-    tinyhost::MemoryInputStream failing(saved.data());
+    tinyhost::StateInputStream failing(saved.data());
     failing.failAfter(10);
     EXPECT_FALSE(other.loadState(failing.record()));
     for (int i = 0; i < other.core()->parameterCount(); ++i)
@@ -179,7 +179,7 @@ TEST_F(AdapterTest, ProcessorEqualsCoreAfterStateLoad)
 
 TEST_F(AdapterTest, StateSaveStopsWhenTheHostTakesNothing)
 {
-    tinyhost::MemoryOutputStream refusing;
+    tinyhost::StateOutputStream refusing;
     refusing.failAfter(0);
     EXPECT_FALSE(adapter->saveState(refusing.record()));
     EXPECT_FALSE(adapter->saveState(nullptr));
@@ -347,9 +347,9 @@ TEST_F(BareHostTest, WorksWithoutHostExtensions)
     EXPECT_EQ(out[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
     EXPECT_EQ(out[1].type, CLAP_EVENT_PARAM_GESTURE_END);
 
-    tinyhost::MemoryOutputStream saved;
+    tinyhost::StateOutputStream saved;
     ASSERT_TRUE(adapter->saveState(saved.record()));
-    tinyhost::MemoryInputStream stream(saved.data());
+    tinyhost::StateInputStream stream(saved.data());
     EXPECT_TRUE(adapter->loadState(stream.record()));
 }
 

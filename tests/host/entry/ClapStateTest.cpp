@@ -1,6 +1,6 @@
 // State save and load of the built plug-in through the state extension, as hosts stream it.
-#include "MemoryStreams.h"
 #include "PluginInstanceFixture.h"
+#include "StateStreams.h"
 
 #include <algorithm>
 #include <random>
@@ -103,13 +103,13 @@ TEST_F(PluginInstanceTest, StateLoadRefusesBadInputAndStaysUsable)
     }
 
     // A stream that fails part-way fails the load.
-    tinyhost::MemoryInputStream failing(good);
+    tinyhost::StateInputStream failing(good);
     failing.failAfter(good.size() / 2);
     const auto* state = instance->extension<clap_plugin_state>(CLAP_EXT_STATE);
     ASSERT_NE(state, nullptr);
     EXPECT_FALSE(state->load(instance->plugin(), failing.record()));
     // A stream that refuses to take the state fails the save.
-    tinyhost::MemoryOutputStream full;
+    tinyhost::StateOutputStream full;
     full.failAfter(0);
     EXPECT_FALSE(state->save(instance->plugin(), full.record()));
 

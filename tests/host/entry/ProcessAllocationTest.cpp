@@ -1,8 +1,8 @@
 // Proves that the plug-in's process call allocates and frees nothing: this program replaces the C
 // allocator (which operator new and the plug-in's own allocations go through) and counts every call
 // made on a thread while that thread is armed.
-#include "MemoryStreams.h"
 #include "PluginInstanceFixture.h"
+#include "StateStreams.h"
 
 #include <atomic>
 #include <cstddef>
@@ -117,7 +117,7 @@ TEST(AllocationTrap, SeesAllocationsInsideThePlugin)
 TEST_F(PluginInstanceTest, TrapReachesThePluginFile)
 {
     // Saving state allocates inside the plug-in: the trap must see it, or it proves nothing.
-    tinyhost::MemoryOutputStream stream;
+    tinyhost::StateOutputStream stream;
     stream.failAfter(0); // the host side then allocates nothing
     const auto* state = instance->extension<clap_plugin_state>(CLAP_EXT_STATE);
     ASSERT_NE(state, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
-// In-memory CLAP streams for state save and load. Both can be limited to a number of bytes per call,
-// as hosts that stream in small pieces do, down to one byte at a time, and can be made to fail.
+// The host's side of state save and load: CLAP streams (clap_ostream, clap_istream) over bytes in
+// memory. Both can be limited to a number of bytes per call, as hosts that stream in small pieces
+// do, down to one byte at a time, and can be made to fail.
 
 #include "host/clap/ClapAbi.h"
 
@@ -10,10 +11,10 @@
 
 namespace tinyhost {
 
-class MemoryOutputStream
+class StateOutputStream
 {
 public:
-    explicit MemoryOutputStream(std::size_t maxPerCall = SIZE_MAX);
+    explicit StateOutputStream(std::size_t maxPerCall = SIZE_MAX);
     const clap_ostream* record() const { return &record_; }
     const std::vector<uint8_t>& data() const { return data_; }
     // Writes fail (-1) once this many bytes were taken.
@@ -30,10 +31,10 @@ private:
     clap_ostream record_ {};
 };
 
-class MemoryInputStream
+class StateInputStream
 {
 public:
-    explicit MemoryInputStream(std::vector<uint8_t> data, std::size_t maxPerCall = SIZE_MAX);
+    explicit StateInputStream(std::vector<uint8_t> data, std::size_t maxPerCall = SIZE_MAX);
     const clap_istream* record() const { return &record_; }
     // Reads fail (-1) once this many bytes were delivered.
     void failAfter(std::size_t bytes) { failAfter_ = bytes; }

@@ -1,20 +1,20 @@
-#include "MemoryStreams.h"
+#include "StateStreams.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace tinyhost {
 
-MemoryOutputStream::MemoryOutputStream(std::size_t maxPerCall)
+StateOutputStream::StateOutputStream(std::size_t maxPerCall)
     : maxPerCall_(std::max<std::size_t>(maxPerCall, 1))
 {
     record_.ctx = this;
     record_.write = write;
 }
 
-int64_t MemoryOutputStream::write(const clap_ostream* stream, const void* buffer, uint64_t size)
+int64_t StateOutputStream::write(const clap_ostream* stream, const void* buffer, uint64_t size)
 {
-    auto* self = static_cast<MemoryOutputStream*>(stream->ctx);
+    auto* self = static_cast<StateOutputStream*>(stream->ctx);
     ++self->calls_;
     if (self->data_.size() >= self->failAfter_)
         return -1;
@@ -26,7 +26,7 @@ int64_t MemoryOutputStream::write(const clap_ostream* stream, const void* buffer
     return int64_t(count);
 }
 
-MemoryInputStream::MemoryInputStream(std::vector<uint8_t> data, std::size_t maxPerCall)
+StateInputStream::StateInputStream(std::vector<uint8_t> data, std::size_t maxPerCall)
     : data_(std::move(data))
     , maxPerCall_(std::max<std::size_t>(maxPerCall, 1))
 {
@@ -34,9 +34,9 @@ MemoryInputStream::MemoryInputStream(std::vector<uint8_t> data, std::size_t maxP
     record_.read = read;
 }
 
-int64_t MemoryInputStream::read(const clap_istream* stream, void* buffer, uint64_t size)
+int64_t StateInputStream::read(const clap_istream* stream, void* buffer, uint64_t size)
 {
-    auto* self = static_cast<MemoryInputStream*>(stream->ctx);
+    auto* self = static_cast<StateInputStream*>(stream->ctx);
     ++self->calls_;
     if (self->position_ >= self->failAfter_)
         return -1;
