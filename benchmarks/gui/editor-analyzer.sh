@@ -13,20 +13,9 @@ plugin=()
 if [[ $# -ge 4 ]]; then plugin=(--plugin "$4"); fi
 source "$(dirname "${BASH_SOURCE[0]}")/scratch-home.sh"
 scratch_home "$acceleration"
-# CPU seconds of one run; a run whose host could not open the display is tried again.
 cpu() {
-  local attempt out
-  for attempt in 1 2 3 4 5; do
-    printf 'param Analyzer Mode %s\n' "$2" > "$scratch/commands"
-    if out=$(/usr/bin/time -f "%U %S" "$editor" "${plugin[@]}" --signal pink --commands "$scratch/commands" \
-      --open-ms "$1" 2>&1 >/dev/null); then
-      echo "$out" | tail -1 | awk '{ print $1 + $2 }'
-      return
-    fi
-    sleep 1 # the X server resets after its last client left; "-noreset" spares the wait
-  done
-  echo "editor-analyzer: the host failed five times" >&2
-  exit 1
+  printf 'param Analyzer Mode %s\n' "$2" > "$scratch/commands"
+  host_cpu "$editor" "${plugin[@]}" --signal pink --commands "$scratch/commands" --open-ms "$1"
 }
 for mode in 0 1 2; do
   name=$(echo "Off Pre+Post Reverb+Post" | cut -d' ' -f$((mode + 1)))

@@ -12,20 +12,7 @@ plugin=()
 if [[ $# -ge 4 ]]; then plugin=(--plugin "$4"); fi
 source "$(dirname "${BASH_SOURCE[0]}")/scratch-home.sh"
 scratch_home "$acceleration"
-# CPU seconds of one run; a run whose host could not open the display is tried again.
-cpu() {
-  local attempt out
-  for attempt in 1 2 3 4 5; do
-    if out=$(/usr/bin/time -f "%U %S" "$editor" "${plugin[@]}" --set "Analyzer Mode=$analyzer" --open-ms "$1" \
-      2>&1 >/dev/null); then
-      echo "$out" | tail -1 | awk '{ print $1 + $2 }'
-      return
-    fi
-    sleep 1 # the X server resets after its last client left; "-noreset" spares the wait
-  done
-  echo "editor-idle: the host failed five times" >&2
-  exit 1
-}
+cpu() { host_cpu "$editor" "${plugin[@]}" --set "Analyzer Mode=$analyzer" --open-ms "$1"; }
 short=$(cpu 1000)
 long=$(cpu 31000)
 awk -v s="$short" -v l="$long" -v a="$acceleration" -v m="$analyzer" \
