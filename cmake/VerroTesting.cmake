@@ -8,13 +8,21 @@ macro(verro_setup_googletest)
   endif()
 endmacro()
 
-# verro_add_test(<name> SOURCES <files>... LIBS <targets>... [LABELS <labels>...])
-# One test program, run by ctest as one test (under Wine in the Windows build).
+# verro_add_test(<name> [DISPLAY] SOURCES <files>... LIBS <targets>... [LABELS <labels>...])
+# One test program, run by ctest as one test (under Wine in the Windows build). DISPLAY: it needs an
+# X display and runs on one of its own under xvfb-run when that exists (else on the one it finds).
 function(verro_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} verro_options gmock gtest_main Threads::Threads)
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_DISPLAY)
+    find_program(XVFB_RUN xvfb-run)
+  endif()
+  if(ARG_DISPLAY AND XVFB_RUN)
+    add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1920x1280x24 -noreset" $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   if(NOT WIN32)
     # Every test program gets a user of its own: cores install factory presets, write settings and
