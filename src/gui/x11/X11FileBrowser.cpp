@@ -55,7 +55,7 @@ void drawCentred(Canvas& canvas, Text* text, const Rect& r)
 } // namespace
 
 X11FileBrowser::X11FileBrowser(UserInterface& ui, Mode mode, std::function<void(const std::string&)> done)
-    : Control(ui)
+    : X11Overlay(ui)
     , mode_(mode)
     , done_(std::move(done))
 {
@@ -152,10 +152,8 @@ void X11FileBrowser::attach(RootControl& root)
 {
     if (folder_.empty())
         setFolder({});
-    savedFocus_ = root.focusChild();
     setFrame(root.bounds());
-    parent = &root;
-    root.setFocusChild(this);
+    showOver(root);
     title_ = makeText(prompt_, 10, true);
     pathText_ = makeText({}, 8, false);
     if (pathText_ != nullptr) {
@@ -169,22 +167,6 @@ void X11FileBrowser::attach(RootControl& root)
         note_->textColor = kMuted;
     layout();
     refresh();
-}
-
-void X11FileBrowser::detach()
-{
-    Control* root = parent;
-    if (root == nullptr)
-        return;
-    if (RootControl* r = this->root(); r != nullptr && r->capturedControl() == this)
-        r->setCapture(nullptr);
-    setCaptureState(0);
-    invalidateAll();
-    parent = nullptr;
-    const auto& children = root->children();
-    if (savedFocus_ != nullptr && std::find(children.begin(), children.end(), savedFocus_) != children.end())
-        root->setFocusChild(savedFocus_);
-    savedFocus_ = nullptr;
 }
 
 void X11FileBrowser::layout()

@@ -7,8 +7,8 @@
 // arrow keys move through the list, Escape cancels. Names are shown as text only (bytes that are
 // not UTF-8 and control characters as U+FFFD); nothing that is listed is ever run or opened.
 
-#include "gui/Control.h"
 #include "gui/Text.h"
+#include "gui/x11/X11Overlay.h"
 
 #include <filesystem>
 #include <functional>
@@ -18,7 +18,7 @@
 
 namespace gui {
 
-class X11FileBrowser : public Control
+class X11FileBrowser : public X11Overlay
 {
 public:
     enum Mode : int
@@ -50,7 +50,6 @@ public:
     void setFolder(const std::string& folder);
 
     void attach(RootControl& root);
-    void detach();
 
     const std::filesystem::path& folder() const { return folder_; }
     const std::vector<Entry>& entries() const { return entries_; }
@@ -103,7 +102,6 @@ private:
     Rect panel_, path_, list_, nameField_, up_, cancel_, accept_;
     std::unique_ptr<Text> title_, pathText_, nameText_, note_, upLabel_, cancelLabel_, acceptLabel_;
     std::vector<std::unique_ptr<Text>> rows_; // per visible row
-    Control* savedFocus_ = nullptr;
     bool finished_ = false;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 // The layer that draws a toolkit popup menu over the editor and takes its input (X11PopupMenu).
 
-#include "gui/Control.h"
 #include "gui/PopupMenu.h"
 #include "gui/Text.h"
+#include "gui/x11/X11Overlay.h"
 
 #include <functional>
 #include <memory>
@@ -11,7 +11,7 @@
 
 namespace gui {
 
-class X11MenuLayer : public Control
+class X11MenuLayer : public X11Overlay
 {
 public:
     struct Panel
@@ -29,7 +29,6 @@ public:
 
     // Covers the root and opens the first panel at `at` (root coordinates).
     void attach(RootControl& root, const Point& at);
-    void detach();
 
     int panelCount() const { return int(panels_.size()); }
     const Panel& panel(int index) const { return *panels_[std::size_t(index)]; }
@@ -54,7 +53,6 @@ private:
     std::vector<PopupMenu::Entry> entries_;
     std::function<void(int)> chosen_;
     std::vector<std::unique_ptr<Panel>> panels_;
-    Control* savedFocus_ = nullptr;
     Point pressPoint_;
     bool armed_ = false; // a release chooses only after a press or a movement inside the layer
     bool finished_ = false;

@@ -46,7 +46,7 @@ void drawCentred(Canvas& canvas, Text* text, const Rect& r)
 } // namespace
 
 X11MessageBox::X11MessageBox(UserInterface& ui, const std::string& text, int flags, std::function<void(bool)> done)
-    : Control(ui)
+    : X11Overlay(ui)
     , title_(messageBoxTitle(flags))
     , titleText_(label(ui, title_, 10, true, 0))
     , body_(label(ui, text, 9, false, kWidth - 32))
@@ -65,28 +65,10 @@ X11MessageBox::~X11MessageBox()
 
 void X11MessageBox::attach(RootControl& root)
 {
-    savedFocus_ = root.focusChild();
     setFrame(root.bounds());
-    parent = &root;
-    root.setFocusChild(this);
+    showOver(root);
     layout();
     invalidateAll();
-}
-
-void X11MessageBox::detach()
-{
-    Control* root = parent;
-    if (root == nullptr)
-        return;
-    if (RootControl* r = this->root(); r != nullptr && r->capturedControl() == this)
-        r->setCapture(nullptr);
-    setCaptureState(0);
-    invalidateAll();
-    parent = nullptr;
-    const auto& children = root->children();
-    if (savedFocus_ != nullptr && std::find(children.begin(), children.end(), savedFocus_) != children.end())
-        root->setFocusChild(savedFocus_);
-    savedFocus_ = nullptr;
 }
 
 void X11MessageBox::layout()

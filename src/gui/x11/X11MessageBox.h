@@ -5,8 +5,8 @@
 // between words, and OK (with Cancel when the flags ask for it). Enter or OK completes; Escape,
 // Cancel or closing the editor dismisses without calling the completion.
 
-#include "gui/Control.h"
 #include "gui/Text.h"
+#include "gui/x11/X11Overlay.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +14,7 @@
 
 namespace gui {
 
-class X11MessageBox : public Control
+class X11MessageBox : public X11Overlay
 {
 public:
     static constexpr float kWidth = 360;
@@ -27,7 +27,6 @@ public:
 
     // Covers the root, on top of everything, holding the keys.
     void attach(RootControl& root);
-    void detach();
     bool finished() const { return finished_; }
     void setDone(std::function<void(bool)> done) { done_ = std::move(done); }
     void finish(bool ok);
@@ -52,7 +51,6 @@ private:
     std::unique_ptr<Text> cancelLabel_;
     std::function<void(bool)> done_;
     Rect panel_, ok_, cancel_;
-    Control* savedFocus_ = nullptr;
     bool finished_ = false;
 };
 

@@ -58,7 +58,7 @@ void X11PopupMenu::closeNative()
 }
 
 X11MenuLayer::X11MenuLayer(UserInterface& ui, std::vector<PopupMenu::Entry> entries, std::function<void(int)> chosen)
-    : Control(ui)
+    : X11Overlay(ui)
     , entries_(std::move(entries))
     , chosen_(std::move(chosen))
 {
@@ -71,30 +71,10 @@ X11MenuLayer::~X11MenuLayer()
 
 void X11MenuLayer::attach(RootControl& root, const Point& at)
 {
-    savedFocus_ = root.focusChild();
     pressPoint_ = root.lastPointer();
     setFrame(root.bounds());
-    parent = &root;
-    root.setFocusChild(this);
+    showOver(root);
     openPanel(entries_, at, Rect());
-}
-
-void X11MenuLayer::detach()
-{
-    Control* root = parent;
-    if (root == nullptr)
-        return;
-    // A press inside the layer left it holding the pointer.
-    if (RootControl* r = this->root(); r != nullptr && r->capturedControl() == this)
-        r->setCapture(nullptr);
-    setCaptureState(0);
-    invalidateAll();
-    parent = nullptr;
-    // Focus goes back to the control that had it, when it is still there.
-    const auto& children = root->children();
-    if (savedFocus_ != nullptr && std::find(children.begin(), children.end(), savedFocus_) != children.end())
-        root->setFocusChild(savedFocus_);
-    savedFocus_ = nullptr;
 }
 
 void X11MenuLayer::openPanel(const std::vector<PopupMenu::Entry>& entries, const Point& at, const Rect& besideRow)

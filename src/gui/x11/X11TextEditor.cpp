@@ -69,7 +69,7 @@ void X11TextEditor::platformSetText(const std::string& value)
 }
 
 X11EditBox::X11EditBox(UserInterface& ui, X11TextEditor& editor)
-    : Control(ui)
+    : X11Overlay(ui)
     , editor_(editor)
     , shown_(ui.platform().newText(ui))
     , measure_(ui.platform().newText(ui))
@@ -97,24 +97,7 @@ X11EditBox::~X11EditBox()
 
 void X11EditBox::attach(RootControl& root)
 {
-    savedFocus_ = root.focusChild();
-    parent = &root;
-    root.setFocusChild(this);
-}
-
-void X11EditBox::detach()
-{
-    Control* root = parent;
-    if (root == nullptr)
-        return;
-    if (RootControl* r = this->root(); r != nullptr && r->capturedControl() == this)
-        r->setCapture(nullptr);
-    setCaptureState(0);
-    parent = nullptr;
-    const auto& children = root->children();
-    if (savedFocus_ != nullptr && std::find(children.begin(), children.end(), savedFocus_) != children.end())
-        root->setFocusChild(savedFocus_);
-    savedFocus_ = nullptr;
+    showOver(root);
 }
 
 std::string X11EditBox::utf8() const

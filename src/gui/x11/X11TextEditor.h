@@ -5,8 +5,8 @@
 // the CLIPBOARD selection. Enter, Escape, Tab and Shift+Tab go to the portable protocol of
 // gui::TextEditor; a line style of word wrap takes Enter as a line break.
 
-#include "gui/Control.h"
 #include "gui/TextEditor.h"
+#include "gui/x11/X11Overlay.h"
 
 #include <algorithm>
 #include <memory>
@@ -41,7 +41,7 @@ private:
     std::unique_ptr<X11EditBox> retiredEarlier_;
 };
 
-class X11EditBox : public Control
+class X11EditBox : public X11Overlay
 {
 public:
     static constexpr float kPadding = 3; // logical pixels between the frame and the text
@@ -50,7 +50,6 @@ public:
     ~X11EditBox() override;
 
     void attach(RootControl& root);
-    void detach();
 
     const std::u32string& value() const { return value_; }
     std::string utf8() const;
@@ -89,7 +88,6 @@ private:
     int anchor_ = 0;
     float scroll_ = 0; // logical pixels the text is moved left to keep the caret visible
     bool dragging_ = false;
-    Control* savedFocus_ = nullptr;
 };
 
 } // namespace gui
