@@ -105,4 +105,30 @@ private:
     bool finished_ = false;
 };
 
+// The browser an open/save or folder dialog shows. A browser is taken down from inside its own
+// handler, which may still be running (a handler may even show again): the last two are kept until
+// the next ones retire.
+class X11DialogBrowser
+{
+public:
+    explicit X11DialogBrowser(UserInterface& ui)
+        : ui_(ui)
+    {
+    }
+
+    // A new browser of `mode` for the dialog to set up and then `attach`; `chosen` receives the path
+    // ("" when cancelled) once the browser is taken down. Null while one shows; without an editor to
+    // show over, `chosen("")` is called at once and null returned.
+    X11FileBrowser* open(X11FileBrowser::Mode mode, std::function<void(const std::string&)> chosen);
+    void attach();
+    // The browser while it shows, else null.
+    X11FileBrowser* current() const { return browser_.get(); }
+
+private:
+    UserInterface& ui_;
+    std::unique_ptr<X11FileBrowser> browser_;
+    std::unique_ptr<X11FileBrowser> retired_;
+    std::unique_ptr<X11FileBrowser> retiredEarlier_;
+};
+
 } // namespace gui

@@ -8,66 +8,71 @@
 
 namespace gui {
 
+X11FileBrowser* X11DialogBrowser::open(X11FileBrowser::Mode mode, std::function<void(const std::string&)> chosen)
+{
+    if (ui_.rootControl() == nullptr) {
+        chosen({});
+        return nullptr;
+    }
+    if (browser_ != nullptr)
+        return nullptr;
+    browser_ = std::make_unique<X11FileBrowser>(ui_, mode, [this, chosen = std::move(chosen)](const std::string& path) {
+        retiredEarlier_ = std::move(retired_);
+        retired_ = std::move(browser_);
+        chosen(path);
+    });
+    return browser_.get();
+}
+
+void X11DialogBrowser::attach()
+{
+    browser_->attach(*ui_.rootControl());
+}
+
 X11OpenSaveDialog::X11OpenSaveDialog(UserInterface& ui, Mode mode)
     : OpenSaveDialog(mode)
-    , ui_(ui)
+    , browser_(ui)
 {
 }
 
-X11OpenSaveDialog::~X11OpenSaveDialog() = default;
-
 void X11OpenSaveDialog::show()
 {
-    RootControl* root = ui_.rootControl();
     success = false;
-    if (root == nullptr || browser_ != nullptr) {
-        if (root == nullptr)
-            completed.fire(this);
-        return;
-    }
-    browser_ = std::make_unique<X11FileBrowser>(
-        ui_, mode == Save ? X11FileBrowser::SaveFile : X11FileBrowser::OpenFile, [this](const std::string& path) {
-            retiredEarlier_ = std::move(retired_);
-            retired_ = std::move(browser_);
+    X11FileBrowser* browser = browser_.open(
+        mode == Save ? X11FileBrowser::SaveFile : X11FileBrowser::OpenFile, [this](const std::string& path) {
             if (!path.empty())
                 chosenPath = path;
             success = !path.empty();
             completed.fire(this);
         });
-    browser_->setFilter(filter.value());
-    browser_->setDefaultExtension(defaultExtension.value());
-    browser_->setFolder(initialFolder.value());
-    browser_->setName(name.value());
-    browser_->attach(*root);
+    if (browser == nullptr)
+        return;
+    browser->setFilter(filter.value());
+    browser->setDefaultExtension(defaultExtension.value());
+    browser->setFolder(initialFolder.value());
+    browser->setName(name.value());
+    browser_.attach();
 }
 
 X11SelectFolderDialog::X11SelectFolderDialog(UserInterface& ui)
-    : ui_(ui)
+    : browser_(ui)
 {
 }
 
-X11SelectFolderDialog::~X11SelectFolderDialog() = default;
-
 void X11SelectFolderDialog::show()
 {
-    RootControl* root = ui_.rootControl();
     success = false;
-    if (root == nullptr || browser_ != nullptr) {
-        if (root == nullptr)
-            completed.fire(this);
-        return;
-    }
-    browser_ = std::make_unique<X11FileBrowser>(ui_, X11FileBrowser::ChooseFolder, [this](const std::string& path) {
-        retiredEarlier_ = std::move(retired_);
-        retired_ = std::move(browser_);
+    X11FileBrowser* browser = browser_.open(X11FileBrowser::ChooseFolder, [this](const std::string& path) {
         if (!path.empty())
             folder = path;
         success = !path.empty();
         completed.fire(this);
     });
-    browser_->setPrompt(shownPrompt());
-    browser_->setFolder(folder.value());
-    browser_->attach(*root);
+    if (browser == nullptr)
+        return;
+    browser->setPrompt(shownPrompt());
+    browser->setFolder(folder.value());
+    browser_.attach();
 }
 
 } // namespace gui

@@ -3,31 +3,21 @@
 // `show` returns at once; `completed` fires when the user picked a file or cancelled.
 
 #include "gui/OpenSaveDialog.h"
-
-#include <memory>
+#include "gui/x11/X11FileBrowser.h"
 
 namespace gui {
-
-class UserInterface;
-class X11FileBrowser;
 
 class X11OpenSaveDialog : public OpenSaveDialog
 {
 public:
     X11OpenSaveDialog(UserInterface& ui, Mode mode);
-    ~X11OpenSaveDialog() override;
 
     void show() override;
     // The browser while it shows (for tests), else null.
-    X11FileBrowser* browser() const { return browser_.get(); }
+    X11FileBrowser* browser() const { return browser_.current(); }
 
 private:
-    UserInterface& ui_;
-    std::unique_ptr<X11FileBrowser> browser_;
-    // Taken down from inside their own handlers, which may still be running (a handler may even
-    // show again): the last two are kept until the next ones retire.
-    std::unique_ptr<X11FileBrowser> retired_;
-    std::unique_ptr<X11FileBrowser> retiredEarlier_;
+    X11DialogBrowser browser_;
 };
 
 } // namespace gui

@@ -3,30 +3,20 @@
 // `show` returns at once; `completed` fires when the user chose a folder or cancelled.
 
 #include "gui/SelectFolderDialog.h"
-
-#include <memory>
+#include "gui/x11/X11FileBrowser.h"
 
 namespace gui {
-
-class UserInterface;
-class X11FileBrowser;
 
 class X11SelectFolderDialog : public SelectFolderDialog
 {
 public:
     explicit X11SelectFolderDialog(UserInterface& ui);
-    ~X11SelectFolderDialog() override;
 
     void show() override;
-    X11FileBrowser* browser() const { return browser_.get(); }
+    X11FileBrowser* browser() const { return browser_.current(); }
 
 private:
-    UserInterface& ui_;
-    std::unique_ptr<X11FileBrowser> browser_;
-    // Taken down from inside their own handlers, which may still be running (a handler may even
-    // show again): the last two are kept until the next ones retire.
-    std::unique_ptr<X11FileBrowser> retired_;
-    std::unique_ptr<X11FileBrowser> retiredEarlier_;
+    X11DialogBrowser browser_;
 };
 
 } // namespace gui
