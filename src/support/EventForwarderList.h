@@ -53,7 +53,6 @@ public:
     // While held, changes collect without delivery; releasing delivers what collected.
     void hold();
     void release();
-    bool isHeld() const { return held_; }
 
     DispatchState state() const { return state_; }
     std::size_t size() const { return forwarders_.size(); }

@@ -128,7 +128,6 @@ public:
 
     // Replaces (and destroys) the primary handler; null clears it.
     void setHandler(std::unique_ptr<Handler> handler);
-    Handler* primaryHandler() const { return primary_.get(); }
 
     // Adds a further handler; it will be called before those added earlier.
     void addHandler(std::unique_ptr<Handler> handler);
@@ -137,7 +136,6 @@ public:
     // (the primary handler included when it matches). Returns whether one was found.
     bool removeHandler(const Handler& probe);
 
-    bool hasHandlers() const { return primary_ != nullptr || !handlers_.empty(); }
     std::size_t handlerCount() const { return (primary_ ? 1 : 0) + handlers_.size(); }
 
     // Calls the primary handler, then the further handlers from the last added to the first.
