@@ -103,12 +103,9 @@ public:
         return -1;
     }
     int currentIndex() const { return static_cast<int>(value()); }
-    int indexMinimum() const { return minimum_; }
-    int indexMaximum() const { return maximum_; }
     int defaultIndex() const { return default_; }
     const std::vector<std::string>& valueNames() const { return names_; }
     const std::vector<T>& itemTable() const { return items_; }
-    int itemOffset() const { return itemOffset_; }
 
     // --- listeners [main-thread] ---
     void addListener(support::ValueAssignable<T>* listener)

@@ -10,7 +10,6 @@ namespace params {
 
 VeroParameters::VeroParameters(GenericParameterResponder& owner, GenericPluginInfo& info)
     : VeroInit(info)
-    , owner_(owner)
     , space(owner, "Space")
     , decayRate(owner, "Decay Rate")
     , brightness(owner, "Brightness")

@@ -100,12 +100,6 @@ public:
     // 40^(2x - 1) curve. Values are not touched, only their text and parsing.
     void selectPostEQQCurves();
 
-    GenericParameterResponder& parameterOwner() const { return owner_; }
-
-private:
-    GenericParameterResponder& owner_;
-
-public:
     // Declared in table order: their construction order is the parameter order.
     SpaceParameter space;
     FloatPluginParameter decayRate;
