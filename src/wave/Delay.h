@@ -51,8 +51,6 @@ public:
 
     int maxDelay() const { return maxDelay_; }
     int size() const { return size_; }
-    int writtenCount() const { return written_; }
-    int writePosition() const { return writePos_; }
     // True when a non-finite sample was replaced since the last call.
     bool takeNonFiniteFlag()
     {

@@ -21,7 +21,6 @@ public:
 
     // [main-thread] Feedback delays join the front of the per-cycle list.
     void setFeedback(bool feedback);
-    bool isFeedback() const { return feedback_ != 0; }
 
     void produce(Block* block, int count, int flags) override;
 

@@ -65,7 +65,6 @@ public:
     std::int32_t cycle() const { return cycle_; }
     std::int64_t totalPosition() const { return totalPosition_; }
     std::int64_t markPosition() const { return markPosition_; }
-    std::int64_t hardResetPosition() const { return hardResetPosition_; }
     bool isShuttingDown() const { return shuttingDown_; }
     bool isStartingUp() const { return startingUp_; }
     // True when a hard reset happened at the current position (stages clear their memory).

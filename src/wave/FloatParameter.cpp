@@ -55,13 +55,6 @@ bool FloatParameter::isRunning() const
     return lastRenderedEnd_ == env.totalPosition() && env.markPosition() < lastRenderedEnd_;
 }
 
-float FloatParameter::currentRampValue() const
-{
-    if (position_ < length_)
-        return static_cast<float>(start_ + static_cast<double>(position_) * step_);
-    return target_;
-}
-
 void FloatParameter::setTarget(float value, float rampMs)
 {
     if (std::isnan(value))

@@ -66,8 +66,6 @@ public:
     float minimum() const { return minimum_; }
     float maximum() const { return maximum_; }
     bool isRamping() const { return position_ < length_; }
-    // The ramp value at the current position (the target once settled).
-    float currentRampValue() const;
     const wave::BasicBlock<float>& block() const { return block_; }
 
     // The ramp settings; they take effect at the next setTarget.

@@ -23,8 +23,6 @@ public:
         left_ = data != nullptr && count > 0 ? count : 0;
     }
 
-    int samplesLeft() const { return left_; }
-
     void produce(Block* block, int count, int) override
     {
         float* out = block->data();

@@ -36,9 +36,6 @@ public:
     void reset() override;
     void filter(const wave::Block& input, wave::Block& output, int count, int flags) override;
 
-    RandomModulator& delayModulator() { return delayModulator_; }
-    RandomModulator& amplitudeModulator() { return amplitudeModulator_; }
-
 private:
     void updateModulators();
 

@@ -29,7 +29,6 @@ public:
     {
         return *gains_[static_cast<std::size_t>(input * outputCount() + output)];
     }
-    FloatParameter& defaultGain() { return defaultGain_; }
 
     void propertyChanged(support::AbstractProperty* property) override;
     void produceAll(wave::Block** blocks, int count, int flags) override;

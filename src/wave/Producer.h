@@ -66,8 +66,6 @@ public:
     void makeStateful();
 
     bool isActive() const { return active_; }
-    bool isScheduled() const { return scheduled_; }
-    bool isStateful() const { return stateful_; }
     int scheduleMode() const { return mode_; }
     bool wasPulledThisCycle() const { return stamp_ == currentCycle(); }
     const Block* currentOutput() const { return current_; }

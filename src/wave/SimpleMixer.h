@@ -26,8 +26,6 @@ public:
     wave::Producer* input(int index) const { return inputs_[static_cast<std::size_t>(index)]; }
     // The gain of input index; assign targets to it.
     FloatParameter& gain(int index) { return *gains_[static_cast<std::size_t>(index)]; }
-    // The template of the gains of inputs added later.
-    FloatParameter& defaultGain() { return defaultGain_; }
 
     void propertyChanged(support::AbstractProperty* property) override;
     void produce(wave::Block* block, int count, int flags) override;
