@@ -46,11 +46,6 @@ void CustomPresetLoader::buildNameMap()
     }
 }
 
-float CustomPresetLoader::positionValue(int position) const
-{
-    return position >= 0 && position < parameterCount() ? table_[static_cast<size_t>(position)].value : 0.0f;
-}
-
 bool CustomPresetLoader::acceptsSignature(const std::string& signature, int32_t version) const
 {
     if (signature == signatureForVersion(version))

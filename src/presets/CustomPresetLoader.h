@@ -31,11 +31,6 @@ public:
     // Further accepted (signature, version) pairs, for products whose signature changed.
     std::vector<std::pair<std::string, int32_t>> additionalSignatures;
 
-    // The value last given to a position (for tests and diagnostics).
-    float positionValue(int position) const;
-    // Current parameters the loaded version lacked.
-    const std::vector<params::AbstractPluginParameter*>& absentParameters() const { return absent_; }
-
 protected:
     int parameterCount() const override { return static_cast<int>(table_.size()); }
     void prepareLoad(int32_t version) override;

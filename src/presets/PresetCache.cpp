@@ -267,7 +267,6 @@ bool PresetCache::toggleFavorite(const std::string& path)
     const uint64_t key = hash(path);
     if (favorites_.erase(key) == 0)
         favorites_[key] = path;
-    ++favoritesVersion_;
     return save();
 }
 

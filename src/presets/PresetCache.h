@@ -62,8 +62,6 @@ public:
     // Adds or removes `path` from the favorites and saves; false when the files could not be
     // written (the mark is kept in memory all the same).
     bool toggleFavorite(const std::string& path);
-    // Incremented whenever the favorites change.
-    int favoritesVersion() const { return favoritesVersion_; }
 
     const std::vector<std::string>& roots() const { return roots_; }
     const std::map<uint64_t, Item>& items() const { return items_; }
@@ -75,7 +73,6 @@ private:
     std::vector<std::string> roots_;
     std::map<uint64_t, Item> items_;
     std::map<uint64_t, std::string> favorites_; // hash to full path
-    int favoritesVersion_ = 0;
 };
 
 } // namespace presets

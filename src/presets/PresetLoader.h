@@ -37,13 +37,7 @@ public:
     const std::string& signature() const { return signature_; }
     const std::string& expectedSignature() const { return expectedSignature_; }
 
-    // The header strings and version of the last text load.
-    const std::string& textName() const { return name_; }
-    const std::string& textAuthor() const { return author_; }
-    const std::string& textDescription() const { return description_; }
-    const std::string& textTags() const { return tags_; }
-    int32_t textVersion() const { return textVersion_; }
-    bool textModified() const { return modified_; }
+    // Whether the last text load found its section header.
     bool textHeaderSeen() const { return textHeaderSeen_; }
 
     // The text section that holds the header; empty means "Preset".
