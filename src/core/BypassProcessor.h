@@ -30,8 +30,6 @@ public:
         const float* const* inputs, int inputCount, float* const* outputs, int channels, int n, uint32_t& flags);
 
     int32_t tailCountdown() const { return tailCountdown_; }
-    float rampValue() const { return rampValue_; }
-    bool rampMoving() const { return rampRemaining_ > 0; }
 
 private:
     void startRamp();

@@ -26,7 +26,6 @@ public:
     // The global MIDI controller map changed: copy it into the processor.
     virtual void controllerMapChanged() = 0;
     virtual void endParameterGesture(int index) = 0;
-    virtual void reservedAdapterSlot() { }
     // The core's latency changed; the host must restart the plug-in.
     virtual void latencyChanged() = 0;
     // A three-byte MIDI message for the processor's MIDI receivers.

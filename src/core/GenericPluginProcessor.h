@@ -117,8 +117,6 @@ public:
     virtual int maximumSubBlockLength() const;
     static bool isSilent(const float* const* channels, int count, int frames);
 
-    // Processed samples since creation, saturating at `kRunCounterLimit`.
-    uint32_t runCounter() const { return runCounter_.load(std::memory_order_relaxed); }
     // Tail countdown of the bypass processor: -1 undetermined, -2 infinite, 0 silent, > 0 samples left.
     int32_t tailCountdown() const;
     // [audio-thread] Schedules `scheduledEvent(a, b)` at an absolute sample position of the processor

@@ -32,7 +32,6 @@ public:
     }
 
     int size() const { return count_; }
-    int readIndex() const { return read_; }
     bool hasNext() const { return read_ < count_; }
     const MidiEvent& next() const { return events_[static_cast<size_t>(read_)]; }
     void advance() { ++read_; }

@@ -49,12 +49,6 @@ void PluginState::setCustomValues(const std::map<std::string, std::string>& valu
     plugin_.changes().notifyListeners(PluginListener::CustomValuesChanged, 0);
 }
 
-void PluginState::setExtraList(const std::vector<int32_t>& list)
-{
-    extraList_ = list;
-    plugin_.changes().notifyListeners(PluginListener::ExtraListRestored, 0);
-}
-
 bool PluginState::write(BinaryDataWriter& writer) const
 {
     const int count = plugin_.parameterCount();

@@ -43,7 +43,6 @@ public:
     const std::map<std::string, std::string>& customValues() const { return customValues_; }
     void setCustomValues(const std::map<std::string, std::string>& values);
     const std::vector<int32_t>& extraList() const { return extraList_; }
-    void setExtraList(const std::vector<int32_t>& list);
 
 private:
     GenericPlugin& plugin_;

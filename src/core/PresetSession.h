@@ -86,8 +86,6 @@ public:
     // loads) become the interface settings, then the library's default preset (or the interface
     // defaults) is loaded.
     void start(const std::vector<int>& excluded);
-    // True while the core loads its default preset at creation.
-    bool creatingPreset() const { return creating_; }
 
     // PresetHost
     std::string presetSignature() const override;

@@ -50,7 +50,6 @@ public:
     rv::VeroReverb& reverb() { return *reverb_; }
     rv::ChannelChain& channel(int c) { return *channels_[static_cast<size_t>(c)]; }
     int channelCount() const { return static_cast<int>(channels_.size()); }
-    analysis::RealTimeAudioBuffer& analyzerBuffer() { return *analyzer_; }
     // The current predelay time in ms and the post-EQ compensation gain (linear).
     float predelayTime() const { return predelayMs_; }
     float compensationGain() const;
