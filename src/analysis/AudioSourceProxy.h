@@ -38,8 +38,6 @@ public:
     int channelCount() const override { return channels_; }
     const float* chunkData(int chunk, int channel) const override;
 
-    // Chunks received since creation.
-    int64_t totalChunks() const { return write_; }
     int ringChunks() const { return ringChunks_; }
 
 private:

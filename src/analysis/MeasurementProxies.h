@@ -37,9 +37,7 @@ public:
 
     int audioSourceCount() const { return static_cast<int>(audio_.size()); }
     AudioSourceProxy& audioSource(int i) { return *audio_[static_cast<size_t>(i)]; }
-    int levelSourceCount() const { return static_cast<int>(levels_.size()); }
     LevelSourceProxy& levelSource(int i) { return *levels_[static_cast<size_t>(i)]; }
-    int spectrumSourceCount() const { return static_cast<int>(spectra_.size()); }
     SpectrumSourceProxy& spectrumSource(int i) { return *spectra_[static_cast<size_t>(i)]; }
 
     float tempo() const { return tempo_; }

@@ -60,8 +60,6 @@ public:
 
     SpectrumMeasurement& measurement(int source) { return *measurements_[static_cast<size_t>(source)]; }
     int size() const { return fft_.size(); }
-    // 2 / sum of the window: a sine of amplitude 1 at a bin centre reads 1.
-    float windowGain() const { return windowGain_; }
     const std::vector<float>& window() const { return window_; }
     // Time without analysis after which the buffered audio is dropped (555 ms for N = 2048).
     int staleMs() const;
