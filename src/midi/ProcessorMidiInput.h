@@ -59,8 +59,6 @@ public:
     ControllerMapping& map() { return map_; }
     DefaultEventReceiver& receivers() { return receivers_; }
 
-    void setProgramChangeSink(MidiProgramChangeSink* sink) { programChanges_ = sink; }
-
     // MidiProcessorTarget
     void setLastController(int controller) override { lastController_ = controller; }
     const ControllerMapping& controllerMapping() const override { return map_; }

@@ -45,8 +45,6 @@ public:
     void setPredelay(float ms) { predelay.delayTime = ms; }
     void setMix(float mix) { mixer.mix = mix; } // -1 dry ... +1 wet
 
-    EQStage& postBand(int band) { return *postEQ_[static_cast<size_t>(band)]; }
-
     wave::Input input; // the host buffer of this channel
     wave::DelayLine predelay;
     wave::VolumeFilter compensation; // post-EQ loudness compensation, +-6 dB

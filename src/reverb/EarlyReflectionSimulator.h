@@ -48,7 +48,6 @@ public:
     }
     // Recomputes stale gains now (the audio thread does this before its first block).
     void updateGains();
-    int highestActiveTap() const { return highest_; }
 
     void produceAll(wave::Block** blocks, int count, int flags) override;
     void reset() override;

@@ -93,7 +93,6 @@ public:
     wave::FloatParameter& outputGain(int i) { return *outputGains_[static_cast<size_t>(i)]; }
     // The N line outputs (what a matrix column reads).
     wave::MultiProducer& lineOutputs();
-    ReverbToneControl* toneControl() const { return tone_; }
     // Shortest effective delay of any line, in samples.
     float shortestDelaySamples() const;
 
@@ -120,7 +119,6 @@ private:
         std::vector<std::unique_ptr<wave::FloatParameter>> gains; // one per line
     };
 
-    void lineDelayChanged(int index);
     void updateLineGains(int index);
     // [audio-thread] Mixes the columns into every line's input, runs the loop filters and writes.
     void writeAll(int count);

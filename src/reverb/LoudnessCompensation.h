@@ -28,9 +28,6 @@ public:
     // The linear compensation gain, 1 with every band off.
     float gain() const { return gain_; }
 
-    // The grid frequency of point i in Hz.
-    float gridHz(int i) const { return gridHz_[static_cast<size_t>(i)]; }
-
 private:
     struct Band
     {

@@ -24,7 +24,6 @@ public:
     void setMaxDelayMs(float ms);
     float maxDelayMs() const { return maxDelayMs_; }
     void setDelayMs(float ms) { delayMs_ = ms; }
-    float delayMs() const { return delayMs_; }
     // Depth in ms and rate in Hz of the delay modulation.
     void setModulation(float depthMs, float rateHz);
     float depthMs() const { return depthMs_; }

@@ -248,13 +248,6 @@ void VeroReverb::setWidth(float value)
     applyTapCoefficients();
 }
 
-void VeroReverb::setStereo(bool stereo)
-{
-    controls_.stereo = stereo;
-    applyWidth();
-    applyTapCoefficients();
-}
-
 void VeroReverb::setDecayBand(int band, bool enabled, float frequencyOctaves, float ratio, float q, int shape)
 {
     for (auto& v : voices_)
@@ -266,11 +259,6 @@ void VeroReverb::setDecayBand(int band, bool enabled, float frequencyOctaves, fl
             b.shape = shape;
             b.enabled = enabled;
         }
-}
-
-float VeroReverb::displayedDecayTime() const
-{
-    return spaceTime(controls_.space) * std::exp2(controls_.decayRate);
 }
 
 float VeroReverb::shortestFeedbackDelaySamples() const

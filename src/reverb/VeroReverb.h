@@ -46,13 +46,10 @@ public:
     void setCharacter(float value);
     void setDistance(float value);
     void setWidth(float value);
-    void setStereo(bool stereo);
     // [audio-thread] One decay-rate EQ band for every network with a decay EQ in both voices.
     void setDecayBand(int band, bool enabled, float frequencyOctaves, float ratio, float q, int shape);
 
     const VoiceMapping::Controls& controls() const { return controls_; }
-    // The FDN16 decay time (ms) the editor displays: the space time times the decay-rate factor.
-    float displayedDecayTime() const;
     // Shortest effective delay (delay minus modulation depth) of every feedback line, in samples.
     float shortestFeedbackDelaySamples() const;
 
