@@ -7,6 +7,7 @@
 #include "gui/windows/WindowsInterface.h"
 #include "gui/windows/WindowsTimer.h"
 #include "support/windows/WindowsModule.h"
+#include "support/windows/WindowsText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <windowsx.h>
 
 using support::currentModule;
+using support::fromWide;
 
 namespace gui {
 
@@ -66,17 +68,6 @@ bool keyDown(int virtualKey)
 bool windowsKeyDown()
 {
     return keyDown(VK_LWIN) || keyDown(VK_RWIN);
-}
-
-std::string toUtf8(const wchar_t* text, int length)
-{
-    if (length <= 0)
-        return {};
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(std::max(bytes, 0)), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), bytes, nullptr, nullptr);
-    return out;
 }
 
 } // namespace
@@ -400,7 +391,7 @@ void WindowsControl::handleDrop(WPARAM handle)
         DragQueryPoint(drop, &p);
         const float s = windows_.backingScale();
         if (got > 0)
-            windows_.fileDropped(toUtf8(path.data(), int(got)), { float(p.x) / s, float(p.y) / s });
+            windows_.fileDropped(fromWide({ path.data(), got }), { float(p.x) / s, float(p.y) / s });
     }
     DragFinish(drop);
 }

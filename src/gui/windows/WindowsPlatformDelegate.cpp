@@ -82,7 +82,7 @@ std::string WindowsPlatformDelegate::readClipboardText()
             std::size_t length = 0;
             while (length < units && text[length] != 0)
                 ++length;
-            out = fromWide(std::wstring(text, length).c_str());
+            out = fromWide({ text, length });
             GlobalUnlock(data);
         }
     }

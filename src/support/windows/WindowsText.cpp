@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <cwchar>
 
 namespace support {
 
@@ -25,16 +24,17 @@ std::wstring toWide(const std::string& text)
     return out;
 }
 
-std::string fromWide(const wchar_t* text)
+std::string fromWide(std::wstring_view text)
 {
-    const int n = int(std::wcslen(text));
+    const int n = int(text.size());
     if (n == 0)
         return {};
-    int count = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, n, nullptr, 0, nullptr, nullptr);
+    int count = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), n, nullptr, 0, nullptr, nullptr);
     if (count <= 0)
         return {};
     std::string out(std::size_t(count), '\0');
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, n, out.data(), count, nullptr, nullptr) != count)
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), n, out.data(), count, nullptr, nullptr)
+        != count)
         return {};
     return out;
 }

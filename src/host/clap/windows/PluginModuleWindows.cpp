@@ -2,40 +2,22 @@
 #include "host/clap/PluginModule.h"
 
 #include "support/windows/WindowsModule.h"
+#include "support/windows/WindowsText.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <vector>
 
+using support::fromWide;
 using support::ownModule;
+using support::toWide;
 
 namespace host {
 
 namespace {
 
 std::atomic<HMODULE> gModule { nullptr };
-
-std::wstring toUtf16(const char* text)
-{
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 1)
-        return {};
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), length);
-    wide.resize(std::size_t(length - 1));
-    return wide;
-}
-
-std::string toUtf8(const wchar_t* text, int length)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0)
-        return {};
-    std::string narrow(std::size_t(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, narrow.data(), size, nullptr, nullptr);
-    return narrow;
-}
 
 std::wstring moduleFileName(HMODULE module)
 {
@@ -94,7 +76,7 @@ std::string PluginModule::filePath()
     if (module == nullptr)
         return {};
     const std::wstring file = moduleFileName(module);
-    return file.empty() ? std::string() : toUtf8(file.c_str(), int(file.size()));
+    return file.empty() ? std::string() : fromWide(file);
 }
 
 std::string PluginModule::versionString(const char* key)
@@ -127,7 +109,7 @@ std::string PluginModule::versionString(const char* key)
         && translation != nullptr && translationLength >= sizeof(Translation))
         code = translationCode(translation->language, translation->codePage);
 
-    const std::wstring name = toUtf16(key);
+    const std::wstring name = toWide(key);
     for (const std::wstring& page : { code, fallback }) {
         const std::wstring query = L"\\StringFileInfo\\" + page + L"\\" + name;
         wchar_t* value = nullptr;
@@ -138,7 +120,7 @@ std::string PluginModule::versionString(const char* key)
             int characters = int(length);
             while (characters > 0 && value[characters - 1] == L'\0')
                 --characters;
-            return characters > 0 ? toUtf8(value, characters) : std::string();
+            return characters > 0 ? fromWide({ value, std::size_t(characters) }) : std::string();
         }
     }
     return {};
