@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -364,15 +365,29 @@ TEST_P(WindowsScales, OpenGLFrameMatchesSoftware)
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowsScales, testing::Values(1.0f, 1.5f, 2.0f));
 
-TEST(WindowsWindow, ResizeOnTheHardwarePathReturnsAfterAFrameAtTheNewSize)
+// An OpenGL editor window in a host window, skipped where there is no usable OpenGL driver.
+class AcceleratedWindow : public testing::Test
 {
-    HostWindow host;
-    WindowsInterface ui(options(host.handle(), 1.0f, 1));
-    ASSERT_TRUE(ui.valid());
-    if (!ui.accelerated())
-        GTEST_SKIP() << "no usable OpenGL driver";
-    auto& control = static_cast<AcceleratedWindowsControl&>(*ui.windowControl());
-    control.backgroundColor = Color(10, 120, 30);
+protected:
+    void SetUp() override
+    {
+        ui_ = std::make_unique<WindowsInterface>(options(host_.handle(), 1.0f, 1));
+        ASSERT_TRUE(ui_->valid());
+        if (!ui_->accelerated())
+            GTEST_SKIP() << "no usable OpenGL driver";
+        control_ = &static_cast<AcceleratedWindowsControl&>(*ui_->windowControl());
+        control_->backgroundColor = Color(10, 120, 30);
+    }
+
+    HostWindow host_;
+    std::unique_ptr<WindowsInterface> ui_;
+    AcceleratedWindowsControl* control_ = nullptr;
+};
+
+TEST_F(AcceleratedWindow, ResizeOnTheHardwarePathReturnsAfterAFrameAtTheNewSize)
+{
+    WindowsInterface& ui = *ui_;
+    AcceleratedWindowsControl& control = *control_;
     pump(300);
     ASSERT_TRUE(control.renderThreadRunning());
     IntRect lastViewport;
@@ -391,15 +406,10 @@ TEST(WindowsWindow, ResizeOnTheHardwarePathReturnsAfterAFrameAtTheNewSize)
 
 // A quiet editor's render thread sleeps: no passes at all until something is invalidated; an
 // animation keeps it drawing; a resize and a stop request reach it while it sleeps.
-TEST(WindowsWindow, QuietRenderThreadSleepsUntilInvalidated)
+TEST_F(AcceleratedWindow, QuietRenderThreadSleepsUntilInvalidated)
 {
-    HostWindow host;
-    WindowsInterface ui(options(host.handle(), 1.0f, 1));
-    ASSERT_TRUE(ui.valid());
-    if (!ui.accelerated())
-        GTEST_SKIP() << "no usable OpenGL driver";
-    auto& control = static_cast<AcceleratedWindowsControl&>(*ui.windowControl());
-    control.backgroundColor = Color(10, 120, 30);
+    WindowsInterface& ui = *ui_;
+    AcceleratedWindowsControl& control = *control_;
     pump(100);
     // A resize while no render thread runs (a host's set_size before the window shows) leaves
     // nothing behind that would keep the next thread awake.
