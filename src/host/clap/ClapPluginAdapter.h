@@ -108,7 +108,6 @@ public:
     bool active() const { return active_; }
     bool processing() const { return processing_.load(std::memory_order_relaxed); }
     const core::InstanceIdentity::TrackContext& trackContext() const { return trackContext_; }
-    const OutputEventQueue& outputEvents() const { return outputEvents_; }
 
 protected:
     // [any-thread]

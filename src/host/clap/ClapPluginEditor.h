@@ -90,16 +90,12 @@ public:
 
     // The scale in effect (see the .cpp for the order of sources).
     float effectiveScale() const;
-    // The scale stored by setScale (0 until set).
-    float storedScale() const { return scale_; }
     bool floating() const { return floating_; }
-    bool hasWindow() const { return windowOpen_; }
     // The logical interface size the core holds (the selected size, or the custom one).
     InterfaceSize interfaceSize() const;
     // The nearest size the core allows to a logical size (a size between two listed sizes takes the
     // nearer one).
     InterfaceSize constrain(int width, int height) const;
-    gui::Control* productEditor() const { return product_.get(); }
     core::GenericPlugin& core() const { return core_; }
     const clap_host_t* host() const { return host_; }
 

@@ -34,8 +34,6 @@ public:
     bool getMetadata(
         uint32_t locationKind, const char* location, const clap_preset_discovery_metadata_receiver* receiver) const;
 
-    const std::string& presetFolder() const { return presetFolder_; }
-
 private:
     clap_preset_discovery_provider record_ {};
     const clap_preset_discovery_indexer* indexer_;

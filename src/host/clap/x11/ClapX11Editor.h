@@ -34,9 +34,6 @@ public:
     void onMainThread() override;
 
     gui::X11Interface* x11() const { return ui_.get(); }
-    bool usesHostTimer() const { return timerId_ != CLAP_INVALID_ID; }
-    bool usesHostFd() const { return fdRegistered_; }
-    uint32_t tickPeriodMs() const { return tickPeriod_.load(); }
 
 protected:
     bool openWindow(const clap_window_t& parent, int width, int height, float scale) override;
