@@ -54,7 +54,6 @@ template <class T> struct BasicRect
             return *this;
         return { std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom) };
     }
-    constexpr bool intersects(const BasicRect& o) const { return !intersect(o).isEmpty(); }
 
     constexpr bool operator==(const BasicRect& o) const
     {

@@ -83,7 +83,6 @@ public:
 
     // The rectangle (device pixels) that drawing may touch; always inside the pixels.
     void setDeviceClip(const IntRect& clip);
-    IntRect deviceClip() const { return clip_; }
 
     // Direct access to one pixel (no bounds check). The non-const form is for writing.
     Pixel& at(int x, int y)

@@ -94,8 +94,6 @@ public:
 
     void invalidate(const Rect& rect);
     void invalidateAll() { invalidate(bounds_); }
-    Rect invalidRect() const { return invalid_; }
-    Rect opaqueRect() const { return opaqueRect_; }
     Rect coveredRect() const { return covered_; }
 
     // Paints this control and its subtree with the canvas's clip, translation and opacity.

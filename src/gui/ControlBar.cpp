@@ -28,18 +28,9 @@ void ControlBar::markPending()
 {
     if (layingOut_)
         return;
-    pending_ = true;
-    if (suspended_ == 0) {
-        // The layout runs once at the end of the current round of changes.
-        defer(pendingEvent_, this);
-        update();
-    }
-}
-
-void ControlBar::resumeLayout()
-{
-    if (suspended_ > 0 && --suspended_ == 0 && pending_)
-        layoutNow();
+    // The layout runs once at the end of the current round of changes.
+    defer(pendingEvent_, this);
+    update();
 }
 
 void ControlBar::propertyChanged(AbstractProperty* property)
@@ -73,9 +64,8 @@ void ControlBar::resized()
 
 void ControlBar::layoutNow()
 {
-    if (suspended_ > 0 || layingOut_)
+    if (layingOut_)
         return;
-    pending_ = false;
     layingOut_ = true;
     const bool horizontal = orientation == Orientation::Horizontal;
     const IDeviceBacking& grid = userInterface().backing();

@@ -32,9 +32,6 @@ public:
 
     support::NotifyEvent laidOut;
 
-    bool layoutPending() const { return pending_; }
-    void suspendLayout() { ++suspended_; }
-    void resumeLayout();
     // Runs a pending layout now (also called by the updated notification).
     void layoutNow();
 
@@ -45,8 +42,6 @@ public:
 private:
     void markPending();
 
-    bool pending_ = false;
-    int suspended_ = 0;
     bool layingOut_ = false;
     support::NotifyEvent pendingEvent_;
 };

@@ -45,7 +45,6 @@ public:
     std::function<float()> horizontalLength, verticalLength;
 
     void showEdge(int edge, bool shown);
-    bool edgeShown(int edge) const { return edge >= 0 && edge < 4 && shown_[std::size_t(edge)]; }
     int edgeAlpha(int edge) const { return edge >= 0 && edge < 4 ? alphas_[std::size_t(edge)].value() : 0; }
     int hoveredEdge() const { return hovered_; }
     // `background` marks the shell's shared background bitmap (its origin is this overlay's position in

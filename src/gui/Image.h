@@ -33,7 +33,6 @@ public:
     // Mode Sprite, the control sized to `source` and showing it.
     void setSourceRect(const Rect& source);
     void setExcludedRect(const Rect& r);
-    Point sourceOffset() const { return sourceOffset_; }
 
     // Whether the bitmap covers the whole control with opaque pixels.
     bool coversBounds() const;

@@ -53,7 +53,6 @@ public:
 
     void addTarget(Control& control, int kind = Regular);
     void addGhost(std::unique_ptr<VirtualGhostControl> ghost);
-    int targetCount() const { return int(targets_.size()); }
     int ghostCount() const { return int(ghosts_.size()); }
     // Null for a destroyed target or an index out of range.
     Control* target(int index) const;

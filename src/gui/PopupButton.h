@@ -61,7 +61,6 @@ public:
     void close();
     bool isOpen() const { return open_; }
     bool pinned() const { return pinned_; }
-    int pendingAction() const { return pending_; }
     ModalBackground* modalBackground() const { return background_; }
 
     Rect hitBounds() override;

@@ -26,7 +26,6 @@ public:
 
     support::Property<int> level;
 
-    bool targetOn() const { return on_; }
     void setTarget(bool on, Animator* animator);
     // Ends a running animation at its end value.
     void jumpToTarget(Animator* animator);

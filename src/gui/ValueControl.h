@@ -86,7 +86,6 @@ public:
     void setValueDirect(int v);
 
     bool gestureActive() const { return gestureActive_; }
-    bool linkActive() const { return linkActive_; }
     int reference() const { return reference_; }
     int target() const { return target_; }
 

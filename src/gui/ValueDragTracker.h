@@ -38,7 +38,6 @@ public:
     int wheel(int phase, float step, float scroll, int flags);
 
     float speed() const { return speed_; }
-    float dragFraction() const { return dragFraction_; }
 
 private:
     float dragFraction_ = 0;

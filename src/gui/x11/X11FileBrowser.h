@@ -74,10 +74,8 @@ public:
     bool wheelStep(const Point& point, int flags, float value, int axis) override;
 
     Rect panel() const { return panel_; }
-    Rect listArea() const { return list_; }
     Rect acceptButton() const { return accept_; }
     Rect cancelButton() const { return cancel_; }
-    Rect upButton() const { return up_; }
 
 private:
     void layout();

@@ -42,8 +42,6 @@ public:
     // the editor, and only while it has a root.
     void messageBox(const std::string& text, int flags, std::function<void()> onOK) override;
 
-    // The boxes showing, the newest last.
-    const std::vector<std::unique_ptr<X11MessageBox>>& messageBoxes() const { return boxes_; }
     // Takes every box down without completing it (the editor closes).
     void closeMessageBoxes();
 
