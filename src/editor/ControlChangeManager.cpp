@@ -97,11 +97,6 @@ std::vector<gui::ValueControl*> ControlChangeManager::controlsOf(int index) cons
     return result;
 }
 
-int ControlChangeManager::openGestures() const
-{
-    return int(std::count_if(bindings_.begin(), bindings_.end(), [](const Binding& b) { return b.gestureOpen; }));
-}
-
 void ControlChangeManager::refreshControls(int index)
 {
     refreshing_ = true;

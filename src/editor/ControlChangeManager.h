@@ -49,8 +49,6 @@ public:
     void refreshControls(int index);
     // The controls bound to a parameter.
     std::vector<gui::ValueControl*> controlsOf(int index) const;
-    // Parameters with an open gesture.
-    int openGestures() const;
 
     static int controlValueOf(const params::AbstractPluginParameter& parameter, float value);
     static float parameterValueOf(const params::AbstractPluginParameter& parameter, int controlValue);

@@ -53,10 +53,6 @@ public:
     void dispatch(int command);
     gui::Button* commandButton(int command) const { return buttons_[command]; }
     gui::ToggleButton& midiLearnButton() const { return *learnButton_; }
-    gui::Button& midiMenuButton() const { return *midiButton_; }
-    gui::Button& resizeButton() const { return *resizeButton_; }
-    gui::Light& midiLight() const { return *light_; }
-    gui::Label& hintPanel() const { return *hintLabel_; }
     // Opens a menu below a control (through the platform's popup menu).
     void showMenu(gui::MenuItem& menu, gui::Control& below);
     gui::PopupMenu* popup() const { return popup_.get(); }
@@ -82,9 +78,6 @@ protected:
     // MIDI learn: the parameter a press at a root point picks that no bound control covers (a band
     // of a display), or -1.
     virtual int learnParameterAt(const gui::Point& rootPoint) { return -1; }
-    // The bottom bar (the product adds its controls before the resize button's spacer).
-    gui::ControlBar& bottomBar() const { return *bottomBar_; }
-    gui::Control* bottomSpacer() const { return bottomSpacer_; }
     // Puts the top bar in front of the controls made so far (a product's controls that may reach
     // under it).
     void raiseTopBar();

@@ -215,8 +215,6 @@ public:
     // hovered bands only.
     Curve* qHandleAt(const gui::Point& point);
     bool qHandleShown(const Curve& band) const;
-    // True while a drag that began on a Q handle runs.
-    bool draggingQ() const { return state_ == 8 && qDrag_; }
     // The group whose result curve passes within `pixels` of the point, or -1.
     int resultCurveAt(const gui::Point& point, float pixels);
 
@@ -234,10 +232,8 @@ public:
     int parameterAtPosition(const gui::Point& point);
 
     // The context menu (built once); `menuTarget` is the band it was opened on.
-    gui::Menu& contextMenu() { return menu_; }
     void prepareMenu(Curve* target);
     Curve* menuTarget() const { return menuTarget_; }
-    int interactionState() const { return state_; }
     EQParameterValueDisplay& valueDisplay() { return *valueDisplay_; }
     // Replaces the value readout (an editor's band panel; made for this controller).
     void setValueDisplay(std::unique_ptr<EQParameterValueDisplay> display);

@@ -88,16 +88,6 @@ gui::MultiLabel& GenericDialog::addLabel(float x, float y, const std::string& te
     return *label;
 }
 
-gui::Button& GenericDialog::addButton(float y, const std::string& text)
-{
-    auto* button = new gui::Button(userInterface(), style_.buttonStyle);
-    button->setText(text);
-    button->setFrame({ style_.contentOrigin.value().x, style_.contentOrigin.value().y + y,
-        style_.contentOrigin.value().x + 110, style_.contentOrigin.value().y + y + std::max(button->height(), 20.0f) });
-    button->parent = picture_;
-    return *button;
-}
-
 std::string AboutDialog::releaseDate(int year, int month, int day)
 {
     static const char* const kMonths[] = { "January", "February", "March", "April", "May", "June", "July", "August",

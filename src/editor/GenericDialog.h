@@ -40,7 +40,6 @@ public:
     ~GenericDialog() override;
 
     gui::MultiLabel& addLabel(float x, float y, const std::string& text);
-    gui::Button& addButton(float y, const std::string& text);
     gui::Image& picture() const { return *picture_; }
 
     void resized() override;

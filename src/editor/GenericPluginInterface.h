@@ -145,7 +145,6 @@ public:
 
     // Where the system's default handler opens addresses and files (tests replace it).
     std::function<bool(const std::string&)> documentOpener;
-    const std::string& pendingAddress() const { return pendingAddress_; }
 
 protected:
     void openPendingAddress() override;

@@ -47,10 +47,7 @@ public:
     // Brings the presenter in line with `display`, updates it and rebuilds the graph; true when the
     // drawing changed.
     bool update(float elapsedMs, FrequencySpectrumDisplay& display);
-    // True when some point of the last graph lies above the display's bottom edge.
-    bool showsSomething() const { return showsSomething_; }
     void draw(gui::Canvas& canvas, FrequencySpectrumDisplay& display, std::uint8_t alpha);
-    const std::vector<float>& intensities() const { return intensity_; }
     const gui::ComplexGraph& graph() const { return graph_; }
 
     int levelCount() const override { return presenter_.levelCount(); }

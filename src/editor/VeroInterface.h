@@ -152,8 +152,6 @@ public:
     ReverbDisplay& display() const { return *display_; }
     gui::SelectButton& displayRange() const { return *displayRange_; }
     VeroParameterValueDisplay& bandPanel() const { return *bandPanel_; }
-    // The analyzer of the display's spectra, fed from the plug-in's Pre and Post audio sources.
-    analysis::RealTimeFrequencyAnalyzer& analyzerEngine() const { return *spectrumAnalyzer_; }
     gui::ToggleButton& bypass() const { return *bypass_; }
     gui::Label& timeLabel(int i) const { return *timeLabels_[i]; }
     // Where a time label stands, or glides to.
