@@ -271,7 +271,6 @@ void DrovanellPluginInterface::buildBottomBar()
     gui::FlexibleControl& space = make<gui::FlexibleControl>(bottomBar_);
     space.setSize({ 4, 1 });
     space.weight = 1;
-    bottomSpacer_ = &space;
     resizeButton_ = &make<gui::Button>(bottomBar_, &darkStyle_);
     resizeButton_->setSize({ 20, 20 });
     resizeButton_->setIcons(image("IconResize.png"), nullptr);

@@ -107,7 +107,6 @@ private:
     gui::Light* light_ = nullptr;
     gui::Button* midiButton_ = nullptr;
     gui::Button* resizeButton_ = nullptr;
-    gui::Control* bottomSpacer_ = nullptr;
     gui::Control* learnOverlay_ = nullptr;
     gui::Label* learnLabel_ = nullptr;
     std::unique_ptr<gui::PopupMenu> popup_;
