@@ -322,20 +322,6 @@ IntRect WindowsControl::paintBackBuffer()
     return device;
 }
 
-int WindowsControl::liveModifiers() const
-{
-    int flags = 0;
-    if (keyDown(VK_CONTROL))
-        flags |= CtrlKey;
-    if (keyDown(VK_SHIFT))
-        flags |= ShiftKey;
-    if (keyDown(VK_MENU))
-        flags |= AltKey;
-    if (windowsKeyDown())
-        flags |= SystemKey;
-    return flags;
-}
-
 void WindowsControl::storeInput(LPARAM lParam, WPARAM wParam, bool doubleClick)
 {
     const float s = windows_.backingScale();
@@ -448,10 +434,7 @@ void WindowsControl::trackMonitor()
     lastScreenRect_ = r;
     HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
     if (monitor != monitor_) {
-        const bool first = monitor_ == nullptr;
         monitor_ = monitor;
-        if (!first)
-            windows_.monitorChanged();
         if (!windows_.scaleFixed()) {
             windows_.backing().setMonitorScale(windowsMonitorScale(monitor), fullScreen_);
             GetWindowRect(window_, &lastScreenRect_);

@@ -108,7 +108,6 @@ private:
     void setQuiet(bool quiet);
     void trackMonitor();
     void storeInput(LPARAM lParam, WPARAM wParam, bool doubleClick);
-    int liveModifiers() const;
     void handleWheel(UINT message, WPARAM wParam, LPARAM lParam);
     bool handleKey(UINT message, WPARAM wParam, LPARAM lParam);
     void handleDrop(WPARAM drop);

@@ -141,16 +141,4 @@ void WindowsInterface::setHostScale(float scale)
     backing().setBackingScale(hostScale_);
 }
 
-void WindowsInterface::removeMonitorListener(MonitorListener* l)
-{
-    monitorListeners_.erase(
-        std::remove(monitorListeners_.begin(), monitorListeners_.end(), l), monitorListeners_.end());
-}
-
-void WindowsInterface::monitorChanged()
-{
-    for (MonitorListener* l : std::vector<MonitorListener*>(monitorListeners_))
-        l->monitorChanged();
-}
-
 } // namespace gui

@@ -40,13 +40,6 @@ public:
         int graphicsAcceleration = 1; // 0: software drawing
     };
 
-    class MonitorListener
-    {
-    public:
-        virtual ~MonitorListener() = default;
-        virtual void monitorChanged() = 0;
-    };
-
     // [UI thread] Builds the window; `valid()` tells whether it exists. Without a delegate of the
     // caller's, the Windows services serve it.
     explicit WindowsInterface(const Options& options, PlatformDelegate* delegate = nullptr);
@@ -79,18 +72,12 @@ public:
     bool scaleFixed() const { return hostScale_ != 0.0f || options_.scaleOverride != 0.0f; }
 
     support::NotifyEvent clipboardChanged;
-    void addMonitorListener(MonitorListener* l) { monitorListeners_.push_back(l); }
-    void removeMonitorListener(MonitorListener* l);
-
-    // Called by the window control.
-    void monitorChanged();
 
 private:
     Options options_;
     std::unique_ptr<WindowsControl> control_;
     bool accelerated_ = false;
     float hostScale_ = 0.0f;
-    std::vector<MonitorListener*> monitorListeners_;
 };
 
 } // namespace gui
