@@ -1,5 +1,7 @@
 #include "TopLevelWindow.h"
 
+#include "support/windows/WindowsText.h"
+
 #include <windows.h>
 
 #include <string>
@@ -9,15 +11,6 @@ namespace tinyhost {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VerroEditorHost";
-
-std::wstring wide(const std::string& text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0);
-    std::wstring out(std::size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), int(text.size()), out.data(), n);
-    return out;
-}
 
 class TopLevelWindowWin32 final : public TopLevelWindow
 {
@@ -159,8 +152,8 @@ std::unique_ptr<TopLevelWindow> TopLevelWindow::create(
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT r { 0, 0, width, height };
     AdjustWindowRect(&r, style, FALSE);
-    HWND window = CreateWindowExW(0, kClassName, wide(title).c_str(), style, 0, 0, r.right - r.left, r.bottom - r.top,
-        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, kClassName, support::toWide(title).c_str(), style, 0, 0, r.right - r.left,
+        r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr) {
         error = "cannot create the host window";
         return nullptr;
