@@ -27,10 +27,11 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 export TMPDIR="$work/tmp"
 mkdir -p "$XDG_DOCUMENTS_DIR" "$TMPDIR"
 
-for target in ${VERRO_FUZZ_TARGETS:-$all}; do
-  [ -n "${seeds[$target]:-}" ] || { echo "unknown fuzz target $target" >&2; exit 1; }
+# One target's run; a finding prints its log and keeps its inputs.
+run_target() {
+  local target=$1 binary dir corpora n seed
   binary="$(find "$build" -name "$target" -type f -perm -u+x -not -path '*/CMakeFiles/*' | head -n1)"
-  [ -n "$binary" ] || { echo "missing $target in $build" >&2; exit 1; }
+  [ -n "$binary" ] || { echo "missing $target in $build" >&2; return 1; }
   dir="$work/$target"
   # New inputs go to the first (empty) folder; the seeds are read from copies.
   mkdir -p "$dir/new" "$dir/artifacts"
@@ -41,14 +42,30 @@ for target in ${VERRO_FUZZ_TARGETS:-$all}; do
     cp -r "$root/$seed" "$dir/seeds$n"
     corpora+=("$dir/seeds$n")
   done
-  echo "== $target (${seconds} s)"
   if ! (cd "$dir" && "$binary" -max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 \
           -artifact_prefix="$dir/artifacts/" "${corpora[@]}" >"$dir/log" 2>&1); then
+    echo "== $target (${seconds} s)"
     tail -n 60 "$dir/log"
     mkdir -p "$build/fuzz-findings/$target"
     cp "$dir"/artifacts/* "$build/fuzz-findings/$target/" 2>/dev/null || true
     echo "FINDING in $target: inputs kept in $build/fuzz-findings/$target" >&2
-    exit 1
+    return 1
   fi
-  grep -E '^#[0-9]+[[:space:]]+DONE' "$dir/log" | tail -n 1 || true
+  echo "== $target (${seconds} s) $(grep -E '^#[0-9]+[[:space:]]+DONE' "$dir/log" | tail -n 1 || true)"
+}
+
+# The targets run side by side, VERRO_JOBS at a time (default: one per core); each is
+# single-threaded, so a run takes about seconds x targets / jobs.
+jobs="${VERRO_JOBS:-$(nproc)}"
+targets=(${VERRO_FUZZ_TARGETS:-$all})
+for target in "${targets[@]}"; do
+  [ -n "${seeds[$target]:-}" ] || { echo "unknown fuzz target $target" >&2; exit 1; }
 done
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+    wait -n || true
+  done
+  { run_target "$target" || touch "$work/failed"; } &
+done
+wait
+[ ! -e "$work/failed" ]
