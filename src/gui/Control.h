@@ -182,7 +182,6 @@ private:
     bool destroying_ = false;
     bool reporting_ = false;
     int deferDepth_ = 0;
-    bool pendingInvalid_ = false;
 };
 
 // A control that owns its subtree and destroys it (last child first) before itself.
