@@ -28,7 +28,6 @@ namespace editor {
 namespace {
 
 const gui::Color kBarText(214, 220, 228, 255);
-const gui::Color kHintText(36, 40, 46, 255);
 const gui::Color kLearnShade(10, 14, 20, 120);
 const gui::Color kLearnTarget(90, 200, 255, 255);
 const gui::Color kLearnAssigned(243, 175, 68, 255);

@@ -33,7 +33,6 @@ private:
 
 GenericDialog::GenericDialog(gui::UserInterface& ui, gui::Control& root, gui::Component& closer, Style& style)
     : gui::Dialog(ui)
-    , closer_(closer)
     , style_(style)
     , bitmap_(&ui.backing())
 {

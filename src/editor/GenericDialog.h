@@ -47,7 +47,6 @@ public:
 private:
     void centrePicture();
 
-    gui::Component& closer_;
     Style& style_;
     gui::Bitmap bitmap_;
     gui::Image* picture_ = nullptr;

@@ -24,7 +24,6 @@ constexpr float kCarryMarginDb = 1.0f; // levels this far above the floor surviv
 constexpr float kChangeDb = 0.01f; // smaller moves need no repaint
 constexpr float kFreezeFadeMs = 350.0f;
 constexpr float kThawFadeMs = 1000.0f;
-constexpr double kCenterMs = 1000.0;
 
 float finiteMagnitude(float m)
 {
