@@ -109,6 +109,7 @@ void EQController::advanceChannel(Curve& band, int channel)
 
 void EQController::mouseDown(int button, const gui::Point& point, int flags)
 {
+    wake();
     if (axisBandContains(point) || zoomDragging()) {
         FrequencySpectrumDisplay::mouseDown(button, point, flags);
         return;
@@ -181,6 +182,7 @@ void EQController::mouseDown(int button, const gui::Point& point, int flags)
 
 void EQController::mouseMoved(const gui::Point& point, int flags)
 {
+    wake();
     if (zoomDragging()) {
         FrequencySpectrumDisplay::mouseMoved(point, flags);
         return;
@@ -244,6 +246,7 @@ void EQController::mouseMoved(const gui::Point& point, int flags)
 
 void EQController::mouseUp(int button, const gui::Point& point, int flags)
 {
+    wake();
     if (zoomDragging()) {
         FrequencySpectrumDisplay::mouseUp(button, point, flags);
         return;
@@ -306,6 +309,7 @@ void EQController::mouseUp(int button, const gui::Point& point, int flags)
 
 void EQController::mouseLeft()
 {
+    wake();
     updateHover({ -1.0e6f, -1.0e6f });
     FrequencySpectrumDisplay::mouseLeft();
 }
@@ -367,6 +371,7 @@ void EQController::wheelBand(Curve& band, float step, int flags)
 bool EQController::wheelHandler(
     int phase, const gui::Point& point, int flags, const gui::Point& step, const gui::Point& scroll)
 {
+    wake();
     if (axisBandContains(point))
         return FrequencySpectrumDisplay::wheelHandler(phase, point, flags, step, scroll);
     Curve* b = bandAt(point);

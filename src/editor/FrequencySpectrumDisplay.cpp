@@ -202,10 +202,18 @@ void FrequencySpectrumDisplay::advance(float elapsedMs)
     for (auto& p : plotters_)
         if (p->visible.value())
             changed = p->update(elapsedMs, *this) || changed;
+    still_ = !changed && !forceRepaint_;
     if (changed || forceRepaint_) {
         forceRepaint_ = false;
         invalidateAll();
     }
+}
+
+void FrequencySpectrumDisplay::wake()
+{
+    still_ = false;
+    if (animator.value() != nullptr)
+        animator.value()->wake();
 }
 
 int FrequencySpectrumDisplay::edgeAlpha(float distance, int full) const
@@ -447,6 +455,7 @@ void FrequencySpectrumDisplay::applyZoom(float anchor, float position, float spa
 
 void FrequencySpectrumDisplay::mouseDown(int button, const gui::Point& point, int flags)
 {
+    wake();
     if (button == gui::LeftButton && axisBandContains(point)) {
         zoomPress(point, (flags & gui::DoubleClickFlag) != 0);
         return;
@@ -456,6 +465,7 @@ void FrequencySpectrumDisplay::mouseDown(int button, const gui::Point& point, in
 
 void FrequencySpectrumDisplay::mouseMoved(const gui::Point& point, int flags)
 {
+    wake();
     if (zoomDragging()) {
         zoomMove(point);
         return;
@@ -472,6 +482,7 @@ void FrequencySpectrumDisplay::mouseMoved(const gui::Point& point, int flags)
 
 void FrequencySpectrumDisplay::mouseLeft()
 {
+    wake();
     readoutWanted_ = false;
     if (bandHovered_) {
         bandHovered_ = false;
@@ -482,6 +493,7 @@ void FrequencySpectrumDisplay::mouseLeft()
 
 void FrequencySpectrumDisplay::mouseUp(int button, const gui::Point& point, int flags)
 {
+    wake();
     if (zoomDragging()) {
         zoomRelease();
         return;
@@ -492,6 +504,7 @@ void FrequencySpectrumDisplay::mouseUp(int button, const gui::Point& point, int 
 bool FrequencySpectrumDisplay::wheelHandler(
     int phase, const gui::Point& point, int flags, const gui::Point& step, const gui::Point& scroll)
 {
+    wake();
     if (phase == 0)
         return axisBandContains(point);
     return FrequencyDisplay::wheelHandler(phase, point, flags, step, scroll);

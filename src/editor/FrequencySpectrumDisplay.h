@@ -76,7 +76,11 @@ public:
     // One animation step of `elapsedMs`: updates the visible plotters (and subclasses' animations);
     // invalidates the display when anything changed.
     void advance(float elapsedMs);
-    void forceRepaint() { forceRepaint_ = true; }
+    void forceRepaint()
+    {
+        forceRepaint_ = true;
+        wake();
+    }
 
     // The hover readout: the frequency under the pointer ("" when there is none) and how far it has
     // faded in (0 .. 1).
@@ -98,6 +102,9 @@ public:
     // gui::AnimatedObject
     void animate() override;
     void release() override { }
+    // Resting when the last step changed nothing: the animator then steps the display from the idle
+    // tick, and the first step that finds a change (audio arriving, a fade) brings back its clock.
+    bool resting() const override { return still_; }
 
     void paint(gui::Canvas& canvas) override;
     void mouseDown(int button, const gui::Point& point, int flags) override;
@@ -111,6 +118,8 @@ public:
     void resized() override;
 
 protected:
+    // Input or a change from outside: the display steps on the animator's clock again.
+    void wake();
     // Called by advance before the plotters; true when the subclass needs a repaint.
     virtual bool animateExtras(float elapsedMs) { return false; }
     // Paint steps, in order.
@@ -137,6 +146,7 @@ private:
     unsigned lastTick_ = 0;
     bool ticked_ = false;
     bool forceRepaint_ = false;
+    bool still_ = false;
     bool registered_ = false;
 
     // Gradients kept between frames, so that painting allocates nothing once warm: a grid line's fade

@@ -47,7 +47,7 @@ public:
 
     core::GenericPlugin& core() const { return core_; }
     EditorHost* host() const { return host_; }
-    // The editor's animation clock: 15 ticks per second while the editor exists.
+    // The editor's animation clock: 15 ticks per second while anything moves, the idle tick at rest.
     gui::Animator& animator() const { return *animator_; }
     static constexpr int kFrameRate = 15;
 

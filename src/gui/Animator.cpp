@@ -13,8 +13,9 @@ namespace gui {
 Animator::UIDeleteNotifier::~UIDeleteNotifier()
 {
     if (animator_ != nullptr) {
-        // The user interface is going first: its timer goes with it.
+        // The user interface is going first: its timers go with it.
         animator_->timer_.release();
+        animator_->restingTimer_.release();
         animator_->notifier_ = nullptr;
     }
 }
@@ -22,11 +23,14 @@ Animator::UIDeleteNotifier::~UIDeleteNotifier()
 Animator::Animator(UserInterface& ui)
     : ui_(&ui)
     , timer_(ui.createTimer())
+    , restingTimer_(std::make_unique<IdleTimer>(ui))
     , now_(ui.nowMs())
 {
-    timer_->interval = 100;
-    timer_->deferStartInIdle = true;
-    timer_->fired.setHandler(NotifyEvent::handler(this, &Animator::onTick));
+    for (Timer* t : { timer_.get(), static_cast<Timer*>(restingTimer_.get()) }) {
+        t->interval = 100;
+        t->deferStartInIdle = true;
+        t->fired.setHandler(NotifyEvent::handler(this, &Animator::onTick));
+    }
     notifier_ = new UIDeleteNotifier(ui, *this);
 }
 
@@ -37,6 +41,7 @@ Animator::~Animator()
         delete notifier_;
     }
     timer_.reset();
+    restingTimer_.reset();
     std::vector<Entry> all;
     all.swap(entries_);
     all.insert(all.end(), pending_.begin(), pending_.end());
@@ -46,12 +51,28 @@ Animator::~Animator()
             e.object->release();
 }
 
+Timer* Animator::restingTimer() const
+{
+    return restingTimer_.get();
+}
+
 void Animator::propertyChanged(AbstractProperty*)
 {
-    if (!timer_)
+    if (!timer_ || !restingTimer_)
         return;
-    timer_->interval = frameRate > 0 ? 1000 / frameRate.value() : 0;
-    timer_->running = active.value();
+    const int interval = frameRate > 0 ? 1000 / frameRate.value() : 0;
+    timer_->interval = interval;
+    restingTimer_->interval = interval;
+    timer_->running = active.value() && !resting_;
+    restingTimer_->running = active.value() && resting_;
+}
+
+void Animator::setResting(bool resting)
+{
+    if (resting == resting_)
+        return;
+    resting_ = resting;
+    propertyChanged(nullptr);
 }
 
 std::size_t Animator::size() const
@@ -88,6 +109,9 @@ void Animator::add(AnimatedObject* object, Control* control, const void* key)
         return;
     }
     entries_.push_back({ object, control, key });
+    // A new animation runs on the clock's own timer from its first step.
+    if (!object->resting())
+        setResting(false);
 }
 
 void Animator::remove(AnimatedObject* object)
@@ -170,6 +194,8 @@ void Animator::onTick()
     pending.swap(pending_);
     for (const Entry& e : pending)
         add(e.object, e.control, e.key);
+    setResting(std::all_of(
+        entries_.begin(), entries_.end(), [](const Entry& e) { return e.object == nullptr || e.object->resting(); }));
 }
 
 } // namespace gui

@@ -2,6 +2,10 @@
 // The one animation clock of a user interface: ticks from a timer at `frameRate`, fires `tick`, then
 // steps every registered animated object. Objects are keyed by the value they animate, so a new
 // transition of a value replaces the running one, and a control's transitions end with the control.
+// At rest (no animation registered, every object registered for per-frame calls resting) the clock's
+// own timer stops and the ticks come from the user interface's idle tick instead, at most at
+// `frameRate`: an idle editor keeps one slow timer. The first animation added, or an object that
+// stops resting in a tick (audio arriving), starts the timer again.
 //
 // [UI thread] Safe to add, replace, remove and cancel from within animate, apply, finished and tick.
 
@@ -15,6 +19,7 @@
 namespace gui {
 
 class Control;
+class IdleTimer;
 class Timer;
 
 // Called once per tick while registered; `release` when the animator drops the object.
@@ -24,6 +29,9 @@ public:
     virtual void animate() = 0;
     // An animation deletes itself here; an object that registered itself for per-frame calls does nothing.
     virtual void release() = 0;
+    // True when the last step changed nothing and the next one only looks for news (an animation is
+    // never resting while registered).
+    virtual bool resting() const { return false; }
 
 protected:
     ~AnimatedObject() = default;
@@ -57,7 +65,12 @@ public:
 
     // The clock at construction and at the start of each tick (unsigned milliseconds; wraps).
     unsigned now() const { return now_; }
+    // The clock's own timer (runs while active and not resting), and the idle tick's (at rest).
     Timer* timer() const { return timer_.get(); }
+    Timer* restingTimer() const;
+    bool resting() const { return resting_; }
+    // Back to the clock's own timer (input reached an object that rests): the next tick decides again.
+    void wake() { setResting(false); }
 
     // Registers an object (see Animator.cpp for keys and the cases without object).
     void add(AnimatedObject* object, Control* control, const void* key);
@@ -72,6 +85,8 @@ public:
     void propertyChanged(support::AbstractProperty* property) override;
 
 private:
+    void setResting(bool resting);
+
     friend class UIDeleteNotifier;
     struct Entry
     {
@@ -82,12 +97,14 @@ private:
 
     UserInterface* ui_;
     std::unique_ptr<Timer> timer_;
+    std::unique_ptr<IdleTimer> restingTimer_;
     UIDeleteNotifier* notifier_;
     unsigned now_;
     std::vector<Entry> entries_;
     std::vector<Entry> pending_;
     bool inTick_ = false;
     bool compact_ = false;
+    bool resting_ = false;
 };
 
 } // namespace gui

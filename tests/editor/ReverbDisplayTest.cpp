@@ -3,11 +3,14 @@
 
 #include "DisplayFixture.h"
 
+#include "gui/Animator.h"
 #include "params/ItemEnableState.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <memory>
 
 using namespace core;
 using namespace editor;
@@ -88,6 +91,41 @@ TEST(ReverbDisplay, AnalyzerModesChooseSpectraAndReverbCurves)
     setMode(f, AnalyzerMode::PrePost);
     for (const auto& c : d.reverbCurves())
         EXPECT_LT(c.age, 0.0f);
+}
+
+TEST(ReverbDisplay, ItsClockRestsInSilenceAndRunsAgainWhenAudioArrives)
+{
+    DisplayFixture f;
+    // A second display on an animator, as in the editor (the idle ticks drive both of its timers here).
+    gui::Animator animator(f.ui);
+    animator.frameRate = 15;
+    animator.active = true;
+    auto d = std::make_unique<ReverbDisplay>(f.ui, f.plugin, &f.pre, &f.post, &animator);
+    d->setFrame({ 0, 0, 850, 400 });
+    d->parent = &f.root;
+    setMode(f, AnalyzerMode::ReverbPost);
+    f.ui.advance(3000);
+    EXPECT_TRUE(animator.resting()) << "silence keeps the clock running";
+    // The first idle step that sees a spectrum brings back the clock, and the spectrum shows.
+    broad(f.post);
+    f.ui.advance(100);
+    EXPECT_FALSE(animator.resting());
+    const SpectrumPlotter& post = d->plotter(1);
+    ASSERT_GT(post.levelCount(), 0);
+    EXPECT_GT(*std::max_element(post.levels(), post.levels() + post.levelCount()), post.floorLevel());
+    // While the spectrum moves, the clock runs.
+    for (int i = 0; i < 30; ++i) {
+        std::fill(f.post.values().begin(), f.post.values().end(), i % 2 == 0 ? 0.03f : 0.1f);
+        f.post.publish();
+        f.ui.advance(70);
+        ASSERT_FALSE(animator.resting()) << "at step " << i;
+    }
+    // Silence again: once the tail has sunk the clock rests.
+    std::fill(f.post.values().begin(), f.post.values().end(), 0.0f);
+    f.post.publish();
+    f.ui.advance(20000);
+    EXPECT_TRUE(animator.resting());
+    d->parent = nullptr;
 }
 
 TEST(ReverbDisplay, CurvesSinkHalfAsFastWhereTheDecayIsDoubled)

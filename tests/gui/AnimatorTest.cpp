@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using gui::Animator;
 using gui::Control;
 using namespace support;
@@ -181,4 +183,67 @@ TEST(Animator, ValueAnimationsWriteTheirTargets)
     f.tickAt(2000);
     EXPECT_EQ(plain, 100);
     EXPECT_EQ(f.animator.size(), 0u);
+}
+
+TEST(Animator, AtRestTheIdleTickStepsUntilSomethingMovesAgain)
+{
+    AnimFixture f;
+    // Registered for per-frame calls, like a display that waits for audio.
+    struct Source : gui::AnimatedObject
+    {
+        void animate() override
+        {
+            ++steps;
+            still = !news;
+            news = false;
+        }
+        void release() override { }
+        bool resting() const override { return still; }
+        int steps = 0;
+        bool news = false;
+        bool still = false;
+    } source;
+    f.animator.add(&source, nullptr, &source);
+    auto running = [&] {
+        return std::make_pair(f.animator.timer()->running.value(), f.animator.restingTimer()->running.value());
+    };
+    EXPECT_EQ(running(), std::make_pair(true, false));
+    f.tickAt(1000); // nothing new: the clock's timer stops, the idle tick's runs at the frame rate
+    EXPECT_TRUE(f.animator.resting());
+    EXPECT_EQ(running(), std::make_pair(false, true));
+    f.ui.advance(300);
+    EXPECT_EQ(source.steps, 4);
+    source.news = true; // audio arrives: the first step that finds it brings back the clock
+    f.ui.advance(100);
+    EXPECT_EQ(source.steps, 5);
+    EXPECT_EQ(running(), std::make_pair(true, false));
+    f.ui.advance(100); // and it rests again once nothing changes
+    EXPECT_EQ(source.steps, 6);
+    EXPECT_TRUE(f.animator.resting());
+
+    // An animation started at rest runs on the clock from its first step; the clock rests when it ends.
+    auto box = f.child(f.root, { 0, 0, 10, 10 });
+    gui::fade(&f.animator, *box, 0, 200);
+    EXPECT_EQ(running(), std::make_pair(true, false));
+    f.ui.advance(100);
+    EXPECT_EQ(box->opacity, 127);
+    EXPECT_FALSE(f.animator.resting());
+    f.ui.advance(100);
+    EXPECT_EQ(box->opacity, 0);
+    EXPECT_TRUE(f.animator.resting());
+    // So does one made in a tick handler (registered after the tick).
+    f.animator.tick.setHandler(NotifyEvent::function([&] {
+        f.animator.tick.setHandler(nullptr);
+        gui::fade(&f.animator, *box, 255, 100);
+    }));
+    f.ui.advance(100);
+    EXPECT_FALSE(f.animator.resting());
+    // Input wakes it at once; an inactive animator runs neither timer.
+    f.ui.advance(200);
+    ASSERT_TRUE(f.animator.resting());
+    f.animator.wake();
+    EXPECT_EQ(running(), std::make_pair(true, false));
+    f.animator.active = false;
+    EXPECT_EQ(running(), std::make_pair(false, false));
+    f.animator.remove(&source);
 }
