@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 #include "ImpulseMagnitude.h"
@@ -24,7 +25,6 @@ using namespace wave;
 namespace {
 
 using Shape = AnalogFilterPrototype::Shape;
-constexpr double kPi = 3.14159265358979323846;
 // The largest difference between a band's digital and analog magnitude over the audible band the
 // design allows at these settings (docs/wave.md surveys it over the whole range of settings).
 constexpr double kBandTolerance = 3.0;
@@ -149,7 +149,7 @@ TEST(EQResponse, StagesFollowTheAnalogPrototypes)
                                 EXPECT_NEAR(d, a, 1e-3 * a) << where << " at " << w;
                             }
                         for (double fraction = 0.0005; fraction < 0.7; fraction *= 1.07) {
-                            const double w = fraction * kPi;
+                            const double w = fraction * std::numbers::pi;
                             const double measured = db(squaredMagnitudeAt(m.impulse, w));
                             const double designed = db(cascadeSquared(k, n, w));
                             if (designed > -40.0) {
@@ -187,7 +187,7 @@ TEST(EQResponse, InLoopShelvesFollowTheAnalogShelf)
                 AnalogFilterPrototype p;
                 EQFilter::designPrototype(p, Shape::HighShelfFixedCorner, 0.0f, std::log2(hz), gainDb, 1.0f, rate);
                 for (double fraction = 0.001; fraction < 0.95; fraction *= 1.1) {
-                    const double w = fraction * kPi;
+                    const double w = fraction * std::numbers::pi;
                     const std::complex<double> z1 = std::polar(1.0, -w), z2 = z1 * z1;
                     const double d = std::norm((s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2));
                     const double error = std::fabs(db(d) - db(p.magnitudeSquared(w)));
@@ -197,7 +197,7 @@ TEST(EQResponse, InLoopShelvesFollowTheAnalogShelf)
                 // The matched section keeps the analog value at the Nyquist frequency (a bilinear one
                 // would reach the full shelf gain there).
                 const double nyquist = std::norm((s.b0 - s.b1 + s.b2) / (1.0 - s.a1 + s.a2));
-                EXPECT_NEAR(db(nyquist), db(p.magnitudeSquared(kPi)), 0.05);
+                EXPECT_NEAR(db(nyquist), db(p.magnitudeSquared(std::numbers::pi)), 0.05);
             }
     std::printf("in-loop shelves: worst %.3f dB below 0.95 Nyquist\n", worst);
 }
@@ -284,7 +284,8 @@ TEST(EQResponse, MovingFrequencyIsFollowedWithoutSteps)
     eq.q = 2.0f;
     std::vector<float> sine(48000);
     for (size_t i = 0; i < sine.size(); ++i)
-        sine[i] = 0.25f * static_cast<float>(std::sin(2.0 * kPi * 1000.0 * static_cast<double>(i) / 48000.0));
+        sine[i]
+            = 0.25f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 48000.0));
     std::vector<float> y;
     int block = 0;
     y = h.run(sine, [&](int m) -> const wave::Block& {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 #include "StageHarness.h"
@@ -22,7 +23,6 @@ using namespace wave;
 namespace {
 
 using rv::Shape;
-constexpr double kPi = 3.14159265358979323846;
 
 void set(rv::EQStage& eq, float octaves, float gainDb, float q)
 {
@@ -288,7 +288,7 @@ TEST(EQStage, AllPassHasUnitMagnitudeAndQuarterPhaseAtItsFrequency)
         std::vector<float> ir = runStage(h, ap, x);
         ir.erase(ir.begin());
         const auto response = [&](double hz) {
-            const double w = hz * 2.0 * kPi / 48000.0;
+            const double w = hz * 2.0 * std::numbers::pi / 48000.0;
             std::complex<double> acc = 0.0;
             for (std::size_t n = 0; n < ir.size(); ++n)
                 acc += static_cast<double>(ir[n]) * std::polar(1.0, -w * static_cast<double>(n));
@@ -296,7 +296,7 @@ TEST(EQStage, AllPassHasUnitMagnitudeAndQuarterPhaseAtItsFrequency)
         };
         for (double hz : { 50.0, 3000.0, 15000.0 })
             EXPECT_NEAR(std::norm(response(hz)), 1.0, 1e-4) << hz;
-        EXPECT_NEAR(std::fabs(std::arg(response(3000.0))), kPi / 2.0, 1e-3);
+        EXPECT_NEAR(std::fabs(std::arg(response(3000.0))), std::numbers::pi / 2.0, 1e-3);
         double sum = 0.0;
         for (float v : ir)
             sum += v;
