@@ -118,9 +118,11 @@ void EventLoop::runOnce(int maxWaitMs)
 {
     const Clock::time_point now = Clock::now();
     int wait = std::max(maxWaitMs, 0);
+    // Rounded up: a wait rounded down wakes before the timer is due, and the loop then spins with
+    // zero waits until it is (about twenty polls of every descriptor per timer period).
     for (const TimerEntry& t : timers_)
-        wait = std::min<int>(wait,
-            int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now).count())));
+        wait = std::min<int>(
+            wait, int(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(t.due - now).count())));
     if (callbackRequested_.load())
         wait = 0;
 
@@ -196,7 +198,7 @@ void EventLoop::runOnce(int maxWaitMs)
 void EventLoop::runUntil(Clock::time_point deadline, const std::function<bool()>& stop, int pollMs)
 {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return;
         runOnce(int(pollMs > 0 ? std::min<long long>(left, pollMs) : std::min<long long>(left, 1 << 30)));
